@@ -1,0 +1,53 @@
+#include "app/config_io.h"
+
+#include "app/stops.h"
+#include "console/blocks.h"
+
+namespace vexo {
+namespace {
+
+constexpr std::string_view kConfigName = "VEXO.CFG";
+
+void ReadRecord(Session& session) {
+  std::string bytes = Must(session.files.ReadRecord(session.InConfigDir(kConfigName), kConfigFileSize),
+                           Unit::Config, Op::Read);
+  session.config = DecodeConfig(bytes);
+}
+
+}  // namespace
+
+void LoadConfigForEditing(Session& session) {
+  session.Log(" [VEXO]: Reading Configuration file");
+  session.Progress("Reading Configuration file");
+  if (!session.config_present) return;
+  ReadRecord(session);
+}
+
+bool LoadConfigForRun(Session& session) {
+  session.Progress("Reading Configuration file");
+  if (!session.files.CanRead(session.InConfigDir(kConfigName))) {
+    Console& con = session.console;
+    con.Bell();
+    con.WriteLine("VEXO.CFG cannot be found on current directory or in DOS environment!  Please");
+    con.WriteLine("change the directory where VEXO.CFG can be found or run VEXO again with");
+    con.WriteLine("/CONFIG option to configure your VEXO!");
+    session.Log(" [VEXO]: Error when opening configuration file");
+    ClosingSequence(session);
+    return false;
+  }
+  ReadRecord(session);
+  return true;
+}
+
+int SaveConfiguration(Session& session) {
+  CompleteDirectories(session.config);
+  session.Log(" [VEXO]: Saving configuration file");
+  // Always the current directory's file: the one configuration mode read.
+  Must(session.files.WriteRecord(kConfigName, EncodeConfig(session.config)), Unit::Config,
+       Op::Write);
+  WriteCentred(session.console, 12, "   Saved   ");
+  session.console.MoveCursor(19, 1);
+  return ClosingSequence(session);
+}
+
+}  // namespace vexo

@@ -1,0 +1,46 @@
+// src/app/session.h: the program state of one run of the program, made at
+// start and passed down by reference.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "app/activity_log.h"
+#include "config/config_record.h"
+#include "console/console.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+
+namespace vexo {
+
+struct Session {
+  Session(const FileSystem& f, const Environment& e, const Clock& c, Console& con)
+      : files(f), env(e), clock(c), console(con) {}
+
+  // Prefix of VEXO.CFG, VEXO.LOG, VEXO.DDF, the message input file and the
+  // lists: empty for the current directory, else ending in a backslash.
+  std::string config_dir;
+  ConfigRecord config;
+  bool config_present = true;
+  bool changes_made = false;
+  ActivityLog log;
+
+  const FileSystem& files;
+  const Environment& env;
+  const Clock& clock;
+  Console& console;
+
+  // The configuration directory followed directly by `name`.
+  std::string InConfigDir(std::string_view name) const { return config_dir + std::string(name); }
+  // A log line; `message` begins with " [VEXO]: ".
+  void Log(std::string_view message) { log.Write(message); }
+  // "-=[ " text " ]=-" with a line end, in the current colours.
+  void Progress(std::string_view text);
+};
+
+// Writes " [VEXO]: Exit to DOS", " [VEXO]: Vexo v4.10 - Logfile Closed" and
+// an empty line, and closes the activity log. Returns the exit status 0;
+// the caller ends the program with it.
+int ClosingSequence(Session& session);
+
+}  // namespace vexo

@@ -1,0 +1,78 @@
+// src/console/console.h: the program's 80x25 colour text console.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vexo {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = 80;
+
+// One keyboard poll: empty when no key is waiting, one byte for an ordinary
+// key, NUL and the scan code for an extended key.
+using Key = std::string;
+
+namespace keys {
+inline const Key kBackspace = "\b";
+inline const Key kEnter = "\r";
+inline const Key kEsc = "\x1b";
+inline const Key kSpace = " ";
+inline const Key kUp = std::string("\0H", 2);
+inline const Key kDown = std::string("\0P", 2);
+inline const Key kLeft = std::string("\0K", 2);
+inline const Key kRight = std::string("\0M", 2);
+// Any key that the program has no name for (function keys, Home, a
+// non-ASCII character): an extended key no screen accepts.
+inline const Key kOther = std::string("\0\xff", 2);
+}  // namespace keys
+
+// Thrown by WaitKey when the keyboard will deliver no more keys (standard
+// input closed, or the script of a test used up).
+struct KeyboardClosed {};
+
+// PC colour numbers.
+enum Colour : int {
+  kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5,
+  kBrown = 6, kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9,
+  kLightGreen = 10, kLightCyan = 11, kLightRed = 12, kLightMagenta = 13,
+  kYellow = 14, kWhite = 15,
+};
+
+struct TerminalSize {
+  int rows, columns;
+};
+
+// Text is code page 437 bytes. Rows 1-25 and columns 1-80, from the top
+// left corner; a write that passes column 80 goes on at the next row, and
+// a line end on row 25 scrolls the screen up.
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Every cell becomes a blank in the current background; cursor to (1, 1).
+  virtual void ClearScreen() = 0;
+  // Foreground 0-15, background 0-7. The border has no host counterpart.
+  virtual void SetColours(int foreground, int background) = 0;
+  virtual void SetForeground(int foreground) = 0;
+  virtual void MoveCursor(int row, int column) = 0;
+  // Shows the cursor as a block over scan lines `first` to `last`.
+  virtual void ShowCursor(int first, int last) = 0;
+  virtual void HideCursor() = 0;
+  virtual void Write(std::string_view text) = 0;
+  virtual void WriteLine(std::string_view text) = 0;
+  virtual void Bell() = 0;
+  // A key, or empty at once when none is waiting. Never echoes.
+  virtual Key PollKey() = 0;
+  // The next key, never empty; waits for it. Throws KeyboardClosed when no
+  // key can come any more.
+  virtual Key WaitKey() = 0;
+  // A speaker tone: `hz` for `ticks` timer ticks of 1/18.2 s.
+  virtual void Tone(int hz, int ticks) = 0;
+  // Sends whatever is held back to the host.
+  virtual void Flush() {}
+  // The size of the host's screen, when it has one that can be asked.
+  virtual std::optional<TerminalSize> Size() const { return TerminalSize{kScreenRows, kScreenColumns}; }
+};
+
+}  // namespace vexo

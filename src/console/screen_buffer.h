@@ -1,0 +1,89 @@
+// src/console/screen_buffer.h: an in-memory 80x25 console with scripted
+// keys, for tests and as the model behind the plain-text console.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+namespace vexo {
+
+struct Cell {
+  std::uint8_t byte = ' ';
+  std::uint8_t foreground = kLightGrey;
+  std::uint8_t background = kBlack;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+using ScreenRow = std::array<Cell, kScreenColumns>;
+
+struct ToneEvent {
+  int hz, ticks;
+  friend bool operator==(const ToneEvent&, const ToneEvent&) = default;
+};
+
+class ScreenBuffer : public Console {
+ public:
+  ScreenBuffer();
+
+  void ClearScreen() override;
+  void SetColours(int foreground, int background) override;
+  void SetForeground(int foreground) override;
+  void MoveCursor(int row, int column) override;
+  void ShowCursor(int first, int last) override;
+  void HideCursor() override;
+  void Write(std::string_view text) override;
+  void WriteLine(std::string_view text) override;
+  void Bell() override { ++bells_; }
+  Key PollKey() override;
+  Key WaitKey() override;
+  void Tone(int hz, int ticks) override { tones_.push_back({hz, ticks}); }
+
+  // Keys that PollKey and WaitKey hand out, in order.
+  void Type(Key key) { keys_.push_back(std::move(key)); }
+  void Type(const std::vector<Key>& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+  // Each byte of `text` as one key.
+  void TypeText(std::string_view text);
+
+  const Cell& At(int row, int column) const { return rows_[row - 1][column - 1]; }
+  // The bytes of `length` cells from (row, column).
+  std::string Text(int row, int column, int length) const;
+  // The 80 bytes of a row.
+  std::string RowText(int row) const { return Text(row, 1, kScreenColumns); }
+  const ScreenRow& Row(int row) const { return rows_[row - 1]; }
+
+  int cursor_row() const { return row_; }
+  int cursor_column() const { return column_; }
+  bool cursor_visible() const { return cursor_visible_; }
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+  int bells() const { return bells_; }
+  const std::vector<ToneEvent>& tones() const { return tones_; }
+  std::size_t keys_left() const { return keys_.size(); }
+  // Rows that scrolled off the top since the last ClearScreen.
+  const std::vector<ScreenRow>& scrolled_off() const { return scrolled_off_; }
+  // The highest row written since the last ClearScreen (0: none).
+  int last_row_used() const { return last_row_used_; }
+
+  // Called with each row that scrolls off the top.
+  std::function<void(const ScreenRow&)> on_scroll;
+
+ private:
+  void NewLine();
+  std::array<ScreenRow, kScreenRows> rows_;
+  int row_ = 1, column_ = 1;
+  int foreground_ = kLightGrey, background_ = kBlack;
+  bool cursor_visible_ = true;
+  int bells_ = 0;
+  int last_row_used_ = 0;
+  std::vector<ToneEvent> tones_;
+  std::deque<Key> keys_;
+  std::vector<ScreenRow> scrolled_off_;
+};
+
+}  // namespace vexo

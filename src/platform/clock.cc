@@ -1,0 +1,21 @@
+#include "platform/clock.h"
+
+#include <sys/time.h>
+
+#include <ctime>
+
+namespace vexo {
+
+LocalTime SystemClock::Now() const {
+  // gettimeofday and localtime_r come from the C library at run time, so a
+  // preloaded fake clock can stand in for them in tests.
+  timeval tv{};
+  gettimeofday(&tv, nullptr);
+  std::tm tm{};
+  time_t seconds = tv.tv_sec;
+  localtime_r(&seconds, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+          tm.tm_min,         tm.tm_sec,     static_cast<int>(tv.tv_usec / 10000)};
+}
+
+}  // namespace vexo

@@ -1,0 +1,32 @@
+// src/platform/clock.h: local date and time of day.
+#pragma once
+
+namespace vexo {
+
+struct LocalTime {
+  int year, month, day, hour, minute, second, hundredths;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime Now() const = 0;
+};
+
+class SystemClock final : public Clock {
+ public:
+  LocalTime Now() const override;  // the C library's local time
+};
+
+// For tests: always answers the time it was given.
+class FixedClock final : public Clock {
+ public:
+  explicit FixedClock(LocalTime t) : t_(t) {}
+  LocalTime Now() const override { return t_; }
+  void Set(LocalTime t) { t_ = t; }
+
+ private:
+  LocalTime t_;
+};
+
+}  // namespace vexo

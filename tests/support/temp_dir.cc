@@ -1,0 +1,63 @@
+#include "support/temp_dir.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <stdexcept>
+
+namespace vexo::testing {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vexo-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::Path(std::string_view relative) const {
+  return path_ + "/" + std::string(relative);
+}
+
+void TempDir::Write(std::string_view relative, std::string_view bytes) const {
+  std::filesystem::path p = Path(relative);
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void TempDir::MakeDir(std::string_view relative) const {
+  std::filesystem::create_directories(Path(relative));
+}
+
+std::string TempDir::Read(std::string_view relative) const { return ReadHostFile(Path(relative)); }
+
+bool TempDir::Exists(std::string_view relative) const {
+  return std::filesystem::exists(Path(relative));
+}
+
+std::string CrLf(std::initializer_list<std::string_view> lines) {
+  std::string out;
+  for (std::string_view l : lines) {
+    out += l;
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace vexo::testing
