@@ -1,0 +1,36 @@
+// src/run/daily_data.h: VEXO.DDF, the daily data file, and the choice of
+// the sysop log that holds the caller's caller-ID line.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "app/session.h"
+
+namespace vexo {
+
+inline constexpr std::string_view kDailyDataName = "VEXO.DDF";
+
+struct DailyData {
+  // The first line of VEXO.DDF as read; empty when the file had to be
+  // created.
+  std::string stored_date;
+};
+
+// Logs and shows "Checking for Vexo Daily Data file", then reads the first
+// line of the configuration directory's VEXO.DDF. A missing or empty file
+// is created holding today's date. Throws FatalStop when it cannot be.
+DailyData CheckDailyData(Session& session);
+
+// Daily maintenance as MultiTasking and the stored date decide: a new day
+// rewrites VEXO.DDF (logged only with MultiTasking Yes) and picks
+// SYSOP1.LOG; the same day picks SYSOP.LOG, or with MultiTasking Yes the
+// node log TEMP<node>\TEMPLOG.<node> under MainPath, `node` as read.
+// Returns the DOS name of the chosen log; opening it is the scan's job.
+std::string SelectSysopLog(Session& session, const DailyData& daily,
+                           std::string_view node);
+
+// Replaces VEXO.DDF whole with today's date, so that another node never
+// reads it empty or half written. Throws FatalStop when it cannot.
+void WriteDailyDataFile(Session& session);
+
+}  // namespace vexo

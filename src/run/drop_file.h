@@ -1,0 +1,40 @@
+// src/run/drop_file.h: the board's drop file (DOOR.SYS, SFDOORS.DAT,
+// CALLINFO.BBS) and the three caller values it holds.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "app/session.h"
+#include "run/caller_values.h"
+
+namespace vexo {
+
+// Where one board package puts the values; lines count from 1.
+struct DropFileLayout {
+  std::string_view file_name;
+  int name_line, phone_line, node_line;
+};
+
+// The layout of DropFileType `type`: 4 (GAP), 5 (Spitfire) or 6
+// (Wildcat); nullopt for every other value, which has no reader.
+std::optional<DropFileLayout> DropFileLayoutFor(std::int16_t type);
+
+// Logged when DropFileType holds a value other than 4, 5, 6 or 10 (None).
+inline constexpr std::string_view kNoDropFileReader =
+    " [VEXO]: Drop file type has no reader; no drop file read";
+
+// Reads the drop file of DropFileType under DropFilePath, after its
+// progress line, and rewrites a door phone number with a blank at
+// position 4 into three hyphen-joined pieces. Type None (10) reads no
+// file; any other type without a reader does the same after a log line.
+// Either way every value stays empty. Throws FatalStop when the drop file
+// cannot be opened or read.
+DropFileValues ReadDropFile(Session& session);
+
+// The rewrite of the door phone number: "AAA EEE-NNNN" becomes
+// "AAA-EEE-NNNN" with the door exchange "EEE". Any number whose 4th
+// character is not a blank stays as read, with no exchange.
+void RewriteDoorPhone(DropFileValues& values);
+
+}  // namespace vexo
