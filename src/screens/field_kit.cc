@@ -1,0 +1,132 @@
+#include "screens/field_kit.h"
+
+#include <array>
+#include <string>
+
+#include "console/blocks.h"
+
+namespace vexo {
+namespace {
+
+constexpr std::array<std::string_view, 11> kToggleValueNames = {
+    "",
+    "Yes",
+    "No ",  // the blank covers the "s" of a "Yes" beneath
+    "CBV",
+    "GAP      (DOOR.SYS)    ",
+    "Spitfire (SFDOORS.DAT) ",
+    "Wildcat  (CALLINFO.BBS)",
+    "WWIV     (CHAIN.TXT)   ",
+    "RBBS     (DORINFO#.DEF)",
+    "PCBoard  (PCBOARD.SYS) ",
+    "None     (No Door file)",
+};
+
+bool IsPrintable(const Key& key) {
+  return key.size() == 1 && key[0] >= 32 && key[0] <= 126;
+}
+
+// What the screen shows for `value`: the value itself, or one mask
+// character per character of it.
+std::string Shown(const Field& field, std::string_view value) {
+  if (field.masked) return std::string(value.size(), kMaskCharacter);
+  return std::string(value);
+}
+
+int Length(const std::string& value) { return static_cast<int>(value.size()); }
+
+}  // namespace
+
+const Field* FieldForKey(std::span<const Field> fields, const Key& key) {
+  if (key.size() != 1) return nullptr;
+  char c = key[0];
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (const Field& field : fields) {
+    if (field.key == c) return &field;
+  }
+  return nullptr;
+}
+
+void DrawFieldLine(Console& console, int row, int column, char key,
+                   std::string_view label, int width, std::string_view suffix) {
+  console.MoveCursor(row, column);
+  console.SetColours(kLightCyan, kBlack);
+  console.Write(std::string{key, ' ', kKeySeparator});
+  console.SetForeground(kLightGreen);
+  console.Write(label);
+  console.SetForeground(kLightGrey);
+  std::string rest = "[";
+  rest.append(static_cast<std::size_t>(width), kFillByte);
+  rest += suffix;
+  console.WriteLine(rest);
+}
+
+void ShowFieldValues(Session& session, std::span<const Field> fields) {
+  Console& console = session.console;
+  for (const Field& field : fields) {
+    console.SetColours(kLightMagenta, kBlack);
+    console.MoveCursor(field.row, field.column);
+    console.WriteLine(Shown(field, session.config.String(field.string_index)));
+  }
+}
+
+void EditField(Session& session, const Field& field) {
+  Console& console = session.console;
+  std::string& value = session.config.String(field.string_index);
+  console.SetColours(kLightMagenta, kBlack);
+  console.MoveCursor(field.row, field.column);
+  console.ShowCursor(3, 8);
+  console.Write(Shown(field, value));
+  for (;;) {
+    const Key key = KeyWait(console);
+    if (IsPrintable(key)) {
+      // Counted as a change even when the field is full: the sysop meant to
+      // change something, and the save prompt should ask.
+      session.changes_made = true;
+      if (Length(value) < field.width) {
+        value += key;
+        console.SetForeground(kLightMagenta);
+        console.MoveCursor(field.row, field.column + Length(value) - 1);
+        console.Write(Shown(field, key));
+      } else {
+        InvalidKeyTone(console);
+      }
+    } else if (key == keys::kBackspace) {
+      if (value.empty()) {
+        InvalidKeyTone(console);
+        continue;
+      }
+      session.changes_made = true;
+      value.pop_back();
+      console.SetForeground(kLightMagenta);
+      console.MoveCursor(field.row, field.column);
+      console.Write(Shown(field, value));
+      console.SetForeground(kLightGrey);
+      // A value loaded longer than its field gets no fill bytes until it is
+      // shorter than the field.
+      const int fill = field.width - Length(value);
+      console.WriteLine(std::string(
+          static_cast<std::size_t>(fill > 0 ? fill : 0), kFillByte));
+      console.MoveCursor(field.row, field.column + Length(value));
+    } else if (key == keys::kEnter) {
+      console.HideCursor();
+      return;
+    } else {
+      InvalidKeyTone(console);
+    }
+  }
+}
+
+std::string_view ToggleValueName(int value) {
+  if (value < 1 || value > 10) return {};
+  return kToggleValueNames[static_cast<std::size_t>(value)];
+}
+
+void WriteToggleValueName(Console& console, const ConfigRecord& record,
+                          Toggle index) {
+  const std::string_view name = ToggleValueName(record.At(index));
+  if (name.empty()) return;
+  console.WriteLine(name);
+}
+
+}  // namespace vexo

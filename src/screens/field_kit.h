@@ -1,0 +1,65 @@
+// src/screens/field_kit.h: the blocks the configuration screens share: the
+// field line, the field editor, the masked field and the value-name printer.
+#pragma once
+#include <span>
+#include <string_view>
+
+#include "app/session.h"
+#include "config/config_record.h"
+#include "console/console.h"
+
+namespace vexo {
+
+// One editable setting of the path screen or the access screen.
+struct Field {
+  char key;          // the selection key, "1"-"9" or "A"-"E"
+  int row;           // 1-25
+  int column;        // column of the value's first character
+  int width;         // the most characters the field takes
+  int string_index;  // configuration string 1-18 that the field edits
+  bool masked = false;
+};
+
+// Shown once per character of a masked field (the auto-validation
+// password), so that someone looking over the sysop's shoulder sees its
+// length but never the password itself. An asterisk is what DOS programs
+// of the board's time showed for passwords.
+inline constexpr char kMaskCharacter = '*';
+
+// Empty positions of a field.
+inline constexpr char kFillByte = '\xB1';
+// The separator after a field's selection key.
+inline constexpr char kKeySeparator = '\xB3';
+
+// The field whose selection key is `key`, the letters a-z taken as upper
+// case; nullptr when none is (extended keys included).
+const Field* FieldForKey(std::span<const Field> fields, const Key& key);
+
+// Draws one numbered input line from (row, column): the key and byte 179 in
+// light cyan, the label in light green, then in light grey "[", `width`
+// fill bytes and `suffix`, with a line end. Leaves light grey on black.
+void DrawFieldLine(Console& console, int row, int column, char key,
+                   std::string_view label, int width, std::string_view suffix);
+
+// Writes each field's current value (mask characters for a masked field)
+// with a line end in light magenta on black from its start column, over the
+// fill bytes; the fill bytes behind a shorter value stay.
+void ShowFieldValues(Session& session, std::span<const Field> fields);
+
+// Edits the field's configuration string in place until Enter, with the
+// cursor shown behind the value. Every change is made at once and sets the
+// changes-made flag (a printable key sets it even when a full field refuses
+// the character); refused keys sound the invalid-key tone. Leaves the
+// cursor hidden. Throws KeyboardClosed when the keyboard ends.
+void EditField(Session& session, const Field& field);
+
+// The name the screens show for a toggle value ("Yes", "No ", "CBV", or
+// the board and its drop file in 23 characters); empty outside 1-10.
+std::string_view ToggleValueName(int value);
+
+// Writes the name of toggle `index`'s value with a line end in the current
+// colours; a value outside 1-10 writes nothing, not even the line end.
+void WriteToggleValueName(Console& console, const ConfigRecord& record,
+                          Toggle index);
+
+}  // namespace vexo

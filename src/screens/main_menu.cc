@@ -1,0 +1,126 @@
+#include "screens/main_menu.h"
+
+#include <array>
+#include <string_view>
+
+#include "app/banner.h"
+#include "app/config_io.h"
+#include "console/blocks.h"
+#include "screens/access_screen.h"
+#include "screens/path_screen.h"
+#include "screens/toggles_screen.h"
+
+namespace vexo {
+namespace {
+
+constexpr std::string_view kMenuTitle = " VEXO Config ";
+constexpr std::string_view kMenuFooter = " Please select the menu ";
+// Padded to 30 characters each, so that centred they all start in column 26.
+constexpr std::array<std::string_view, 4> kItems = {
+    "1.   Path / Filename / Number ",
+    "2.   Toggles                  ",
+    "3.   ACS / Password / Cmd Line",
+    "4.   Quit to DOS              ",
+};
+constexpr std::array<int, 4> kItemRows = {6, 9, 12, 15};
+
+constexpr std::string_view kEnteringPaths =
+    " [VEXO]: Entering menu (Path / Filename / Number)";
+constexpr std::string_view kEnteringToggles =
+    " [VEXO]: Entering menu (Toggles)";
+constexpr std::string_view kEnteringAccess =
+    " [VEXO]: Entering menu (System ACS / Password)";
+
+constexpr std::string_view kSaveTitle = " Save Config File ";
+constexpr std::string_view kSaveQuestion1 =
+    "There were some changes made.  Would you like to";
+constexpr std::string_view kSaveQuestion2 =
+    "save them into the configuration file?   (Y / N)";
+constexpr std::string_view kSaving = "Saving...";
+
+constexpr std::string_view kFarewell =
+    "Thank you for using VEXO / Tarnweb.  See you next time!";
+
+void DrawMenu(Console& console) {
+  console.ClearScreen();
+  console.SetColours(kLightBlue, kBlack);
+  DrawFramedBox(console, 4, 20, 17, 60);
+  console.SetColours(kYellow, kRed);
+  WriteCentred(console, 4, kMenuTitle);
+  WriteCentred(console, 17, kMenuFooter);
+  console.SetColours(kLightCyan, kBlack);
+  for (std::size_t i = 0; i < kItems.size(); ++i) {
+    WriteCentred(console, kItemRows[i], kItems[i]);
+  }
+}
+
+// Drawn over the menu without clearing it: items 1 and 4 stay visible.
+void DrawSavePrompt(Console& console) {
+  console.SetColours(kLightBlue, kBlack);
+  DrawFramedBox(console, 8, 10, 14, 70);
+  console.SetColours(kYellow, kRed);
+  WriteCentred(console, 8, kSaveTitle);
+  console.SetColours(kLightGreen, kBlack);
+  WriteCentred(console, 10, kSaveQuestion1);
+  WriteCentred(console, 11, kSaveQuestion2);
+}
+
+int ExitBanner(Session& session) {
+  Console& console = session.console;
+  console.SetColours(kLightGrey, kBlack);
+  console.ClearScreen();
+  WriteBanner(console);
+  console.WriteLine("");
+  console.WriteLine(kFarewell);
+  console.WriteLine("");
+  return ClosingSequence(session);
+}
+
+// The prompt cannot be left back into the menu: only a yes or a no ends it.
+int SavePrompt(Session& session) {
+  Console& console = session.console;
+  DrawSavePrompt(console);
+  for (;;) {
+    const Key key = KeyWait(console);
+    if (key == "Y" || key == "y") {
+      console.SetColours(kLightGreen, kBlack);
+      WriteCentred(console, 12, kSaving);
+      return SaveConfiguration(session);
+    }
+    if (key == "N" || key == "n") return ExitBanner(session);
+    InvalidKeyTone(console);
+  }
+}
+
+}  // namespace
+
+int RunMainMenu(Session& session) {
+  Console& console = session.console;
+  // Each visit to a screen returns here and redraws the menu: a loop, so
+  // that any number of visits costs no stack or memory.
+  for (;;) {
+    DrawMenu(console);
+    for (bool redraw = false; !redraw;) {
+      const Key key = KeyWait(console);
+      redraw = true;
+      if (key == "1") {
+        session.Log(kEnteringPaths);
+        RunPathScreen(session);
+      } else if (key == "2") {
+        session.Log(kEnteringToggles);
+        RunTogglesScreen(session);
+      } else if (key == "3") {
+        session.Log(kEnteringAccess);
+        RunAccessScreen(session);
+      } else if (key == "4") {
+        if (!session.changes_made) return ExitBanner(session);
+        return SavePrompt(session);
+      } else {
+        InvalidKeyTone(console);
+        redraw = false;
+      }
+    }
+  }
+}
+
+}  // namespace vexo

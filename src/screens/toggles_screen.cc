@@ -1,0 +1,139 @@
+#include "screens/toggles_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "console/blocks.h"
+#include "screens/field_kit.h"
+
+namespace vexo {
+namespace {
+
+constexpr std::string_view kTitle = " Toggles ";
+constexpr std::string_view kHint =
+    " ESC - main menu  UP/DOWN - change field  SPACE - toggle ";
+constexpr int kValueColumn = 43;
+
+// Each label is the name padded to 25 characters, ":" and 24 blanks, so
+// that centred it leaves the value area of columns 43 to 65 blank.
+constexpr std::array<std::string_view, kToggleCount> kLabels = {
+    "Accept NORMAL (NRM)      :                        ",
+    "Accept PRIVATE (PVT)     :                        ",
+    "Accept OUT OF AREA (OOA) :                        ",
+    "Drop file type           :                        ",
+    "Check OOA numbers        :                        ",
+    "Verify number            :                        ",
+    "Use IGNORE LIST          :                        ",
+    "Use AUTO-VALIDATE Pwd    :                        ",
+    "Use Validation Cycle     :                        ",
+    "Multi-Tasking            :                        ",
+    "CBV Door file type       :                        ",
+};
+
+using enum ToggleValue;
+constexpr ToggleValue kAcceptSet[] = {Yes, No, Cbv};
+// The run reads only these three drop files.
+constexpr ToggleValue kDropFileSet[] = {Gap, Spitfire, Wildcat};
+constexpr ToggleValue kYesNoSet[] = {Yes, No};
+constexpr ToggleValue kDoorFileSet[] = {Gap,  Spitfire, Wildcat, Wwiv,
+                                        Rbbs, PcBoard,  None};
+
+int Row(int toggle) { return 6 + toggle; }
+
+Toggle AsToggle(int toggle) { return static_cast<Toggle>(toggle); }
+
+bool InCycleSet(Toggle index, std::int16_t value) {
+  const auto set = CycleSet(index);
+  return std::any_of(set.begin(), set.end(), [value](ToggleValue v) {
+    return static_cast<std::int16_t>(v) == value;
+  });
+}
+
+// The next value of the set; a value outside the set steps to its first.
+std::int16_t NextValue(Toggle index, std::int16_t value) {
+  const auto set = CycleSet(index);
+  const auto at = std::find_if(set.begin(), set.end(), [value](ToggleValue v) {
+    return static_cast<std::int16_t>(v) == value;
+  });
+  if (at == set.end() || at + 1 == set.end()) {
+    return static_cast<std::int16_t>(set.front());
+  }
+  return static_cast<std::int16_t>(*(at + 1));
+}
+
+void Draw(Session& session) {
+  Console& console = session.console;
+  console.ClearScreen();
+  console.SetColours(kLightBlue, kBlack);
+  DrawFramedBox(console, 5, 8, 19, 72);
+  console.SetColours(kYellow, kRed);
+  WriteCentred(console, 5, kTitle);
+  WriteCentred(console, 19, kHint);
+  console.SetColours(kLightGreen, kBlack);
+  for (int i = 1; i <= kToggleCount; ++i) {
+    WriteCentred(console, Row(i), kLabels[static_cast<std::size_t>(i - 1)]);
+  }
+  for (int i = 1; i <= kToggleCount; ++i) {
+    console.SetColours(i == 1 ? kWhite : kDarkGrey, kBlack);
+    console.MoveCursor(Row(i), kValueColumn);
+    // A value from the file that the toggle cannot take stays blank until
+    // the highlight passes over it.
+    const std::int16_t value = session.config.At(AsToggle(i));
+    if (InCycleSet(AsToggle(i), value)) {
+      console.WriteLine(ToggleValueName(value));
+    }
+  }
+}
+
+void Repaint(Session& session, int toggle, bool highlighted) {
+  Console& console = session.console;
+  console.SetColours(highlighted ? kWhite : kDarkGrey, kBlack);
+  console.MoveCursor(Row(toggle), kValueColumn);
+  WriteToggleValueName(console, session.config, AsToggle(toggle));
+}
+
+}  // namespace
+
+std::span<const ToggleValue> CycleSet(Toggle index) {
+  switch (index) {
+    case Toggle::AcceptNormal:
+    case Toggle::AcceptPrivate:
+    case Toggle::AcceptOutOfArea:
+      return kAcceptSet;
+    case Toggle::DropFileType:
+      return kDropFileSet;
+    case Toggle::CbvDoorFileType:
+      return kDoorFileSet;
+    default:
+      return kYesNoSet;
+  }
+}
+
+void RunTogglesScreen(Session& session) {
+  Draw(session);
+  int current = 1;
+  for (;;) {
+    const Key key = KeyWait(session.console);
+    if (key == keys::kSpace) {
+      session.changes_made = true;
+      std::int16_t& value = session.config.At(AsToggle(current));
+      value = NextValue(AsToggle(current), value);
+      Repaint(session, current, true);
+    } else if (key == keys::kUp || key == keys::kDown) {
+      Repaint(session, current, false);
+      if (key == keys::kUp) {
+        current = current == 1 ? kToggleCount : current - 1;
+      } else {
+        current = current == kToggleCount ? 1 : current + 1;
+      }
+      Repaint(session, current, true);
+    } else if (key == keys::kEsc) {
+      return;
+    } else {
+      InvalidKeyTone(session.console);
+    }
+  }
+}
+
+}  // namespace vexo
