@@ -1,0 +1,60 @@
+#include "app/activity_log.h"
+
+#include "app/stops.h"
+#include "gtest/gtest.h"
+#include "support/temp_dir.h"
+
+namespace vexo {
+namespace {
+
+TEST(LogLine, TimeDateAndMessage) {
+  FixedClock clock({1994, 3, 7, 10, 15, 29, 49});
+  EXPECT_EQ(LogLine(clock, " [VEXO]: Exit to DOS"), "10:15:29 | 03-07-1994 [VEXO]: Exit to DOS");
+}
+
+TEST(LogTime, SecondsRoundToTheNearest) {
+  const struct {
+    LocalTime t;
+    std::string_view shown;
+  } cases[] = {
+      {{1999, 3, 18, 23, 7, 5, 50}, "23:07:06"},
+      {{1999, 3, 18, 23, 7, 5, 49}, "23:07:05"},
+      {{1999, 3, 18, 23, 7, 59, 50}, "23:08:00"},
+      {{1999, 3, 18, 9, 59, 59, 99}, "10:00:00"},
+      {{1999, 3, 18, 0, 0, 0, 0}, "00:00:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LogTime(c.t), c.shown) << c.shown;
+}
+
+TEST(ActivityLog, EachLineIsOnDiskAtOnce) {
+  testing::TempDir dir;
+  MapEnvironment env;
+  FileSystem files(env, dir.path());
+  FixedClock clock({1999, 3, 18, 21, 5, 0, 0});
+  dir.Write("VEXO.LOG", "old\r\n\x1a");
+  ActivityLog log;
+  log.Open(files, clock, "VEXO.LOG");
+  log.Write(" [VEXO]: Vexo v4.10 - Logfile Opened");
+  EXPECT_EQ(dir.Read("VEXO.LOG"), "old\r\n21:05:00 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened\r\n");
+  log.WriteEmpty();
+  log.Close();
+  EXPECT_FALSE(log.is_open());
+  EXPECT_TRUE(dir.Read("VEXO.LOG").ends_with("Opened\r\n\r\n"));
+}
+
+TEST(ActivityLog, MissingDirectoryIsAFatalStop) {
+  testing::TempDir dir;
+  MapEnvironment env;
+  FileSystem files(env, dir.path());
+  FixedClock clock({1999, 3, 18, 21, 5, 0, 0});
+  ActivityLog log;
+  try {
+    log.Open(files, clock, "NOWHERE\\VEXO.LOG");
+    FAIL() << "no fatal stop";
+  } catch (const FatalStop& stop) {
+    EXPECT_EQ(FatalStopLine(stop), "Path not found in line 0 of module VEXO     at address 0012:0010");
+  }
+}
+
+}  // namespace
+}  // namespace vexo
