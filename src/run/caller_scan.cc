@@ -1,0 +1,201 @@
+#include "run/caller_scan.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/stops.h"
+
+namespace vexo {
+namespace {
+
+constexpr std::string_view kNumberMark = "NUMBER: ";
+constexpr std::string_view kKeyboardMark = "(KEYBOARD)";
+constexpr std::string_view kLocal = "Local";
+constexpr std::string_view kPrivate = "ITS-PRI-VATE";
+constexpr std::string_view kOutOfArea = "OUT-OF -AREA";
+constexpr std::string_view kReadingLog = " [VEXO]: Reading Renegade Log file";
+constexpr std::string_view kReadingProgress = "Now reading Renegade Log file";
+constexpr std::string_view kIdentifiedLog =
+    " [VEXO]: Caller was identified as ";
+constexpr std::string_view kIdentifiedProgress = "Caller was identified as ";
+constexpr std::string_view kDoorNumberLog = " [VEXO]: Number in Door file is ";
+constexpr std::string_view kDoorNumberProgress = "Number in Door file is ";
+constexpr std::string_view kUserLog = " [VEXO]: User name is ";
+constexpr std::string_view kUserProgress = "User name is ";
+constexpr std::string_view kOnNode = " on Node: ";
+
+// A line shorter than this cannot hold "NUMBER: " at the first position.
+constexpr std::size_t kShortestHitLine =
+    kFirstHitPosition - 1 + kNumberMark.size();
+
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool MatchesAt(std::string_view line, std::size_t index,
+               std::string_view mark) {
+  if (line.size() - index < mark.size()) return false;
+  for (std::size_t i = 0; i < mark.size(); ++i) {
+    if (AsciiUpper(line[index + i]) != mark[i]) return false;
+  }
+  return true;
+}
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Reads ahead of the scan to the end of the log; a read error is a failure.
+Result<bool> AtEndOfLog(TextReader& log) {
+  if (!log.AtEnd()) return false;
+  // AtEnd answers true on a read error too; ReadLine tells which it was.
+  Result<std::string> past = log.ReadLine();
+  if (!past && past.failure().kind != FailureKind::InputPastEnd) {
+    return past.failure();
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> LastHitInLine(std::string_view line) {
+  if (line.size() < kShortestHitLine) return std::nullopt;
+  // From the highest position down, so the first match found is the one the
+  // forward rule would keep; the two marks never match at one position.
+  for (std::size_t p = kLastHitPosition; p >= kFirstHitPosition; --p) {
+    const std::size_t index = p - 1;
+    if (index >= line.size()) continue;
+    if (MatchesAt(line, index, kKeyboardMark)) return std::string(kLocal);
+    if (MatchesAt(line, index, kNumberMark)) {
+      return std::string(line.substr(index + kNumberMark.size()));
+    }
+  }
+  return std::nullopt;
+}
+
+Result<std::string> ScanForward(TextReader& log) {
+  std::string raw;
+  for (;;) {
+    Result<bool> end = AtEndOfLog(log);
+    if (!end) return end.failure();
+    if (*end) return raw;
+    Result<std::string> line = log.ReadLine();
+    if (!line) return line.failure();
+    if (std::optional<std::string> hit = LastHitInLine(*line)) {
+      raw = std::move(*hit);
+    }
+  }
+}
+
+Result<std::string> ScanBackward(RandomReader& log, std::size_t block_bytes) {
+  block_bytes = std::max<std::size_t>(block_bytes, 1);
+  std::string block, head;
+  // Offsets: the line being walked back over ends at `line_end` when
+  // `in_line`; everything from `done` on has been looked at.
+  std::uint64_t done = log.Size();
+  std::uint64_t line_end = 0;
+  bool in_line = false;
+  std::uint64_t block_start = done;
+
+  // The hit of the line that starts at `start`, looking only at the part of
+  // it the forward reader hands out (its first kMaxLineBytes bytes).
+  auto check_line =
+      [&](std::uint64_t start) -> Result<std::optional<std::string>> {
+    const std::uint64_t length = line_end - start;
+    if (length < kShortestHitLine) return std::optional<std::string>();
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(length, kMaxLineBytes));
+    std::string_view cut;
+    if (start + wanted <= block_start + block.size()) {
+      cut = std::string_view(block).substr(
+          static_cast<std::size_t>(start - block_start), wanted);
+    } else {
+      // The line runs on into blocks already left behind.
+      if (Status read = log.ReadAt(start, wanted, head); !read) {
+        return read.failure();
+      }
+      if (head.size() != wanted) return Failure{FailureKind::InputPastEnd};
+      cut = head;
+    }
+    return LastHitInLine(cut);
+  };
+
+  while (done > 0) {
+    block_start = done > block_bytes ? done - block_bytes : 0;
+    const std::size_t size = static_cast<std::size_t>(done - block_start);
+    if (Status read = log.ReadAt(block_start, size, block); !read) {
+      return read.failure();
+    }
+    // A log cut short under the scan (nothing a board does) is a failure,
+    // not a silent miss.
+    if (block.size() != size) return Failure{FailureKind::InputPastEnd};
+    const char* base = block.data();
+    for (std::size_t i = size; i > 0; --i) {
+      const bool line_end_byte = IsLineEnd(base[i - 1]);
+      if (!in_line) {
+        if (line_end_byte) continue;
+        in_line = true;
+        line_end = block_start + i;
+        continue;
+      }
+      if (!line_end_byte) continue;
+      in_line = false;
+      auto hit = check_line(block_start + i);
+      if (!hit) return hit.failure();
+      if (*hit) return std::move(**hit);
+    }
+    done = block_start;
+  }
+  if (in_line) {
+    auto hit = check_line(0);
+    if (!hit) return hit.failure();
+    if (*hit) return std::move(**hit);
+  }
+  return std::string();
+}
+
+std::string ScanSysopLog(Session& session, std::string_view log_name) {
+  Result<RandomReader> random = session.files.OpenRandom(log_name);
+  std::optional<TextReader> stream;
+  if (!random && random.failure().kind == FailureKind::IllegalFunctionCall) {
+    stream = Must(session.files.OpenText(log_name), Unit::SysopLog, Op::Open);
+  } else if (!random) {
+    throw FatalStop{random.failure(), Unit::SysopLog, Op::Open};
+  }
+  session.Log(kReadingLog);
+  session.Progress(kReadingProgress);
+  if (stream) {
+    std::string raw = Must(ScanForward(*stream), Unit::SysopLog, Op::Read);
+    Must(stream->Close(), Unit::SysopLog, Op::Close);
+    return raw;
+  }
+  std::string raw = Must(ScanBackward(*random), Unit::SysopLog, Op::Read);
+  return raw;
+}
+
+CallerId Classify(std::string raw, std::string_view area_code) {
+  if (raw == kLocal) return {raw, std::string(kLocal)};
+  if (!raw.empty() && raw.front() == '_') raw.erase(0, 1);
+  std::string number;
+  const std::size_t n = raw.size();
+  const std::string last = n <= 4 ? raw : raw.substr(n - 4);
+  if (n > 7) {
+    number = raw.substr(0, 3) + "-" + raw.substr(3, 3) + "-" + last;
+  } else {
+    number = std::string(area_code) + "-" + raw.substr(0, 3) + "-" + last;
+  }
+  if (raw == "P") number = kPrivate;
+  if (raw == "O") number = kOutOfArea;
+  return {std::move(raw), std::move(number)};
+}
+
+void ReportCaller(Session& session, const CallerId& caller,
+                  const DropFileValues& drop) {
+  const std::string user = drop.caller_name + std::string(kOnNode) + drop.node;
+  session.Log(std::string(kIdentifiedLog) + caller.number);
+  session.Log(std::string(kDoorNumberLog) + drop.door_phone);
+  session.Log(std::string(kUserLog) + user);
+  session.Progress(std::string(kIdentifiedProgress) + caller.number);
+  session.Progress(std::string(kDoorNumberProgress) + drop.door_phone);
+  session.Progress(std::string(kUserProgress) + user);
+}
+
+}  // namespace vexo

@@ -1,0 +1,65 @@
+#include "run/daily_data.h"
+
+#include "app/activity_log.h"
+#include "app/stops.h"
+#include "config/config_record.h"
+
+namespace vexo {
+namespace {
+
+constexpr std::string_view kCheckingLog =
+    " [VEXO]: Checking for Vexo Daily Data file";
+constexpr std::string_view kCheckingProgress =
+    "Checking for Vexo Daily Data file";
+constexpr std::string_view kMaintainingLog =
+    " [VEXO]: Date has been changed.  Maintaining data file";
+constexpr std::string_view kMaintainedLog =
+    " [VEXO]: Daily maintenance completed";
+constexpr std::string_view kCurrentLog = "SYSOP.LOG";
+constexpr std::string_view kPreviousLog = "SYSOP1.LOG";
+
+}  // namespace
+
+void WriteDailyDataFile(Session& session) {
+  const std::string name = session.InConfigDir(kDailyDataName);
+  TextWriter file =
+      Must(session.files.ReplaceText(name), Unit::DailyData, Op::Create);
+  Must(file.WriteLine(LogDate(session.clock.Now())), Unit::DailyData,
+       Op::Write);
+  Must(file.Close(), Unit::DailyData, Op::Close);
+}
+
+DailyData CheckDailyData(Session& session) {
+  session.Log(kCheckingLog);
+  session.Progress(kCheckingProgress);
+  // The one file of the run whose failure has a recovery: whatever keeps
+  // its first line from being read, a fresh file is written in its place.
+  if (auto file = session.files.OpenText(session.InConfigDir(kDailyDataName));
+      file && !file->AtEnd()) {
+    if (auto first = file->ReadLine()) return {std::move(*first)};
+  }
+  WriteDailyDataFile(session);
+  return {};
+}
+
+std::string SelectSysopLog(Session& session, const DailyData& daily,
+                           std::string_view node) {
+  const bool multitasking =
+      session.config.Is(Toggle::MultiTasking, ToggleValue::Yes);
+  const ConfigRecord& config = session.config;
+  if (daily.stored_date != LogDate(session.clock.Now())) {
+    // The first run of a day: the board has just renamed yesterday's log
+    // to SYSOP1.LOG, and this caller's logon line went into it.
+    if (multitasking) session.Log(kMaintainingLog);
+    WriteDailyDataFile(session);
+    if (multitasking) session.Log(kMaintainedLog);
+    return config.SysopLogPath + std::string(kPreviousLog);
+  }
+  if (multitasking) {
+    const std::string n(node);
+    return config.MainPath + "TEMP" + n + "\\TEMPLOG." + n;
+  }
+  return config.SysopLogPath + std::string(kCurrentLog);
+}
+
+}  // namespace vexo

@@ -1,0 +1,76 @@
+#include "run/drop_file.h"
+
+#include <string>
+
+#include "app/stops.h"
+#include "config/config_record.h"
+
+namespace vexo {
+namespace {
+
+constexpr std::string_view kReadingProgress = "Reading Drop file.  Type: ";
+
+}  // namespace
+
+std::optional<DropFileLayout> DropFileLayoutFor(std::int16_t type) {
+  switch (static_cast<ToggleValue>(type)) {
+    case ToggleValue::Gap:
+      return DropFileLayout{"DOOR.SYS", 10, 12, 4};
+    case ToggleValue::Spitfire:
+      return DropFileLayout{"SFDOORS.DAT", 2, 31, 24};
+    case ToggleValue::Wildcat:
+      return DropFileLayout{"CALLINFO.BBS", 1, 17, 35};
+    default:
+      return std::nullopt;
+  }
+}
+
+void RewriteDoorPhone(DropFileValues& values) {
+  std::string& phone = values.door_phone;
+  if (phone.size() < 4 || phone[3] != ' ') return;
+  values.door_exchange = phone.substr(4, 3);
+  phone = phone.substr(0, 3) + "-" + values.door_exchange + "-" +
+          phone.substr(phone.size() - 4);
+}
+
+DropFileValues ReadDropFile(Session& session) {
+  DropFileValues values;
+  const std::int16_t type = session.config.At(Toggle::DropFileType);
+  const std::optional<DropFileLayout> layout = DropFileLayoutFor(type);
+  if (!layout) {
+    // Only None is offered by the screens; a record from elsewhere may hold
+    // a board whose drop file this program cannot read. Either way the run
+    // goes on without the caller's values rather than stopping the logon.
+    if (type != static_cast<std::int16_t>(ToggleValue::None)) {
+      session.Log(kNoDropFileReader);
+    }
+    return values;
+  }
+  session.Progress(std::string(kReadingProgress) +
+                   std::string(layout->file_name));
+  TextReader file = Must(session.files.OpenText(session.config.DropFilePath +
+                                                std::string(layout->file_name)),
+                         Unit::DropFile, Op::Open);
+  // Counted wide: a drop file of nothing but line ends may be huge.
+  for (std::uint64_t number = 1;; ++number) {
+    if (file.AtEnd()) {
+      // AtEnd also answers true on a read error; ReadLine tells which.
+      Result<std::string> past = file.ReadLine();
+      if (!past && past.failure().kind == FailureKind::InputPastEnd) break;
+      Must(std::move(past), Unit::DropFile, Op::Read);
+      break;
+    }
+    std::string line = Must(file.ReadLine(), Unit::DropFile, Op::Read);
+    if (number == static_cast<std::uint64_t>(layout->name_line))
+      values.caller_name = line;
+    if (number == static_cast<std::uint64_t>(layout->phone_line))
+      values.door_phone = line;
+    if (number == static_cast<std::uint64_t>(layout->node_line))
+      values.node = line;
+  }
+  Must(file.Close(), Unit::DropFile, Op::Close);
+  RewriteDoorPhone(values);
+  return values;
+}
+
+}  // namespace vexo
