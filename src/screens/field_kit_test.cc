@@ -1,0 +1,268 @@
+#include "screens/field_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/screen_buffer.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "support/temp_dir.h"
+
+namespace vexo {
+namespace {
+
+struct FieldKit : ::testing::Test {
+  testing::TempDir dir;
+  MapEnvironment env;
+  FileSystem files{env, dir.path()};
+  FixedClock clock{{1994, 3, 7, 10, 15, 29, 0}};
+  ScreenBuffer screen;
+  Session session{files, env, clock, screen};
+};
+
+::testing::AssertionResult HasText(const ScreenBuffer& s, int row, int column,
+                                   std::string_view text, int fg, int bg) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int c = column + static_cast<int>(i);
+    const Cell& cell = s.At(row, c);
+    if (cell.byte != static_cast<std::uint8_t>(text[i]) ||
+        cell.foreground != fg || cell.background != bg) {
+      return ::testing::AssertionFailure()
+             << "(" << row << ", " << c << ") holds byte " << int{cell.byte}
+             << " in " << int{cell.foreground} << "/" << int{cell.background}
+             << ", expected byte " << int{static_cast<std::uint8_t>(text[i])}
+             << " in " << fg << "/" << bg;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string Fill(int n) {
+  return std::string(static_cast<std::size_t>(n), '\xB1');
+}
+
+// The area-code field of the path screen and the password field of the
+// access screen, with their field lines drawn.
+constexpr Field kAreaCode{'1', 5, 26, 3, 1};
+constexpr Field kPassword{'3', 11, 54, 10, 17, true};
+
+void DrawAreaCodeLine(Console& console) {
+  DrawFieldLine(console, 5, 4, '1', "   Your Area Code ", 3, "] (eg)");
+}
+
+TEST_F(FieldKit, FieldLineColoursEachPiece) {
+  DrawAreaCodeLine(screen);
+  EXPECT_TRUE(HasText(screen, 5, 4, "1 \xB3", kLightCyan, kBlack));
+  EXPECT_TRUE(HasText(screen, 5, 7, "   Your Area Code ", kLightGreen, kBlack));
+  EXPECT_TRUE(
+      HasText(screen, 5, 25, "[" + Fill(3) + "] (eg)", kLightGrey, kBlack));
+  EXPECT_EQ(screen.cursor_row(), 6);
+  EXPECT_EQ(screen.cursor_column(), 1);
+}
+
+TEST_F(FieldKit, ShowValuesWritesOverTheFillBytesAndMasks) {
+  DrawAreaCodeLine(screen);
+  DrawFieldLine(screen, 11, 13, '3', std::string(37, 'L'), 10, "]");
+  session.config.AreaCode = "60";
+  session.config.AutoValidationPassword = "sesame";
+  const Field fields[] = {kAreaCode, kPassword};
+  ShowFieldValues(session, fields);
+  EXPECT_TRUE(HasText(screen, 5, 26, "60", kLightMagenta, kBlack));
+  EXPECT_TRUE(HasText(screen, 5, 28, Fill(1) + "]", kLightGrey, kBlack));
+  EXPECT_TRUE(HasText(screen, 11, 54, "******", kLightMagenta, kBlack));
+  EXPECT_TRUE(HasText(screen, 11, 60, Fill(4) + "]", kLightGrey, kBlack));
+  EXPECT_EQ(session.config.AutoValidationPassword, "sesame");
+}
+
+TEST_F(FieldKit, TypedCharactersAppearBehindTheValue) {
+  DrawAreaCodeLine(screen);
+  session.config.AreaCode = "6";
+  screen.TypeText("04\r");
+  EditField(session, kAreaCode);
+  EXPECT_EQ(session.config.AreaCode, "604");
+  EXPECT_TRUE(session.changes_made);
+  EXPECT_TRUE(HasText(screen, 5, 26, "604", kLightMagenta, kBlack));
+  EXPECT_TRUE(HasText(screen, 5, 29, "]", kLightGrey, kBlack));
+  EXPECT_FALSE(screen.cursor_visible());
+  EXPECT_TRUE(screen.tones().empty());
+}
+
+TEST_F(FieldKit, CursorStandsBehindTheValueWhileEditing) {
+  DrawAreaCodeLine(screen);
+  session.config.AreaCode = "6";
+  screen.TypeText("0");
+  EXPECT_THROW(EditField(session, kAreaCode), KeyboardClosed);
+  EXPECT_TRUE(screen.cursor_visible());
+  EXPECT_EQ(screen.cursor_row(), 5);
+  EXPECT_EQ(screen.cursor_column(), 28);
+}
+
+TEST_F(FieldKit, FullFieldRefusesTheCharacterButCountsAsAChange) {
+  DrawAreaCodeLine(screen);
+  session.config.AreaCode = "604";
+  screen.TypeText("7\r");
+  EditField(session, kAreaCode);
+  EXPECT_EQ(session.config.AreaCode, "604");
+  EXPECT_TRUE(session.changes_made);
+  EXPECT_EQ(screen.tones(), (std::vector<ToneEvent>{{370, 1}}));
+  EXPECT_TRUE(HasText(screen, 5, 29, "]", kLightGrey, kBlack));
+}
+
+TEST_F(FieldKit, BackspaceOnAnEmptyFieldOnlySoundsTheTone) {
+  DrawAreaCodeLine(screen);
+  screen.Type({keys::kBackspace, keys::kEnter});
+  EditField(session, kAreaCode);
+  EXPECT_EQ(session.config.AreaCode, "");
+  EXPECT_FALSE(session.changes_made);
+  EXPECT_EQ(screen.tones().size(), 1u);
+  EXPECT_TRUE(HasText(screen, 5, 25, "[" + Fill(3) + "]", kLightGrey, kBlack));
+}
+
+TEST_F(FieldKit, BackspaceRedrawsTheFillByteAndLeavesTheCursorThere) {
+  DrawAreaCodeLine(screen);
+  session.config.AreaCode = "604";
+  screen.Type(keys::kBackspace);
+  EXPECT_THROW(EditField(session, kAreaCode), KeyboardClosed);
+  EXPECT_EQ(session.config.AreaCode, "60");
+  EXPECT_TRUE(session.changes_made);
+  EXPECT_TRUE(HasText(screen, 5, 26, "60", kLightMagenta, kBlack));
+  EXPECT_TRUE(HasText(screen, 5, 28, Fill(1), kLightGrey, kBlack));
+  EXPECT_EQ(screen.cursor_row(), 5);
+  EXPECT_EQ(screen.cursor_column(), 28);
+}
+
+TEST_F(FieldKit, ValueLongerThanTheFieldShrinksWithoutFillBytes) {
+  // Only a configuration file can hold such a value: "-32768" in the
+  // three-wide area code.
+  DrawAreaCodeLine(screen);
+  session.config.AreaCode = "-32768";
+  screen.Type({"1", keys::kBackspace, keys::kBackspace, keys::kBackspace,
+               keys::kEnter});
+  EditField(session, kAreaCode);
+  EXPECT_EQ(session.config.AreaCode, "-32");
+  EXPECT_EQ(screen.tones().size(), 1u);  // the "1"
+  EXPECT_TRUE(HasText(screen, 5, 26, "-32", kLightMagenta, kBlack));
+  // No fill byte was written: what stands behind is the old value.
+  EXPECT_TRUE(HasText(screen, 5, 29, "768", kLightMagenta, kBlack));
+}
+
+TEST_F(FieldKit, OtherKeysSoundTheToneAndKeepEditing) {
+  const Key others[] = {keys::kEsc,           "\t",   keys::kUp,
+                        keys::kOther,         "\x7f", "\x80",
+                        std::string(1, '\0'), "\x1f"};
+  for (const Key& key : others) {
+    ScreenBuffer fresh;
+    Session s{files, env, clock, fresh};
+    s.config.AreaCode = "60";
+    fresh.Type({key, "4", keys::kEnter});
+    EditField(s, kAreaCode);
+    EXPECT_EQ(s.config.AreaCode, "604") << "key byte " << int{key.back()};
+    EXPECT_EQ(fresh.tones().size(), 1u) << "key byte " << int{key.back()};
+  }
+}
+
+TEST_F(FieldKit, EveryPrintableCharacterIsTakenAsTyped) {
+  const Field path{'2', 7, 26, 45, 2};
+  std::string all;
+  for (int c = 32; c <= 126; ++c) all.push_back(static_cast<char>(c));
+  for (std::size_t from = 0; from < all.size(); from += 45) {
+    const std::string part = all.substr(from, 45);
+    session.config.SysopLogPath.clear();
+    screen.TypeText(part + "\r");
+    EditField(session, path);
+    EXPECT_EQ(session.config.SysopLogPath, part) << "from byte " << from + 32;
+    EXPECT_TRUE(HasText(screen, 7, 26, part, kLightMagenta, kBlack));
+  }
+  EXPECT_TRUE(screen.tones().empty());
+}
+
+TEST_F(FieldKit, MaskedFieldShowsOnlyMaskCharactersWhereTheTextWouldBe) {
+  DrawFieldLine(screen, 11, 13, '3', std::string(37, 'L'), 10, "]");
+  session.config.AutoValidationPassword = "ab";
+  screen.Type({"c", "D", keys::kBackspace, "e", keys::kEnter});
+  EditField(session, kPassword);
+  EXPECT_EQ(session.config.AutoValidationPassword, "abce");
+  EXPECT_TRUE(HasText(screen, 11, 54, "****", kLightMagenta, kBlack));
+  EXPECT_TRUE(HasText(screen, 11, 58, Fill(6) + "]", kLightGrey, kBlack));
+  for (int c = 1; c <= kScreenColumns; ++c) {
+    const char b = static_cast<char>(screen.At(11, c).byte);
+    EXPECT_TRUE(b != 'a' && b != 'b' && b != 'c' && b != 'D' && b != 'e')
+        << "column " << c;
+  }
+}
+
+TEST_F(FieldKit, MaskedBackspaceRewritesMaskCharacters) {
+  DrawFieldLine(screen, 11, 13, '3', std::string(37, 'L'), 10, "]");
+  session.config.AutoValidationPassword = "abc";
+  screen.Type(keys::kBackspace);
+  EXPECT_THROW(EditField(session, kPassword), KeyboardClosed);
+  EXPECT_TRUE(HasText(screen, 11, 54, "**", kLightMagenta, kBlack));
+  EXPECT_TRUE(HasText(screen, 11, 56, Fill(8), kLightGrey, kBlack));
+  EXPECT_EQ(screen.cursor_column(), 56);
+}
+
+TEST(ToggleValueName, NamesCoverEachOther) {
+  const struct {
+    int value;
+    std::string_view name;
+  } cases[] = {
+      {1, "Yes"},
+      {2, "No "},
+      {3, "CBV"},
+      {4, "GAP      (DOOR.SYS)    "},
+      {5, "Spitfire (SFDOORS.DAT) "},
+      {6, "Wildcat  (CALLINFO.BBS)"},
+      {7, "WWIV     (CHAIN.TXT)   "},
+      {8, "RBBS     (DORINFO#.DEF)"},
+      {9, "PCBoard  (PCBOARD.SYS) "},
+      {10, "None     (No Door file)"},
+      {0, ""},
+      {11, ""},
+      {-1, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToggleValueName(c.value), c.name) << "value " << c.value;
+  }
+}
+
+TEST(WriteToggleValueName, WritesTheNameWithALineEnd) {
+  ScreenBuffer screen;
+  ConfigRecord record;
+  record.Set(Toggle::CbvDoorFileType, ToggleValue::Rbbs);
+  screen.SetColours(kWhite, kBlack);
+  screen.MoveCursor(17, 43);
+  WriteToggleValueName(screen, record, Toggle::CbvDoorFileType);
+  EXPECT_TRUE(
+      HasText(screen, 17, 43, "RBBS     (DORINFO#.DEF)", kWhite, kBlack));
+  EXPECT_EQ(screen.cursor_row(), 18);
+  EXPECT_EQ(screen.cursor_column(), 1);
+}
+
+TEST(WriteToggleValueName, ValueOutsideTheNamesWritesNothing) {
+  for (int value : {0, 11}) {
+    ScreenBuffer screen;
+    ConfigRecord record;
+    record.At(Toggle::MultiTasking) = static_cast<std::int16_t>(value);
+    screen.MoveCursor(16, 43);
+    const ScreenRow before = screen.Row(16);
+    WriteToggleValueName(screen, record, Toggle::MultiTasking);
+    EXPECT_EQ(screen.Row(16), before) << "value " << value;
+    EXPECT_EQ(screen.cursor_row(), 16) << "value " << value;
+    EXPECT_EQ(screen.cursor_column(), 43) << "value " << value;
+  }
+}
+
+TEST(FieldForKey, LettersAreTakenAsUpperCase) {
+  const Field fields[] = {{'9', 15, 26, 8, 9}, {'B', 17, 26, 8, 11}};
+  EXPECT_EQ(FieldForKey(fields, "b"), &fields[1]);
+  EXPECT_EQ(FieldForKey(fields, "B"), &fields[1]);
+  EXPECT_EQ(FieldForKey(fields, "9"), &fields[0]);
+  for (const Key& key : {Key("c"), Key("0"), keys::kUp, Key("")}) {
+    EXPECT_EQ(FieldForKey(fields, key), nullptr) << "key " << key;
+  }
+}
+
+}  // namespace
+}  // namespace vexo
