@@ -1,0 +1,255 @@
+#include "screens/toggles_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/screen_buffer.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "screens/field_kit.h"
+#include "support/temp_dir.h"
+
+namespace vexo {
+namespace {
+
+struct TogglesScreen : ::testing::Test {
+  TogglesScreen() { SetToggleDefaults(session.config); }
+  testing::TempDir dir;
+  MapEnvironment env;
+  FileSystem files{env, dir.path()};
+  FixedClock clock{{1994, 3, 7, 10, 15, 29, 0}};
+  ScreenBuffer screen;
+  Session session{files, env, clock, screen};
+
+  // Runs the screen over `keys`, then Esc.
+  void Run(std::vector<Key> keys) {
+    screen.Type(keys);
+    screen.Type(keys::kEsc);
+    RunTogglesScreen(session);
+  }
+};
+
+::testing::AssertionResult HasText(const ScreenBuffer& s, int row, int column,
+                                   std::string_view text, int fg, int bg) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int c = column + static_cast<int>(i);
+    const Cell& cell = s.At(row, c);
+    if (cell.byte != static_cast<std::uint8_t>(text[i]) ||
+        cell.foreground != fg || cell.background != bg) {
+      return ::testing::AssertionFailure()
+             << "(" << row << ", " << c << ") holds byte " << int{cell.byte}
+             << " in " << int{cell.foreground} << "/" << int{cell.background}
+             << ", expected byte " << int{static_cast<std::uint8_t>(text[i])}
+             << " in " << fg << "/" << bg;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The value area of toggle `i`: 23 columns from column 43.
+std::string ValueArea(const ScreenBuffer& s, int i) {
+  return s.Text(6 + i, 43, 23);
+}
+
+std::string Padded(std::string_view name) {
+  std::string s(name);
+  s.resize(23, ' ');
+  return s;
+}
+
+TEST_F(TogglesScreen, LayoutAsDrawn) {
+  Run({});
+  std::string edge(63, '\xCD');
+  EXPECT_TRUE(
+      HasText(screen, 5, 8, "\xC9" + edge.substr(0, 27), kLightBlue, kBlack));
+  EXPECT_TRUE(
+      HasText(screen, 5, 45, edge.substr(0, 27) + "\xBB", kLightBlue, kBlack));
+  EXPECT_TRUE(
+      HasText(screen, 19, 8, "\xC8" + edge.substr(0, 3), kLightBlue, kBlack));
+  EXPECT_TRUE(HasText(screen, 19, 69, "\xCD\xCD\xCD\xBC", kLightBlue, kBlack));
+  for (int row = 6; row <= 18; ++row) {
+    EXPECT_TRUE(HasText(screen, row, 8, "\xBA", kLightBlue, kBlack)) << row;
+    EXPECT_TRUE(HasText(screen, row, 72, "\xBA", kLightBlue, kBlack)) << row;
+  }
+  EXPECT_TRUE(HasText(screen, 5, 36, " Toggles ", kYellow, kRed));
+  EXPECT_TRUE(
+      HasText(screen, 19, 12,
+              " ESC - main menu  UP/DOWN - change field  SPACE - toggle ",
+              kYellow, kRed));
+
+  const struct {
+    int row;
+    std::string_view name;
+    std::string_view value;
+  } lines[] = {
+      {7, "Accept NORMAL (NRM)", "Yes"},
+      {8, "Accept PRIVATE (PVT)", "Yes"},
+      {9, "Accept OUT OF AREA (OOA)", "Yes"},
+      {10, "Drop file type", "GAP      (DOOR.SYS)    "},
+      {11, "Check OOA numbers", "No "},
+      {12, "Verify number", "No "},
+      {13, "Use IGNORE LIST", "No "},
+      {14, "Use AUTO-VALIDATE Pwd", "Yes"},
+      {15, "Use Validation Cycle", "No "},
+      {16, "Multi-Tasking", "No "},
+      {17, "CBV Door file type", "GAP      (DOOR.SYS)    "},
+  };
+  for (const auto& l : lines) {
+    std::string label(l.name);
+    label.resize(25, ' ');
+    label += ':';
+    EXPECT_TRUE(HasText(screen, l.row, 16, label, kLightGreen, kBlack))
+        << "row " << l.row;
+    EXPECT_TRUE(HasText(screen, l.row, 42, " ", kLightGreen, kBlack))
+        << "row " << l.row;
+    const int fg = l.row == 7 ? kWhite : kDarkGrey;
+    EXPECT_TRUE(HasText(screen, l.row, 43, l.value, fg, kBlack))
+        << "row " << l.row;
+    // The rest of the label's trailing blanks, up to column 65.
+    const int after = 43 + static_cast<int>(l.value.size());
+    EXPECT_TRUE(HasText(screen, l.row, after,
+                        std::string(static_cast<std::size_t>(66 - after), ' '),
+                        kLightGreen, kBlack))
+        << "row " << l.row;
+  }
+}
+
+TEST_F(TogglesScreen, UpAndDownWrapRound) {
+  screen.Type(keys::kUp);
+  EXPECT_THROW(RunTogglesScreen(session), KeyboardClosed);
+  EXPECT_TRUE(HasText(screen, 7, 43, "Yes", kDarkGrey, kBlack));
+  EXPECT_TRUE(
+      HasText(screen, 17, 43, "GAP      (DOOR.SYS)    ", kWhite, kBlack));
+
+  screen.Type({keys::kDown});
+  EXPECT_THROW(RunTogglesScreen(session), KeyboardClosed);
+  // Each entry starts at toggle 1; Down moves to toggle 2.
+  EXPECT_TRUE(HasText(screen, 7, 43, "Yes", kDarkGrey, kBlack));
+  EXPECT_TRUE(HasText(screen, 8, 43, "Yes", kWhite, kBlack));
+
+  std::vector<Key> round(kToggleCount, keys::kDown);
+  screen.Type(round);
+  EXPECT_THROW(RunTogglesScreen(session), KeyboardClosed);
+  EXPECT_TRUE(HasText(screen, 7, 43, "Yes", kWhite, kBlack));
+  for (int i = 2; i <= kToggleCount; ++i) {
+    EXPECT_EQ(screen.At(6 + i, 43).foreground, kDarkGrey) << "toggle " << i;
+  }
+  EXPECT_FALSE(session.changes_made);
+  EXPECT_TRUE(screen.tones().empty());
+}
+
+TEST_F(TogglesScreen, SpaceStepsThroughTheCycleSet) {
+  const struct {
+    int toggle;
+    std::vector<std::string_view> shown;  // after each Space
+  } cases[] = {
+      {2, {"No ", "CBV", "Yes"}},
+      {4,
+       {"Spitfire (SFDOORS.DAT) ", "Wildcat  (CALLINFO.BBS)",
+        "GAP      (DOOR.SYS)    "}},
+      {10, {"Yes", "No "}},
+      {11,
+       {"Spitfire (SFDOORS.DAT) ", "Wildcat  (CALLINFO.BBS)",
+        "WWIV     (CHAIN.TXT)   ", "RBBS     (DORINFO#.DEF)",
+        "PCBoard  (PCBOARD.SYS) ", "None     (No Door file)",
+        "GAP      (DOOR.SYS)    "}},
+  };
+  for (const auto& c : cases) {
+    ScreenBuffer fresh;
+    Session s{files, env, clock, fresh};
+    SetToggleDefaults(s.config);
+    const ConfigRecord before = s.config;
+    fresh.Type(
+        std::vector<Key>(static_cast<std::size_t>(c.toggle - 1), keys::kDown));
+    for (std::string_view name : c.shown) {
+      fresh.Type(keys::kSpace);
+      EXPECT_THROW(RunTogglesScreen(s), KeyboardClosed);
+      EXPECT_TRUE(HasText(fresh, 6 + c.toggle, 43, name, kWhite, kBlack))
+          << "toggle " << c.toggle << " showing " << name;
+      EXPECT_EQ(ValueArea(fresh, c.toggle), Padded(name))
+          << "toggle " << c.toggle << " showing " << name;
+      fresh.Type(std::vector<Key>(static_cast<std::size_t>(c.toggle - 1),
+                                  keys::kDown));
+    }
+    // A full round leaves the value where it started, yet counts as a
+    // change.
+    EXPECT_EQ(s.config, before) << "toggle " << c.toggle;
+    EXPECT_TRUE(s.changes_made) << "toggle " << c.toggle;
+  }
+}
+
+TEST_F(TogglesScreen, NoCoversTheSOfYes) {
+  session.config.Set(Toggle::MultiTasking, ToggleValue::Yes);
+  std::vector<Key> keys(9, keys::kDown);
+  keys.push_back(keys::kSpace);
+  Run(keys);
+  EXPECT_EQ(ValueArea(screen, 10), Padded("No "));
+  EXPECT_TRUE(session.config.Is(Toggle::MultiTasking, ToggleValue::No));
+}
+
+TEST_F(TogglesScreen, ValueOutsideTheCycleSetStartsBlank) {
+  // Only a configuration file can hold these: WWIV is no drop file type the
+  // run reads, CBV is no yes-or-no, and 0 names nothing.
+  session.config.Set(Toggle::DropFileType, ToggleValue::Wwiv);
+  session.config.Set(Toggle::VerifyNumber, ToggleValue::Cbv);
+  session.config.At(Toggle::MultiTasking) = 0;
+  screen.Type(keys::kEsc);
+  RunTogglesScreen(session);
+  EXPECT_EQ(ValueArea(screen, 4), std::string(23, ' '));
+  EXPECT_EQ(ValueArea(screen, 6), std::string(23, ' '));
+  EXPECT_EQ(ValueArea(screen, 10), std::string(23, ' '));
+}
+
+TEST_F(TogglesScreen, PassingTheHighlightNamesAnOutOfSetValue) {
+  session.config.Set(Toggle::DropFileType, ToggleValue::Wwiv);
+  session.config.At(Toggle::MultiTasking) = 0;
+  std::vector<Key> keys(10, keys::kDown);  // over toggle 4 on to toggle 11
+  Run(keys);
+  EXPECT_TRUE(
+      HasText(screen, 10, 43, "WWIV     (CHAIN.TXT)   ", kDarkGrey, kBlack));
+  EXPECT_EQ(ValueArea(screen, 10), std::string(23, ' '));
+  EXPECT_FALSE(session.changes_made);
+}
+
+TEST_F(TogglesScreen, SpaceOnAnOutOfSetValueStepsToTheFirstOfTheSet) {
+  const struct {
+    int toggle;
+    std::int16_t value;
+    ToggleValue first;
+  } cases[] = {
+      {4, 7, ToggleValue::Gap},  {6, 3, ToggleValue::Yes},
+      {10, 0, ToggleValue::Yes}, {1, -4, ToggleValue::Yes},
+      {11, 2, ToggleValue::Gap},
+  };
+  for (const auto& c : cases) {
+    ScreenBuffer fresh;
+    Session s{files, env, clock, fresh};
+    SetToggleDefaults(s.config);
+    const Toggle t = static_cast<Toggle>(c.toggle);
+    s.config.At(t) = c.value;
+    fresh.Type(
+        std::vector<Key>(static_cast<std::size_t>(c.toggle - 1), keys::kDown));
+    fresh.Type({keys::kSpace, keys::kEsc});
+    RunTogglesScreen(s);
+    EXPECT_TRUE(s.config.Is(t, c.first)) << "toggle " << c.toggle;
+    EXPECT_TRUE(s.changes_made) << "toggle " << c.toggle;
+    EXPECT_EQ(ValueArea(fresh, c.toggle),
+              Padded(ToggleValueName(static_cast<int>(c.first))))
+        << "toggle " << c.toggle;
+  }
+}
+
+TEST_F(TogglesScreen, OtherKeysOnlySoundTheTone) {
+  const ConfigRecord before = session.config;
+  Run({keys::kEnter, "a", "Y", keys::kLeft, keys::kRight, keys::kOther,
+       keys::kBackspace});
+  EXPECT_EQ(screen.tones(), std::vector<ToneEvent>(7, ToneEvent{370, 1}));
+  EXPECT_EQ(session.config, before);
+  EXPECT_FALSE(session.changes_made);
+}
+
+}  // namespace
+}  // namespace vexo
