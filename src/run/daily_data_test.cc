@@ -1,0 +1,156 @@
+#include "run/daily_data.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/stops.h"
+#include "console/screen_buffer.h"
+#include "support/temp_dir.h"
+
+namespace vexo {
+namespace {
+
+using testing::CrLf;
+using testing::TempDir;
+
+constexpr std::string_view kToday = "03-18-1999";
+constexpr std::string_view kMaintaining =
+    " [VEXO]: Date has been changed.  Maintaining data file";
+constexpr std::string_view kMaintained = " [VEXO]: Daily maintenance completed";
+
+// A board tree with its configuration directory CFG\ and the activity log
+// open there, on 18 March 1999.
+struct Board {
+  TempDir dir;
+  MapEnvironment env;
+  FileSystem files{env, dir.path()};
+  FixedClock clock{{1999, 3, 18, 21, 5, 0, 0}};
+  ScreenBuffer screen;
+  Session session{files, env, clock, screen};
+
+  Board() {
+    dir.MakeDir("CFG");
+    session.config_dir = "CFG\\";
+    SetToggleDefaults(session.config);
+    session.config.SysopLogPath = "LOGS\\";
+    session.config.MainPath = "RG\\";
+    session.log.Open(files, clock, "CFG\\VEXO.LOG");
+  }
+  // The messages of the log lines, without time and date.
+  std::vector<std::string> LogMessages() const {
+    std::vector<std::string> out;
+    std::string text = dir.Read("CFG/VEXO.LOG");
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find("\r\n", at);
+      out.push_back(text.substr(at + 21, end - at - 21));
+      at = end + 2;
+    }
+    return out;
+  }
+};
+
+TEST(DailyData, ChoosesTheLogAsTheDateAndMultiTaskingSay) {
+  const struct {
+    const char* name;
+    std::optional<std::string> ddf;  // nullopt: no file
+    std::int16_t multitasking;
+    std::string_view node;
+    std::string log;
+    std::string ddf_after;
+    bool maintenance_lines;
+  } cases[] = {
+      {"no file, single node", std::nullopt, 2, "1", "LOGS\\SYSOP1.LOG",
+       CrLf({kToday}), false},
+      {"no file, multi-node", std::nullopt, 1, "1", "LOGS\\SYSOP1.LOG",
+       CrLf({kToday}), true},
+      {"empty file", "", 2, "1", "LOGS\\SYSOP1.LOG", CrLf({kToday}), false},
+      {"today, single node", CrLf({kToday, "kept"}), 2, "1", "LOGS\\SYSOP.LOG",
+       CrLf({kToday, "kept"}), false},
+      {"today, multi-node", CrLf({kToday}), 1, "3", "RG\\TEMP3\\TEMPLOG.3",
+       CrLf({kToday}), false},
+      {"node with blanks", CrLf({kToday}), 1, " 3 ", "RG\\TEMP 3 \\TEMPLOG. 3 ",
+       CrLf({kToday}), false},
+      {"today, other value counts as No", CrLf({kToday}), 3, "1",
+       "LOGS\\SYSOP.LOG", CrLf({kToday}), false},
+      {"today, zero counts as No", CrLf({kToday}), 0, "1", "LOGS\\SYSOP.LOG",
+       CrLf({kToday}), false},
+      {"yesterday, multi-node", CrLf({"03-17-1999"}), 1, "3",
+       "LOGS\\SYSOP1.LOG", CrLf({kToday}), true},
+      {"today and a blank", CrLf({"03-18-1999 "}), 2, "1", "LOGS\\SYSOP1.LOG",
+       CrLf({kToday}), false},
+      {"LF line end", "03-18-1999\n", 2, "1", "LOGS\\SYSOP.LOG", "03-18-1999\n",
+       false},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    board.session.config.At(Toggle::MultiTasking) = c.multitasking;
+    if (c.ddf) board.dir.Write("CFG/VEXO.DDF", *c.ddf);
+    DailyData daily = CheckDailyData(board.session);
+    EXPECT_EQ(SelectSysopLog(board.session, daily, c.node), c.log) << c.name;
+    EXPECT_EQ(board.dir.Read("CFG/VEXO.DDF"), c.ddf_after) << c.name;
+    std::vector<std::string> expected = {
+        " [VEXO]: Checking for Vexo Daily Data file"};
+    if (c.maintenance_lines) {
+      expected.push_back(std::string(kMaintaining));
+      expected.push_back(std::string(kMaintained));
+    }
+    EXPECT_EQ(board.LogMessages(), expected) << c.name;
+    EXPECT_EQ(board.screen.RowText(1).substr(0, 41),
+              "-=[ Checking for Vexo Daily Data file ]=-")
+        << c.name;
+    EXPECT_EQ(board.screen.last_row_used(), 1) << c.name;
+  }
+}
+
+TEST(DailyData, StoredDateIsTheFirstLineOrEmptyWhenCreated) {
+  Board board;
+  EXPECT_EQ(CheckDailyData(board.session).stored_date, "");
+  board.dir.Write("CFG/VEXO.DDF", "not a date\rsecond\r\n");
+  EXPECT_EQ(CheckDailyData(board.session).stored_date, "not a date");
+}
+
+TEST(DailyData, SecondRunOfTheDayReadsTheCurrentLog) {
+  Board board;
+  for (std::string_view expected : {"LOGS\\SYSOP1.LOG", "LOGS\\SYSOP.LOG"}) {
+    DailyData daily = CheckDailyData(board.session);
+    EXPECT_EQ(SelectSysopLog(board.session, daily, "1"), expected);
+  }
+}
+
+TEST(DailyData, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+  Board board;
+  board.dir.Write("CFG/VEXO.DDF", CrLf({"03-17-1999"}));
+  // A node that opened the file before the rewrite goes on reading the old
+  // one whole: the new file takes its name, it is not written into.
+  auto other_node = board.files.OpenText("CFG\\VEXO.DDF");
+  ASSERT_TRUE(other_node);
+  WriteDailyDataFile(board.session);
+  EXPECT_EQ(*other_node->ReadLine(), "03-17-1999");
+  EXPECT_EQ(board.dir.Read("CFG/VEXO.DDF"), CrLf({kToday}));
+  std::vector<std::string> names;
+  for (const auto& e :
+       std::filesystem::directory_iterator(board.dir.Path("CFG")))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"VEXO.DDF", "VEXO.LOG"}));
+}
+
+TEST(DailyData, FileThatCannotBeWrittenIsAFatalStop) {
+  Board board;
+  board.session.config_dir = "MISSING\\";
+  try {
+    CheckDailyData(board.session);
+    FAIL() << "no fatal stop";
+  } catch (const FatalStop& stop) {
+    EXPECT_EQ(stop.failure.kind, FailureKind::PathNotFound);
+    EXPECT_EQ(stop.unit, Unit::DailyData);
+    EXPECT_EQ(stop.op, Op::Create);
+  }
+}
+
+}  // namespace
+}  // namespace vexo

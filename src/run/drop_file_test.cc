@@ -1,0 +1,191 @@
+#include "run/drop_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/stops.h"
+#include "console/screen_buffer.h"
+#include "support/temp_dir.h"
+
+namespace vexo {
+namespace {
+
+using testing::CrLf;
+using testing::ReadHostFile;
+using testing::TempDir;
+
+std::string Sample(std::string_view name) {
+  std::string here = __FILE__;
+  return ReadHostFile(here.substr(0, here.rfind('/')) + "/testdata/" +
+                      std::string(name));
+}
+
+// A board whose drop files live in DOORS\.
+struct Board {
+  TempDir dir;
+  MapEnvironment env;
+  FileSystem files{env, dir.path()};
+  FixedClock clock{{1999, 3, 18, 21, 5, 0, 0}};
+  ScreenBuffer screen;
+  Session session{files, env, clock, screen};
+
+  explicit Board(std::int16_t type) {
+    SetToggleDefaults(session.config);
+    session.config.At(Toggle::DropFileType) = type;
+    session.config.DropFilePath = "DOORS\\";
+    dir.MakeDir("DOORS");
+    session.log.Open(files, clock, "VEXO.LOG");
+  }
+  std::string Log() const { return dir.Read("VEXO.LOG"); }
+};
+
+// `count` lines "line N", with `values` put at their line numbers.
+std::string Numbered(int count,
+                     std::vector<std::pair<int, std::string>> values) {
+  std::string out;
+  for (int n = 1; n <= count; ++n) {
+    std::string line = "line " + std::to_string(n);
+    for (const auto& [at, text] : values)
+      if (at == n) line = text;
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+TEST(DropFile, ReadsTheBoardSamplesOfEachType) {
+  const struct {
+    std::int16_t type;
+    const char* sample;
+    const char* file;
+    DropFileValues values;
+  } cases[] = {
+      {4,
+       "door_sys.gap",
+       "DOOR.SYS",
+       {"JOHN SMITH", "604-555-1234", "1", "555"}},
+      {5,
+       "sfdoors.dat",
+       "SFDOORS.DAT",
+       {"JOHN SMITH", "604-555-1234", "1", ""}},
+      {6,
+       "callinfo.bbs",
+       "CALLINFO.BBS",
+       {"JOHN SMITH", "604-555-1234", "1", ""}},
+  };
+  for (const auto& c : cases) {
+    Board board(c.type);
+    board.dir.Write(std::string("DOORS/") + c.file, Sample(c.sample));
+    DropFileValues v = ReadDropFile(board.session);
+    EXPECT_EQ(v.caller_name, c.values.caller_name) << c.file;
+    EXPECT_EQ(v.door_phone, c.values.door_phone) << c.file;
+    EXPECT_EQ(v.node, c.values.node) << c.file;
+    EXPECT_EQ(v.door_exchange, c.values.door_exchange) << c.file;
+    EXPECT_EQ(board.screen.RowText(1),
+              (std::string("-=[ Reading Drop file.  Type: ") + c.file + " ]=-")
+                  .append(80 - 34 - std::string(c.file).size(), ' '))
+        << c.file;
+    EXPECT_EQ(board.Log(), "") << c.file;  // no log line for this stage
+  }
+}
+
+TEST(DropFile, ValuesAreWholeLinesUntrimmedWithAnyLineEnd) {
+  Board board(4);
+  std::string lines =
+      Numbered(12, {{4, " 2 "}, {10, "  Jo Ann  "}, {12, "604-555-0000"}});
+  // The same lines with LF and CR line ends.
+  std::string mixed;
+  for (std::size_t i = 0, n = 0; i < lines.size(); ++i) {
+    if (lines[i] == '\r') continue;
+    mixed +=
+        lines[i] == '\n' ? (n++ % 2 ? "\n" : "\r") : std::string(1, lines[i]);
+  }
+  for (const std::string& text : {lines, mixed}) {
+    board.dir.Write("DOORS/DOOR.SYS", text);
+    DropFileValues v = ReadDropFile(board.session);
+    EXPECT_EQ(v.node, " 2 ");
+    EXPECT_EQ(v.caller_name, "  Jo Ann  ");
+    EXPECT_EQ(v.door_phone, "604-555-0000");
+  }
+}
+
+TEST(DropFile, ShortFileLeavesTheMissingValuesEmpty) {
+  Board board(4);
+  board.dir.Write("DOORS/DOOR.SYS", Numbered(11, {{12, "never"}}));
+  DropFileValues v = ReadDropFile(board.session);
+  EXPECT_EQ(v.node, "line 4");
+  EXPECT_EQ(v.caller_name, "line 10");
+  EXPECT_EQ(v.door_phone, "");
+  EXPECT_EQ(v.door_exchange, "");
+}
+
+TEST(DropFile, LongLinesAreCutAndJunkBytesKept) {
+  Board board(6);
+  std::string name(3 * kMaxLineBytes, 'x');
+  name[0] = '\0';
+  name[1] = '\x1a';
+  board.dir.Write("DOORS/CALLINFO.BBS", name + "\n" + Numbered(40, {}));
+  DropFileValues v = ReadDropFile(board.session);
+  EXPECT_EQ(v.caller_name, name.substr(0, kMaxLineBytes));
+}
+
+TEST(DropFile, RewritesAPhoneWithABlankAtPosition4) {
+  const struct {
+    const char* read;
+    const char* phone;
+    const char* exchange;
+  } cases[] = {
+      {"604 555-1234", "604-555-1234", "555"},
+      {"604 555 1234", "604-555-1234", "555"},
+      {"604 555-1234 ", "604-555-234 ", "555"},
+      {"604-555-1234", "604-555-1234", ""},
+      {"604", "604", ""},
+      {"", "", ""},
+      {"604 ", "604--604 ", ""},
+      {"604 55", "604-55-4 55", "55"},
+  };
+  for (const auto& c : cases) {
+    DropFileValues v{"name", c.read, "1", ""};
+    RewriteDoorPhone(v);
+    EXPECT_EQ(v.door_phone, c.phone) << '"' << c.read << '"';
+    EXPECT_EQ(v.door_exchange, c.exchange) << '"' << c.read << '"';
+  }
+}
+
+TEST(DropFile, TypesWithoutAReaderReadNothingAndTheRunGoesOn) {
+  const struct {
+    std::int16_t type;
+    bool logged;
+  } cases[] = {{10, false}, {7, true}, {8, true},  {9, true},
+               {0, true},   {3, true}, {-1, true}, {32767, true}};
+  for (const auto& c : cases) {
+    Board board(c.type);
+    board.session.config.DropFilePath = "";  // as a bare path would be
+    DropFileValues v = ReadDropFile(board.session);
+    EXPECT_EQ(v.caller_name + v.door_phone + v.node + v.door_exchange, "")
+        << "type " << c.type;
+    EXPECT_EQ(board.screen.last_row_used(), 0) << "type " << c.type;
+    const std::string log = board.Log();
+    EXPECT_EQ(log.size() > 21 ? log.substr(21) : log,
+              c.logged ? std::string(kNoDropFileReader) + "\r\n" : "")
+        << "type " << c.type;
+  }
+}
+
+TEST(DropFile, MissingFileIsAFatalStopAfterTheProgressLine) {
+  Board board(5);
+  try {
+    ReadDropFile(board.session);
+    FAIL() << "no fatal stop";
+  } catch (const FatalStop& stop) {
+    EXPECT_EQ(stop.failure.Description(), "File not found");
+    EXPECT_EQ(stop.unit, Unit::DropFile);
+    EXPECT_EQ(stop.op, Op::Open);
+  }
+  EXPECT_EQ(board.screen.RowText(1).substr(0, 45),
+            "-=[ Reading Drop file.  Type: SFDOORS.DAT ]=-");
+}
+
+}  // namespace
+}  // namespace vexo
