@@ -1,0 +1,137 @@
+#include "run/display_file.h"
+
+#include <vector>
+
+#include "app/activity_log.h"
+#include "app/banner.h"
+#include "app/stops.h"
+#include "run/tokens.h"
+
+namespace vexo {
+namespace {
+
+constexpr std::string_view kLogCreating = " [VEXO]: Creating output files";
+constexpr std::string_view kShowCreating = "Creating output files";
+constexpr std::string_view kEndMessage = "END MESSAGE";
+constexpr std::string_view kBodyIndent = "  ";
+
+// Codes of the board's display format, written as they stand.
+constexpr std::string_view kClearScreen = "%AO%CL";
+constexpr std::string_view kCodeRed = "|12";
+constexpr std::string_view kCodeCyan = "|11";
+constexpr std::string_view kCodeYellow = "|14";
+constexpr std::string_view kPause = "%PA";
+constexpr std::string_view kFrameTitle = "Vexo Report";
+
+// Code page 437 box characters.
+constexpr char kTopLeft = '\xDA';
+constexpr char kTopRight = '\xBF';
+constexpr char kBottomLeft = '\xC0';
+constexpr char kBottomRight = '\xD9';
+constexpr char kHorizontal = '\xC4';
+
+void Write(TextWriter& out, std::string_view line) {
+  Must(out.WriteLine(line), Unit::DisplayFile, Op::Write);
+}
+
+void WriteHead(TextWriter& out) {
+  Write(out, kClearScreen);
+  for (std::string_view line : kBanner) Write(out, line);
+  Write(out, "");
+  Write(out, TopFrameLine());
+  Write(out, kCodeYellow);
+}
+
+void WriteClosingLines(TextWriter& out) {
+  Write(out, "");
+  Write(out, BottomFrameLine());
+  Write(out, "");
+  Write(out, kPause);
+}
+
+std::vector<Token> DisplayTokens(const Session& session, const CallerId& caller,
+                                 const DropFileValues& drop) {
+  const Clock& clock = session.clock;
+  return {
+      {"#DATE#", [&clock] { return LogDate(clock.Now()); }},
+      {"#TIME#", [&clock] { return LogTime(clock.Now()); }},
+      {"#NODE#", [&drop] { return drop.node; }},
+      {"#CALLER#", [&drop] { return drop.caller_name; }},
+      {"#NUMBER#", [&caller] { return caller.number; }},
+      {"#AUTOPWD#",
+       [&session] { return session.config.AutoValidationPassword; }},
+      {"#ACC_PHONE#", [&drop] { return drop.door_phone; }},
+  };
+}
+
+// Copies the body up to its "END MESSAGE" line. A section that runs to the
+// end of the file ends the run in the fatal stop with what was copied on
+// disk, so the sysop sees how far it got.
+void CopySection(TextReader& in, TextWriter& out,
+                 const std::vector<Token>& tokens) {
+  for (;;) {
+    std::string line = Must(in.ReadLine(), Unit::MessageInput, Op::Read);
+    std::string_view body = WithoutLeadingBlanks(line);
+    if (AsciiUpper(body) == kEndMessage) return;
+    std::string shown(kBodyIndent);
+    shown += ScanTokens(body, tokens);
+    Write(out, shown);
+  }
+}
+
+}  // namespace
+
+std::string TopFrameLine() {
+  std::string line(kCodeRed);
+  line += kTopLeft;
+  line += kHorizontal;
+  line += ' ';
+  line += kCodeCyan;
+  line += kFrameTitle;
+  line += ' ';
+  line += kCodeRed;
+  line.append(63, kHorizontal);
+  line += kTopRight;
+  return line;
+}
+
+std::string BottomFrameLine() {
+  std::string line(kCodeRed);
+  line += kBottomLeft;
+  line.append(77, kHorizontal);
+  line += kBottomRight;
+  return line;
+}
+
+std::string MessageInputName(const Session& session) {
+  return session.InConfigDir(session.config.MessageInputName +
+                             std::string(kMessageInputExtension));
+}
+
+bool WriteDisplayFile(Session& session, std::string_view message_type,
+                      const CallerId& caller, const DropFileValues& drop) {
+  session.Log(kLogCreating);
+  session.Progress(kShowCreating);
+  const ConfigRecord& config = session.config;
+  TextReader in = Must(session.files.OpenText(MessageInputName(session)),
+                       Unit::MessageInput, Op::Open);
+  TextWriter out =
+      Must(session.files.CreateText(config.MiscPath + config.MessageOutputName +
+                                    std::string(kDisplayFileExtension)),
+           Unit::DisplayFile, Op::Create);
+  WriteHead(out);
+
+  bool found = false;
+  while (!found && !in.AtEnd()) {
+    std::string line = Must(in.ReadLine(), Unit::MessageInput, Op::Read);
+    found = AsciiUpper(line) == message_type;
+  }
+  if (found) CopySection(in, out, DisplayTokens(session, caller, drop));
+
+  WriteClosingLines(out);
+  Must(out.Close(), Unit::DisplayFile, Op::Close);
+  Must(in.Close(), Unit::MessageInput, Op::Close);
+  return found;
+}
+
+}  // namespace vexo

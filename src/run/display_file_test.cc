@@ -1,0 +1,222 @@
+#include "run/display_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/stops.h"
+#include "console/screen_buffer.h"
+#include "support/temp_dir.h"
+
+namespace vexo {
+namespace {
+
+using testing::CrLf;
+using testing::ReadHostFile;
+using testing::TempDir;
+
+// The expected bytes of src/run/testdata/golden/`name`. With
+// VEXO_UPDATE_GOLDEN=1 in the environment the file is written from
+// `actual` first, for a developer who changed the format on purpose.
+std::string Golden(std::string_view name, const std::string& actual) {
+  const char* source = std::getenv("VEXO_SOURCE");
+  if (source == nullptr) return "VEXO_SOURCE is not set";
+  std::string path =
+      std::string(source) + "/src/run/testdata/golden/" + std::string(name);
+  if (const char* update = std::getenv("VEXO_UPDATE_GOLDEN");
+      update != nullptr && std::string_view(update) == "1") {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f != nullptr) {
+      std::fwrite(actual.data(), 1, actual.size(), f);
+      std::fclose(f);
+    }
+  }
+  return ReadHostFile(path);
+}
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+const CallerId kCaller{"6045551234", "604-555-1234"};
+const DropFileValues kDrop{"JOHN SMITH", "604-555-1234", "1", "555"};
+
+class DisplayFileTest : public ::testing::Test {
+ protected:
+  DisplayFileTest() {
+    dir_.MakeDir("CFG");
+    dir_.MakeDir("RG/MISC");
+    session_.config_dir = "CFG\\";
+    SetToggleDefaults(session_.config);
+    session_.config.MiscPath = "RG\\MISC\\";
+    session_.config.MessageInputName = "VEXO";
+    session_.config.MessageOutputName = "VEXOOUT";
+    session_.config.AutoValidationPassword = "OPENUP";
+    session_.log.Open(files_, clock_, "CFG\\VEXO.LOG");
+  }
+
+  bool Write(std::string_view msg,
+             std::string_view type = "MESSAGE AVOID_NONE") {
+    dir_.Write("CFG/VEXO.MSG", msg);
+    return WriteDisplayFile(session_, type, kCaller, kDrop);
+  }
+  std::string Display() const { return dir_.Read("RG/MISC/VEXOOUT.ASC"); }
+  // The lines between the head (8 lines) and the closing lines (4).
+  std::vector<std::string> Body() const {
+    auto lines = SplitCrLf(Display());
+    if (lines.size() < 12) return {"short file"};
+    return {lines.begin() + 8, lines.end() - 4};
+  }
+
+  TempDir dir_;
+  MapEnvironment env_;
+  FileSystem files_{env_, dir_.path()};
+  FixedClock clock_{{1994, 3, 7, 10, 15, 29, 50}};
+  ScreenBuffer screen_;
+  Session session_{files_, env_, clock_, screen_};
+};
+
+TEST(FrameLines, BytesOfTheBoardsBox) {
+  const std::string top = TopFrameLine();
+  ASSERT_EQ(top.size(), 88u);
+  EXPECT_EQ(top.substr(0, 24), "|12\xDA\xC4 |11Vexo Report |12");
+  EXPECT_EQ(top.substr(24, 63), std::string(63, '\xC4'));
+  EXPECT_EQ(top[87], '\xBF');
+  const std::string bottom = BottomFrameLine();
+  ASSERT_EQ(bottom.size(), 82u);
+  EXPECT_EQ(bottom, "|12\xC0" + std::string(77, '\xC4') + "\xD9");
+}
+
+TEST_F(DisplayFileTest, SectionWithTokensMatchesTheGoldenFile) {
+  EXPECT_TRUE(Write(CrLf({
+      "Lines outside a section are ignored.",
+      "MESSAGE AVOID_PVT",
+      "not this one",
+      "END MESSAGE",
+      "message avoid_none",
+      "    Welcome, #CALLER#, to node #NODE#.",
+      "",
+      "Your number #number# is the one you gave us (#ACC_PHONE#).",
+      "Today is #DATE# and the time is #TIME#.",
+      "Password: #AUTOPWD#  #DATE  # #x#",
+      "END MESSAGE ",
+      "   end message",
+      "MESSAGE AVOID_NONE",
+      "a second section of the type is never read",
+      "END MESSAGE",
+  })));
+  EXPECT_EQ(Display(), Golden("display_avoid_none.asc", Display()));
+  // The time of the log format: 10:15:29.50 shows 10:15:30.
+  EXPECT_EQ(Body()[3], "  Today is 03-07-1994 and the time is 10:15:30.");
+}
+
+TEST_F(DisplayFileTest, HeaderMustMatchExactly) {
+  const struct {
+    std::string_view header;
+    bool found;
+  } cases[] = {
+      {"message avoid_none", true},   {"MESSAGE AVOID_NONE", true},
+      {"Message Avoid_None", true},   {" MESSAGE AVOID_NONE", false},
+      {"MESSAGE AVOID_NONE ", false}, {"MESSAGE  AVOID_NONE", false},
+      {"MESSAGE AVOID_NONE2", false}, {"MESSAGE AVOID_PVT", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Write(CrLf({c.header, "body", "END MESSAGE"})), c.found)
+        << c.header;
+    EXPECT_EQ(Body(), c.found ? std::vector<std::string>{"  body"}
+                              : std::vector<std::string>{})
+        << c.header;
+  }
+}
+
+TEST_F(DisplayFileTest, NoSectionGivesHeadAndClosingLinesOnly) {
+  EXPECT_FALSE(Write(CrLf({"MESSAGE AVOID_PVT", "x", "END MESSAGE"}),
+                     "MESSAGE DOES_NOT_MATCH"));
+  auto lines = SplitCrLf(Display());
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], "%AO%CL");
+  EXPECT_EQ(lines[1], "VEXO / Tarnweb Caller ID for Renegade.");
+  EXPECT_EQ(lines[4], "Version: 5.00");
+  EXPECT_EQ(lines[5], "");
+  EXPECT_EQ(lines[6], TopFrameLine());
+  EXPECT_EQ(lines[7], "|14");
+  EXPECT_EQ(lines[8], "");
+  EXPECT_EQ(lines[9], BottomFrameLine());
+  EXPECT_EQ(lines[10], "");
+  EXPECT_EQ(lines[11], "%PA");
+  EXPECT_FALSE(Write(""));
+  EXPECT_EQ(SplitCrLf(Display()).size(), 12u);
+}
+
+TEST_F(DisplayFileTest, LogsAndShowsCreatingOutputFiles) {
+  (void)Write("");
+  std::string log = dir_.Read("CFG/VEXO.LOG");
+  EXPECT_EQ(log, "10:15:30 | 03-07-1994 [VEXO]: Creating output files\r\n");
+  EXPECT_EQ(screen_.RowText(1).substr(0, 29), "-=[ Creating output files ]=-");
+}
+
+TEST_F(DisplayFileTest, SectionWithoutEndStopsWithWhatWasWritten) {
+  try {
+    (void)Write(CrLf({"MESSAGE AVOID_NONE", "first", "  second"}));
+    FAIL() << "no fatal stop";
+  } catch (const FatalStop& stop) {
+    EXPECT_EQ(stop.failure.Description(), "Input past end of file");
+    EXPECT_EQ(stop.unit, Unit::MessageInput);
+  }
+  auto lines = SplitCrLf(Display());
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[7], "|14");
+  EXPECT_EQ(lines[8], "  first");
+  EXPECT_EQ(lines[9], "  second");
+}
+
+TEST_F(DisplayFileTest, MissingFilesAndDirectoriesAreFatalStops) {
+  const struct {
+    std::string name, misc_path;
+    bool message_file;
+    std::string_view description;
+    Unit unit;
+  } cases[] = {
+      {"no message input file", "RG\\MISC\\", false, "File not found",
+       Unit::MessageInput},
+      {"no misc directory", "RG\\NONE\\", true, "Path not found",
+       Unit::DisplayFile},
+  };
+  for (const auto& c : cases) {
+    session_.config.MiscPath = c.misc_path;
+    session_.config.MessageInputName = c.message_file ? "VEXO" : "NONE";
+    dir_.Write("CFG/VEXO.MSG", CrLf({"MESSAGE AVOID_NONE", "END MESSAGE"}));
+    try {
+      (void)WriteDisplayFile(session_, "MESSAGE AVOID_NONE", kCaller, kDrop);
+      ADD_FAILURE() << "no fatal stop: " << c.name;
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.failure.Description(), c.description) << c.name;
+      EXPECT_EQ(stop.unit, c.unit) << c.name;
+    }
+    EXPECT_FALSE(dir_.Exists("RG/MISC/VEXOOUT.ASC")) << c.name;
+  }
+}
+
+TEST_F(DisplayFileTest, JunkBytesAndLongLinesPassThrough) {
+  std::string msg = "MESSAGE AVOID_NONE\n";
+  msg += std::string("a\0b\x1a\xff", 5) + "\r";
+  msg += std::string(1 << 20, '#') + "\r\n";
+  msg += "END MESSAGE";  // no line end after the last line
+  EXPECT_TRUE(Write(msg));
+  auto body = Body();
+  ASSERT_EQ(body.size(), 2u);
+  EXPECT_EQ(body[0], "  " + std::string("a\0b\x1a\xff", 5));
+  EXPECT_EQ(body[1], "  " + std::string(kMaxLineBytes, '#'));
+}
+
+}  // namespace
+}  // namespace vexo
