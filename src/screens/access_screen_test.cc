@@ -1,0 +1,170 @@
+#include "screens/access_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/screen_buffer.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "support/temp_dir.h"
+
+namespace vexo {
+namespace {
+
+struct AccessScreen : ::testing::Test {
+  testing::TempDir dir;
+  MapEnvironment env;
+  FileSystem files{env, dir.path()};
+  FixedClock clock{{1994, 3, 7, 10, 15, 29, 0}};
+  ScreenBuffer screen;
+  Session session{files, env, clock, screen};
+};
+
+::testing::AssertionResult HasText(const ScreenBuffer& s, int row, int column,
+                                   std::string_view text, int fg, int bg) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int c = column + static_cast<int>(i);
+    const Cell& cell = s.At(row, c);
+    if (cell.byte != static_cast<std::uint8_t>(text[i]) ||
+        cell.foreground != fg || cell.background != bg) {
+      return ::testing::AssertionFailure()
+             << "(" << row << ", " << c << ") holds byte " << int{cell.byte}
+             << " in " << int{cell.foreground} << "/" << int{cell.background}
+             << ", expected byte " << int{static_cast<std::uint8_t>(text[i])}
+             << " in " << fg << "/" << bg;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string Fill(int n) {
+  return std::string(static_cast<std::size_t>(n), '\xB1');
+}
+
+TEST_F(AccessScreen, LayoutAsDrawn) {
+  screen.Type(keys::kEsc);
+  RunAccessScreen(session);
+  const std::string edge(19, '\xCD');
+  const struct {
+    int row, column;
+    std::string_view text;
+    int fg, bg;
+  } cells[] = {
+      {7, 10, "\xC9", kLightBlue, kBlack},
+      {7, 11, edge, kLightBlue, kBlack},
+      {7, 30, " System ACS / Password ", kYellow, kRed},
+      {7, 53, "\xCD", kLightBlue, kBlack},
+      {7, 69, "\xCD\xBB", kLightBlue, kBlack},
+      {8, 10, "\xBA", kLightBlue, kBlack},
+      {13, 70, "\xBA", kLightBlue, kBlack},
+      {14, 10, "\xC8\xCD", kLightBlue, kBlack},
+      {14, 27, " ESC to return to main menu ", kYellow, kRed},
+      {14, 55, "\xCD", kLightBlue, kBlack},
+      {14, 69, "\xCD\xBC", kLightBlue, kBlack},
+      // The field lines.
+      {9, 13, "1 \xB3", kLightCyan, kBlack},
+      {9, 16, "               New User Access Level ", kLightGreen, kBlack},
+      {10, 13, "2 \xB3", kLightCyan, kBlack},
+      {10, 16, " Validated Access Subscription Level ", kLightGreen, kBlack},
+      {10, 53, "[\xB1] (A-Z)", kLightGrey, kBlack},
+      {11, 13, "3 \xB3", kLightCyan, kBlack},
+      {11, 16, "            Auto-Validation Password ", kLightGreen, kBlack},
+      {12, 13, "4 \xB3", kLightCyan, kBlack},
+      {12, 16, " CBV Batch Command line ", kLightGreen, kBlack},
+      {12, 65, "     ", kLightBlue, kBlack},
+  };
+  for (const auto& c : cells) {
+    EXPECT_TRUE(HasText(screen, c.row, c.column, c.text, c.fg, c.bg))
+        << "row " << c.row << " column " << c.column;
+  }
+  EXPECT_TRUE(HasText(screen, 9, 53, "[" + Fill(10) + "]", kLightGrey, kBlack));
+  EXPECT_TRUE(
+      HasText(screen, 11, 53, "[" + Fill(10) + "]", kLightGrey, kBlack));
+  EXPECT_TRUE(
+      HasText(screen, 12, 40, "[" + Fill(23) + "]", kLightGrey, kBlack));
+  // No hint line.
+  EXPECT_EQ(screen.RowText(13).substr(10, 59), std::string(59, ' '));
+}
+
+TEST_F(AccessScreen, ValuesShowWithThePasswordMasked) {
+  session.config.NewUserAccess = "s20";
+  session.config.ValidatedSubscription = "B";
+  session.config.AutoValidationPassword = "open up";
+  session.config.CbvCommandLine = "CALLBACK %1";
+  screen.Type(keys::kEsc);
+  RunAccessScreen(session);
+  EXPECT_TRUE(HasText(screen, 9, 54, "s20", kLightMagenta, kBlack));
+  EXPECT_TRUE(HasText(screen, 10, 54, "B", kLightMagenta, kBlack));
+  EXPECT_TRUE(HasText(screen, 11, 54, "*******", kLightMagenta, kBlack));
+  EXPECT_TRUE(HasText(screen, 11, 61, Fill(3) + "]", kLightGrey, kBlack));
+  EXPECT_TRUE(HasText(screen, 12, 41, "CALLBACK %1", kLightMagenta, kBlack));
+  EXPECT_EQ(screen.RowText(11).find("open"), std::string::npos);
+}
+
+TEST_F(AccessScreen, PasswordIsTypedAndCorrectedBehindMasks) {
+  screen.Type("3");
+  screen.TypeText("secrex");
+  screen.Type({keys::kBackspace, "t", keys::kEnter, keys::kEsc});
+  RunAccessScreen(session);
+  EXPECT_EQ(session.config.AutoValidationPassword, "secret");
+  EXPECT_TRUE(HasText(screen, 11, 54, "******", kLightMagenta, kBlack));
+  EXPECT_TRUE(HasText(screen, 11, 60, Fill(4) + "]", kLightGrey, kBlack));
+  EXPECT_EQ(screen.RowText(11).find("sec"), std::string::npos);
+}
+
+TEST_F(AccessScreen, SubscriptionLevelHoldsOneCharacterAsTyped) {
+  screen.Type({"2", "b", "c", keys::kEnter, keys::kEsc});
+  RunAccessScreen(session);
+  EXPECT_EQ(session.config.ValidatedSubscription, "b");
+  EXPECT_EQ(screen.tones().size(), 1u);
+  EXPECT_TRUE(HasText(screen, 10, 54, "b", kLightMagenta, kBlack));
+}
+
+TEST_F(AccessScreen, BackspaceEmptiesTheSubscriptionLevel) {
+  session.config.ValidatedSubscription = "A";
+  screen.Type({"2", keys::kBackspace, keys::kEnter, keys::kEsc});
+  RunAccessScreen(session);
+  EXPECT_EQ(session.config.ValidatedSubscription, "");
+  EXPECT_TRUE(HasText(screen, 10, 53, "[\xB1] (A-Z)", kLightGrey, kBlack));
+}
+
+TEST_F(AccessScreen, CommandLineTakesTwentyThreeCharacters) {
+  const std::string line = "CALLBACK.EXE /N %1 /P %";
+  ASSERT_EQ(line.size(), 23u);
+  screen.Type("4");
+  screen.TypeText(line + "2\r");
+  screen.Type(keys::kEsc);
+  RunAccessScreen(session);
+  EXPECT_EQ(session.config.CbvCommandLine, line);
+  EXPECT_EQ(screen.tones().size(), 1u);
+  EXPECT_TRUE(HasText(screen, 12, 41, line, kLightMagenta, kBlack));
+  EXPECT_TRUE(HasText(screen, 12, 64, "]", kLightGrey, kBlack));
+}
+
+TEST_F(AccessScreen, ValuesAreStoredExactlyAsTyped) {
+  screen.Type("1");
+  screen.TypeText(" s20 & !v \r");
+  screen.Type(keys::kEsc);
+  RunAccessScreen(session);
+  EXPECT_EQ(session.config.NewUserAccess, " s20 & !v ");
+}
+
+TEST_F(AccessScreen, KeysThatSelectNothingSoundTheTone) {
+  const Key keys[] = {"5", "9",          "0",       "a",         "A",
+                      "z", keys::kEnter, keys::kUp, keys::kDown, keys::kOther};
+  for (const Key& key : keys) {
+    ScreenBuffer fresh;
+    Session s{files, env, clock, fresh};
+    fresh.Type({key, keys::kEsc});
+    RunAccessScreen(s);
+    EXPECT_EQ(fresh.tones().size(), 1u) << "key " << key;
+    EXPECT_EQ(s.config, ConfigRecord{}) << "key " << key;
+    EXPECT_FALSE(s.changes_made) << "key " << key;
+  }
+}
+
+}  // namespace
+}  // namespace vexo
