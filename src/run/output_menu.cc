@@ -1,0 +1,199 @@
+#include "run/output_menu.h"
+
+#include "app/stops.h"
+#include "run/display_file.h"
+#include "run/tokens.h"
+
+namespace vexo {
+namespace {
+
+constexpr std::string_view kLogCreating = " [VEXO]: Creating output menus";
+constexpr std::string_view kShowCreating = "Creating output menus";
+constexpr std::string_view kAutoPwdHeader = "MESSAGE AUTOPWD";
+constexpr std::string_view kEndMessage = "END MESSAGE";
+
+// The menu header after the eight empty lines and the menu's name.
+constexpr std::string_view kHeaderValues[] = {"0", "4", "4", "3", "5"};
+constexpr int kHeaderEmptyLines = 8;
+
+// Commands and texts of the board's menu format, written as they stand.
+constexpr std::string_view kFirstCommand = "FIRSTCMD";
+constexpr std::string_view kRecordEnd = "H";
+constexpr std::string_view kShowFile = "-F";
+constexpr std::string_view kAutoValidate = "OA";
+constexpr std::string_view kShowLine = "-L";
+constexpr std::string_view kHangUp = "HI";
+constexpr std::string_view kGoToMenu = "-^";
+constexpr std::string_view kTerminating = "Terminating call...";
+constexpr std::string_view kSearchingCbv = "Searching for CBV program...";
+constexpr std::string_view kBatchExtension = ".BAT ";
+
+constexpr std::string_view kDoorCodes[] = {"DG", "DS", "DW", "DC",
+                                           "DD", "DP", "D-"};
+
+struct MenuRecord {
+  std::string_view access, command;
+  std::string argument;
+};
+
+class MenuWriter {
+ public:
+  explicit MenuWriter(TextWriter file) : file_(std::move(file)) {}
+  void Line(std::string_view line) {
+    Must(file_.WriteLine(line), Unit::OutputMenu, Op::Write);
+  }
+  void Record(const MenuRecord& r) {
+    Line("");
+    Line("");
+    Line(kFirstCommand);
+    Line(r.access);
+    Line(r.command);
+    Line(r.argument);
+    Line(kRecordEnd);
+  }
+  void Close() { Must(file_.Close(), Unit::OutputMenu, Op::Close); }
+
+ private:
+  TextWriter file_;
+};
+
+std::string MenuName(const ConfigRecord& config) {
+  return config.MenuPath + config.OutputMenuName + std::string(kMenuExtension);
+}
+
+std::string PasswordName(const ConfigRecord& config) {
+  return config.MiscPath + std::string(kPasswordFileName);
+}
+
+void DeleteIfThere(const Session& session, const std::string& name, Unit unit) {
+  Status deleted = session.files.Delete(name);
+  if (deleted) return;
+  const FailureKind kind = deleted.failure().kind;
+  if (kind == FailureKind::FileNotFound || kind == FailureKind::PathNotFound) {
+    return;
+  }
+  Must(deleted, unit, Op::Delete);
+}
+
+// The body of the AUTOPWD section, each line without its leading blanks and
+// with the password put in. The header may be indented. A section that runs
+// to the end of the file is copied to its last line; a missing header, or
+// one on the last line, reads past the end: the fatal stop, with an empty
+// password file on disk.
+void WritePasswordFile(Session& session) {
+  const ConfigRecord& config = session.config;
+  TextReader in = Must(session.files.OpenText(MessageInputName(session)),
+                       Unit::MessageInput, Op::Open);
+  TextWriter out = Must(session.files.CreateText(PasswordName(config)),
+                        Unit::PasswordFile, Op::Create);
+  const std::string& password = config.AutoValidationPassword;
+  const Token tokens[] = {{"#AUTOPWD#", [&password] { return password; }}};
+  auto next_line = [&in] {
+    std::string line = Must(in.ReadLine(), Unit::MessageInput, Op::Read);
+    return std::string(WithoutLeadingBlanks(line));
+  };
+
+  std::string line;
+  bool found = false;
+  while (!in.AtEnd() && AsciiUpper(line) != kEndMessage) {
+    line = next_line();
+    if (!found) {
+      while (AsciiUpper(line) != kAutoPwdHeader) line = next_line();
+      line = next_line();
+      found = true;
+    }
+    line = ScanTokens(line, tokens);
+    if (AsciiUpper(line) != kEndMessage) {
+      Must(out.WriteLine(line), Unit::PasswordFile, Op::Write);
+    }
+  }
+  Must(out.Close(), Unit::PasswordFile, Op::Close);
+  Must(in.Close(), Unit::MessageInput, Op::Close);
+}
+
+std::int16_t ClassToggle(const ConfigRecord& config, int caller_class) {
+  switch (caller_class) {
+    case 1:
+      return config.At(Toggle::AcceptNormal);
+    case 2:
+      return config.At(Toggle::AcceptPrivate);
+    default:
+      return config.At(Toggle::AcceptOutOfArea);
+  }
+}
+
+}  // namespace
+
+std::optional<int> CallerClass(std::string_view raw) {
+  if (raw.size() > 1) return 1;
+  if (raw == "P") return 2;
+  if (raw == "O") return 3;
+  return std::nullopt;
+}
+
+std::string_view DoorCommandCode(std::int16_t cbv_door_file_type) {
+  const int index = cbv_door_file_type - static_cast<int>(ToggleValue::Gap);
+  if (index < 0 || index >= static_cast<int>(std::size(kDoorCodes))) {
+    return {};
+  }
+  return kDoorCodes[index];
+}
+
+void RemoveOutputMenu(Session& session) {
+  DeleteIfThere(session, MenuName(session.config), Unit::OutputMenu);
+  DeleteIfThere(session, PasswordName(session.config), Unit::PasswordFile);
+}
+
+void WriteOutputMenu(Session& session, const CallerId& caller) {
+  session.Log(kLogCreating);
+  session.Progress(kShowCreating);
+  const std::optional<int> caller_class = CallerClass(caller.raw);
+  if (!caller_class) {
+    RemoveOutputMenu(session);
+    return;
+  }
+  const ConfigRecord& config = session.config;
+  const std::string_view door_code =
+      DoorCommandCode(config.At(Toggle::CbvDoorFileType));
+  const std::int16_t verdict = ClassToggle(config, *caller_class);
+  const std::string_view access = config.NewUserAccess;
+
+  MenuWriter menu(Must(session.files.CreateText(MenuName(config)),
+                       Unit::OutputMenu, Op::Create));
+  for (int i = 0; i < kHeaderEmptyLines; ++i) menu.Line("");
+  menu.Line(config.OutputMenuName);
+  for (std::string_view value : kHeaderValues) menu.Line(value);
+  menu.Line("");
+  menu.Record({"", kShowFile, config.MessageOutputName});
+
+  if (verdict == static_cast<std::int16_t>(ToggleValue::Yes)) {
+    WritePasswordFile(session);
+    menu.Record({access, kShowFile, std::string(kPasswordFileName)});
+    menu.Record(
+        {access, kAutoValidate,
+         config.AutoValidationPassword + ";" + config.ValidatedSubscription});
+  } else {
+    // This menu does not show the password: an earlier caller's file must
+    // not stay where the board keeps its display files.
+    DeleteIfThere(session, PasswordName(config), Unit::PasswordFile);
+  }
+  if (verdict == static_cast<std::int16_t>(ToggleValue::No)) {
+    menu.Record({"", kShowLine, std::string(kTerminating)});
+    menu.Record({"", kHangUp, ""});
+    menu.Close();
+    return;
+  }
+  if (verdict == static_cast<std::int16_t>(ToggleValue::Cbv)) {
+    menu.Record({access, kShowLine, std::string(kSearchingCbv)});
+    menu.Record({access, door_code,
+                 config.CbvPath + config.CbvBatchName +
+                     std::string(kBatchExtension) + config.CbvCommandLine});
+  }
+  if (config.Is(Toggle::UseValidationCycle, ToggleValue::Yes)) {
+    menu.Record({access, kGoToMenu, config.OutputMenuName});
+  }
+  menu.Record({"", kGoToMenu, config.MainMenuName});
+  menu.Close();
+}
+
+}  // namespace vexo

@@ -1,0 +1,40 @@
+// src/run/output_menu.h: the menu file that the board runs for the caller
+// next (.MNU), and the password file VXPWD.ASC that it shows.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/session.h"
+#include "run/caller_values.h"
+
+namespace vexo {
+
+inline constexpr std::string_view kPasswordFileName = "VXPWD.ASC";
+inline constexpr std::string_view kMenuExtension = ".MNU";
+
+// The caller's class as the raw caller-ID text gives it: 1 (normal: more
+// than one character, "Local" too), 2 ("P"), 3 ("O"); nullopt for an empty
+// text or any other single character.
+std::optional<int> CallerClass(std::string_view raw);
+
+// The board's door command for CbvDoorFileType 4-10 ("DG" ... "D-"); empty
+// for any other value.
+std::string_view DoorCommandCode(std::int16_t cbv_door_file_type);
+
+// Logs and shows "Creating output menus", then writes MenuPath +
+// OutputMenuName + ".MNU" for the caller's class: validated (the class
+// toggle Yes, with MiscPath + "VXPWD.ASC" written from the AUTOPWD section
+// of the message input file), end-call (No) or call-back (CBV). A class
+// that gives no menu, or a menu that does not show the password, leaves no
+// earlier caller's menu or password file behind. Throws FatalStop when a
+// file cannot be written, and ("Input past end of file") when the
+// validated menu finds no AUTOPWD section with a body line.
+void WriteOutputMenu(Session& session, const CallerId& caller);
+
+// Deletes the output menu file and the password file of an earlier run, so
+// that the board cannot run them for this caller. Files that are not there
+// are fine; any other failure is a FatalStop.
+void RemoveOutputMenu(Session& session);
+
+}  // namespace vexo
