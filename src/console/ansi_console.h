@@ -1,0 +1,83 @@
+// src/console/ansi_console.h: the console on a real terminal, drawn with
+// ANSI sequences on the normal screen.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "platform/terminal.h"
+
+namespace vexo {
+
+// Code page 437 text goes out as UTF-8, the 16 PC colours as ANSI colours
+// (SGR 30-37 and 90-97 for the foreground, 40-47 for the background).
+// The console keeps track of what the terminal shows (colours, cursor
+// position and visibility) and sends only what changes, so that a sysop on
+// a slow remote link does not wait for redraws. Output is held back until a
+// key is awaited, Flush, or destruction.
+//
+// Until the first ClearScreen or MoveCursor the console does not know where
+// the terminal's cursor is and writes from wherever it stands. Rows map to
+// the terminal's top 25 rows; after text scrolled a taller terminal, rows
+// follow the scrolled text.
+//
+// Destruction resets the colours, shows the cursor with its usual shape
+// and leaves it where the program left it; the same bytes are registered
+// with `io` for an ending signal.
+class AnsiConsole final : public Console {
+ public:
+  explicit AnsiConsole(TerminalIo& io);
+  ~AnsiConsole() override;
+  AnsiConsole(const AnsiConsole&) = delete;
+  AnsiConsole& operator=(const AnsiConsole&) = delete;
+
+  void ClearScreen() override;
+  void SetColours(int foreground, int background) override;
+  void SetForeground(int foreground) override;
+  void MoveCursor(int row, int column) override;
+  // A block cursor where the terminal can change its shape.
+  void ShowCursor(int first, int last) override;
+  void HideCursor() override;
+  void Write(std::string_view text) override;
+  void WriteLine(std::string_view text) override;
+  void Bell() override;
+  Key PollKey() override;
+  Key WaitKey() override;
+  // The terminal bell: a terminal has no speaker to tune.
+  void Tone(int hz, int ticks) override;
+  void Flush() override;
+  std::optional<TerminalSize> Size() const override { return io_.Size(); }
+
+ private:
+  void Emit(std::string_view bytes);
+  void PutByte(unsigned char byte);
+  void LineEnd();
+  void SyncColours();
+  void SyncPosition();
+  void RegisterRestore();
+
+  TerminalIo& io_;
+  std::string out_;
+
+  // What the program asked for. Column 81 is "past the end" of a row: the
+  // next character goes to the next row.
+  int foreground_ = kLightGrey, background_ = kBlack;
+  int row_ = 1, column_ = 1;
+  bool cursor_visible_ = true;
+  bool block_shape_ = false;
+  bool position_known_ = false;
+
+  // What the terminal shows; -1 and 0 where it is not known.
+  int shown_foreground_ = -1, shown_background_ = -1;
+  int shown_row_ = 0, shown_column_ = 0;
+  bool shown_cursor_visible_ = true;
+  bool shape_changed_ = false;
+  bool colours_changed_ = false;
+  // Terminal row of row 1: grows when scrolling text moved further down a
+  // terminal taller than the screen instead of scrolling it.
+  int row_offset_ = 0;
+  int terminal_rows_ = kScreenRows;
+};
+
+}  // namespace vexo

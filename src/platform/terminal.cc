@@ -1,0 +1,288 @@
+#include "platform/terminal.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace vexo {
+namespace {
+
+// A lone ESC is the Esc key once this long has passed without another byte;
+// short enough that the sysop does not notice, long enough for a terminal
+// to send the rest of an arrow's sequence.
+constexpr int kEscTimeoutMs = 30;
+// Once a sequence has started it cannot be the Esc key any more; a slow
+// remote link may deliver its rest a little later.
+constexpr int kSequenceTimeoutMs = 250;
+constexpr int kAnyKeyPauseMs = 250;
+
+constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::size_t kMaxRestore = 120;
+
+// What a signal handler needs to put the terminal back. Written only with
+// the handled signals blocked, read by the handler.
+struct ExitRestore {
+  int live_terminals = 0;
+  int input_fd = 0, output_fd = 1;
+  bool have_modes = false;
+  termios modes{};
+  char bytes[kMaxRestore] = {};
+  std::size_t length = 0;
+  std::array<struct sigaction, kSignals.size()> previous{};
+  std::array<bool, kSignals.size()> handled{};
+  bool at_exit_registered = false;
+};
+
+ExitRestore g_restore;
+
+// Only async-signal-safe calls from here on: it runs in signal handlers.
+void RestoreForExit() {
+  std::size_t done = 0;
+  while (done < g_restore.length) {
+    ssize_t n = write(g_restore.output_fd, g_restore.bytes + done,
+                      g_restore.length - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  if (g_restore.have_modes) {
+    tcsetattr(g_restore.input_fd, TCSANOW, &g_restore.modes);
+  }
+}
+
+extern "C" void OnEndingSignal(int sig) {
+  RestoreForExit();
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(sig, &fallback, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, sig);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(sig);
+}
+
+extern "C" void OnExit() {
+  if (g_restore.live_terminals > 0) RestoreForExit();
+}
+
+// Keeps the handled signals away while the shared state changes.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kSignals) sigaddset(&set, sig);
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+void InstallHandlers() {
+  for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    struct sigaction current {};
+    sigaction(kSignals[i], nullptr, &current);
+    // A signal the board or the shell told us to ignore stays ignored.
+    g_restore.handled[i] = current.sa_handler != SIG_IGN;
+    if (!g_restore.handled[i]) continue;
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    sigfillset(&action.sa_mask);
+    sigaction(kSignals[i], &action, &g_restore.previous[i]);
+  }
+}
+
+void RemoveHandlers() {
+  for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    if (g_restore.handled[i]) {
+      sigaction(kSignals[i], &g_restore.previous[i], nullptr);
+    }
+  }
+}
+
+void Pause(int ms) {
+  timespec left{ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+struct Terminal::Saved {
+  bool have_modes = false;
+  termios modes{};
+  std::string restore_before;
+};
+
+bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+namespace {
+std::optional<TerminalSize> SizeOf(int fd) {
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
+    return std::nullopt;
+  }
+  return TerminalSize{ws.ws_row, ws.ws_col};
+}
+}  // namespace
+
+std::optional<TerminalSize> WindowSize() {
+  if (auto size = SizeOf(STDOUT_FILENO)) return size;
+  return SizeOf(STDIN_FILENO);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+Terminal::Terminal(InputMode mode, int input_fd, int output_fd)
+    : input_fd_(input_fd),
+      output_fd_(output_fd),
+      saved_(std::make_unique<Saved>()) {
+  termios modes{};
+  saved_->have_modes = tcgetattr(input_fd_, &modes) == 0;
+  saved_->modes = modes;
+  {
+    SignalsBlocked blocked;
+    saved_->restore_before.assign(g_restore.bytes, g_restore.length);
+    if (g_restore.live_terminals++ == 0) {
+      g_restore.input_fd = input_fd_;
+      g_restore.output_fd = output_fd_;
+      g_restore.have_modes = saved_->have_modes;
+      g_restore.modes = modes;
+      g_restore.length = 0;
+      InstallHandlers();
+      if (!g_restore.at_exit_registered) {
+        g_restore.at_exit_registered = std::atexit(OnExit) == 0;
+      }
+    }
+  }
+  if (mode == InputMode::kRaw && saved_->have_modes) {
+    termios raw = modes;
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+    raw.c_lflag |= ISIG;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    // Suspending would leave the sysop's shell in raw mode behind a
+    // stopped screen; Ctrl-Z is just another key here.
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    raw_ = tcsetattr(input_fd_, TCSANOW, &raw) == 0;
+  }
+}
+
+Terminal::~Terminal() {
+  if (raw_) {
+    // Keys typed into the screens and never read must not reach the shell.
+    tcsetattr(input_fd_, TCSAFLUSH, &saved_->modes);
+  }
+  SignalsBlocked blocked;
+  std::size_t n = saved_->restore_before.size();
+  std::memcpy(g_restore.bytes, saved_->restore_before.data(), n);
+  g_restore.length = n;
+  if (--g_restore.live_terminals == 0) RemoveHandlers();
+}
+
+void Terminal::Send(std::string_view bytes) {
+  (void)WriteAll(output_fd_, bytes);
+}
+
+Key Terminal::ReadKey(int timeout_ms) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (decoder_.has_key()) return decoder_.Next();
+    if (closed_) {
+      if (!decoder_.pending()) return {};
+      decoder_.Finish();
+      continue;
+    }
+    int wait = -1;
+    if (decoder_.pending()) {
+      wait = decoder_.pending_lone_esc() ? kEscTimeoutMs : kSequenceTimeoutMs;
+    } else if (timeout_ms >= 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - Clock::now());
+      wait = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+    }
+    pollfd p{input_fd_, POLLIN, 0};
+    const int ready = poll(&p, 1, wait);
+    if (ready < 0) {
+      if (errno != EINTR && errno != EAGAIN) closed_ = true;
+      continue;
+    }
+    if (ready == 0) {
+      if (!decoder_.pending()) return {};
+      decoder_.Finish();
+      continue;
+    }
+    if (p.revents & POLLNVAL) {
+      closed_ = true;
+      continue;
+    }
+    char buffer[256];
+    const ssize_t n = read(input_fd_, buffer, sizeof buffer);
+    if (n > 0) {
+      decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      // End of file, a hung-up line (EIO) or an input that cannot be read:
+      // no key will ever come, and waiting on would spin.
+      closed_ = true;
+    }
+  }
+}
+
+std::optional<TerminalSize> Terminal::Size() const {
+  if (auto size = SizeOf(output_fd_)) return size;
+  return SizeOf(input_fd_);
+}
+
+void Terminal::SetRestoreSequence(std::string_view bytes) {
+  if (bytes.size() > kMaxRestore) bytes = bytes.substr(0, kMaxRestore);
+  SignalsBlocked blocked;
+  std::memcpy(g_restore.bytes, bytes.data(), bytes.size());
+  g_restore.length = bytes.size();
+}
+
+void Terminal::DiscardTypedAhead() {
+  tcflush(input_fd_, TCIFLUSH);
+  decoder_ = KeyDecoder();
+}
+
+void WaitForAnyKey() {
+  Terminal terminal(InputMode::kRaw);
+  Pause(kAnyKeyPauseMs);
+  terminal.DiscardTypedAhead();
+  (void)terminal.ReadKey(-1);
+}
+
+}  // namespace vexo

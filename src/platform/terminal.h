@@ -1,0 +1,92 @@
+// src/platform/terminal.h: the host terminal: its modes, bytes out, keys
+// in, and putting it back as it was on every way out of the program.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "platform/key_decoder.h"
+
+namespace vexo {
+
+bool StdinIsTerminal();
+bool StdoutIsTerminal();
+
+// Rows and columns of the terminal on standard output (else standard
+// input); nullopt when neither is a terminal that knows its size.
+std::optional<TerminalSize> WindowSize();
+
+// Writes all of `bytes` to file descriptor `fd`, going on after signals and
+// partial writes. False when the descriptor refuses them.
+bool WriteAll(int fd, std::string_view bytes);
+
+// What a console backend needs of the host.
+class TerminalIo {
+ public:
+  virtual ~TerminalIo() = default;
+  // All of `bytes` to the screen (failures are dropped: there is nowhere
+  // left to show them).
+  virtual void Send(std::string_view bytes) = 0;
+  // The next key. Waits up to `timeout_ms` for it (0: takes only what is
+  // there; negative: until a key comes or input ends). Empty when none came
+  // in time, or when input has ended.
+  virtual Key ReadKey(int timeout_ms) = 0;
+  // True once the keyboard can deliver no more keys.
+  virtual bool input_closed() const = 0;
+  virtual std::optional<TerminalSize> Size() const = 0;
+  // Bytes written to the screen when a signal (or an exit that skips the
+  // destructors) ends the program, before the modes are put back: how the
+  // console restores colours and cursor then. At most 120 bytes.
+  virtual void SetRestoreSequence(std::string_view bytes) = 0;
+};
+
+enum class InputMode {
+  kCooked,  // the terminal's modes stay as they are (a caller run)
+  kRaw,     // keys one by one, no echo (the configuration screens)
+};
+
+// The terminal on `input_fd` and `output_fd`. In raw mode, when the input
+// is a terminal: no echo, no line editing, CR arrives as CR (so Enter is
+// Enter), no XON/XOFF, Ctrl-Z is an ordinary key; Ctrl-C still raises
+// SIGINT. In either mode, SIGINT, SIGTERM, SIGHUP and SIGQUIT write the
+// restore sequence, put the modes back and end the program with the
+// signal's own default action, so the exit status shows the signal.
+// Destruction, and an exit() that skips it, put the modes back too.
+// Terminals may nest (the innermost restores what it found); a signal
+// restores what the outermost found.
+class Terminal final : public TerminalIo {
+ public:
+  explicit Terminal(InputMode mode, int input_fd = 0, int output_fd = 1);
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  void Send(std::string_view bytes) override;
+  // A lone ESC becomes Esc after about 30 ms without a further byte; the
+  // rest of a started sequence is awaited for a little longer.
+  Key ReadKey(int timeout_ms) override;
+  bool input_closed() const override { return closed_; }
+  std::optional<TerminalSize> Size() const override;
+  void SetRestoreSequence(std::string_view bytes) override;
+
+  // Drops the keys typed so far and not yet read.
+  void DiscardTypedAhead();
+
+ private:
+  int input_fd_, output_fd_;
+  bool raw_ = false;
+  bool closed_ = false;
+  KeyDecoder decoder_;
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+};
+
+// The fatal stop's "Hit any key": a short pause (so a key pressed as the
+// report appears does not dismiss it), typed-ahead keys dropped, then one
+// key read in raw mode without echo; the modes are put back after it.
+// Returns at once when the input has ended.
+void WaitForAnyKey();
+
+}  // namespace vexo
