@@ -1,0 +1,380 @@
+#include "screens/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/activity_log.h"
+#include "app/banner.h"
+#include "app/stops.h"
+#include "console/screen_buffer.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "support/temp_dir.h"
+
+namespace vexo {
+namespace {
+
+// Counts the screen clearings, to show what the menu redraws.
+class CountingScreen : public ScreenBuffer {
+ public:
+  void ClearScreen() override {
+    ++clears;
+    ScreenBuffer::ClearScreen();
+  }
+  int clears = 0;
+};
+
+struct MainMenu : ::testing::Test {
+  MainMenu() {
+    // Configuration mode without VEXO.CFG: the start values.
+    SetToggleDefaults(session.config);
+    session.log.Open(files, clock, "VEXO.LOG");
+    screen.clears = 0;
+  }
+  testing::TempDir dir;
+  MapEnvironment env;
+  FileSystem files{env, dir.path()};
+  FixedClock clock{{1994, 3, 7, 10, 15, 29, 0}};
+  CountingScreen screen;
+  Session session{files, env, clock, screen};
+
+  // The activity log holds exactly these messages, each on a line of its
+  // own; "" stands for the empty line.
+  void ExpectLog(const std::vector<std::string_view>& messages) {
+    std::string expected;
+    for (std::string_view m : messages) {
+      expected += m.empty() ? std::string() : LogLine(clock, m);
+      expected += "\r\n";
+    }
+    EXPECT_EQ(dir.Read("VEXO.LOG"), expected);
+  }
+};
+
+constexpr std::string_view kClosing[] = {
+    " [VEXO]: Exit to DOS", " [VEXO]: Vexo v4.10 - Logfile Closed", ""};
+
+::testing::AssertionResult HasText(const ScreenBuffer& s, int row, int column,
+                                   std::string_view text, int fg, int bg) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int c = column + static_cast<int>(i);
+    const Cell& cell = s.At(row, c);
+    if (cell.byte != static_cast<std::uint8_t>(text[i]) ||
+        cell.foreground != fg || cell.background != bg) {
+      return ::testing::AssertionFailure()
+             << "(" << row << ", " << c << ") holds byte " << int{cell.byte}
+             << " in " << int{cell.foreground} << "/" << int{cell.background}
+             << ", expected byte " << int{static_cast<std::uint8_t>(text[i])}
+             << " in " << fg << "/" << bg;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+void ExpectExitBanner(const ScreenBuffer& screen) {
+  const std::string_view lines[] = {
+      kBanner[0], kBanner[1],
+      kBanner[2], kBanner[3],
+      "",         "Thank you for using VEXO / Tarnweb.  See you next time!",
+      "",
+  };
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string text(row <= 7 ? lines[row - 1] : "");
+    text.resize(kScreenColumns, ' ');
+    EXPECT_TRUE(HasText(screen, row, 1, text, kLightGrey, kBlack))
+        << "row " << row;
+  }
+  EXPECT_EQ(screen.cursor_row(), 8);
+  EXPECT_EQ(screen.cursor_column(), 1);
+}
+
+TEST_F(MainMenu, MenuLayoutAsDrawn) {
+  EXPECT_THROW(RunMainMenu(session), KeyboardClosed);
+  const std::string edge(39, '\xCD');
+  const std::string blank(39, ' ');
+  const struct {
+    int row, column;
+    std::string text;
+    int fg, bg;
+  } cells[] = {
+      {4, 20, "\xC9" + edge.substr(0, 13), kLightBlue, kBlack},
+      {4, 34, " VEXO Config ", kYellow, kRed},
+      {4, 47, edge.substr(0, 13) + "\xBB", kLightBlue, kBlack},
+      {5, 20, "\xBA" + blank + "\xBA", kLightBlue, kBlack},
+      {6, 20, "\xBA     ", kLightBlue, kBlack},
+      {6, 26, "1.   Path / Filename / Number ", kLightCyan, kBlack},
+      {6, 56, "    \xBA", kLightBlue, kBlack},
+      {9, 26, "2.   Toggles                  ", kLightCyan, kBlack},
+      {12, 26, "3.   ACS / Password / Cmd Line", kLightCyan, kBlack},
+      {15, 26, "4.   Quit to DOS              ", kLightCyan, kBlack},
+      {16, 20, "\xBA" + blank + "\xBA", kLightBlue, kBlack},
+      {17, 20, "\xC8" + edge.substr(0, 8), kLightBlue, kBlack},
+      {17, 29, " Please select the menu ", kYellow, kRed},
+      {17, 53, edge.substr(0, 7) + "\xBC", kLightBlue, kBlack},
+      {3, 1, std::string(80, ' '), kLightGrey, kBlack},
+      {18, 1, std::string(80, ' '), kLightGrey, kBlack},
+      {10, 1, std::string(19, ' '), kLightGrey, kBlack},
+      {10, 61, std::string(20, ' '), kLightGrey, kBlack},
+  };
+  for (const auto& c : cells) {
+    EXPECT_TRUE(HasText(screen, c.row, c.column, c.text, c.fg, c.bg))
+        << "row " << c.row << " column " << c.column;
+  }
+}
+
+TEST_F(MainMenu, QuitWithoutChangesShowsTheExitBanner) {
+  screen.Type("4");
+  EXPECT_EQ(RunMainMenu(session), 0);
+  ExpectExitBanner(screen);
+  EXPECT_FALSE(dir.Exists("VEXO.CFG"));
+  ExpectLog({kClosing[0], kClosing[1], kClosing[2]});
+  EXPECT_FALSE(session.log.is_open());
+  EXPECT_TRUE(screen.tones().empty());
+}
+
+TEST_F(MainMenu, OnlyLookingAtTheScreensAsksNothing) {
+  screen.Type({"1", keys::kEsc, "2", keys::kDown, keys::kDown, keys::kUp,
+               keys::kEsc, "3", keys::kEsc, "4"});
+  EXPECT_EQ(RunMainMenu(session), 0);
+  ExpectExitBanner(screen);
+  ExpectLog({" [VEXO]: Entering menu (Path / Filename / Number)",
+             " [VEXO]: Entering menu (Toggles)",
+             " [VEXO]: Entering menu (System ACS / Password)", kClosing[0],
+             kClosing[1], kClosing[2]});
+  // The menu four times, each screen once, and the exit banner.
+  EXPECT_EQ(screen.clears, 8);
+}
+
+TEST_F(MainMenu, RefusedKeysSoundTheToneWithoutRedrawing) {
+  screen.Type({keys::kUp, keys::kOther, "5", "0", "q", keys::kEsc, keys::kEnter,
+               keys::kSpace, "4"});
+  EXPECT_EQ(RunMainMenu(session), 0);
+  EXPECT_EQ(screen.tones(), std::vector<ToneEvent>(8, ToneEvent{370, 1}));
+  EXPECT_EQ(screen.clears, 2);  // the menu once, then the exit banner
+}
+
+// Keys that change something on the way to the quit.
+const struct {
+  std::string_view what;
+  std::vector<Key> keys;
+} kChanges[] = {
+    {"a key typed into the full area code",
+     {"1", "1", "6", "0", "4", "9", keys::kEnter, keys::kEsc}},
+    {"a toggle cycled back to where it was",
+     {"2", keys::kSpace, keys::kSpace, keys::kSpace, keys::kEsc}},
+    {"a password typed", {"3", "3", "x", keys::kEnter, keys::kEsc}},
+};
+
+TEST_F(MainMenu, AnyChangeLeadsToTheSavePrompt) {
+  for (const auto& c : kChanges) {
+    testing::TempDir other;
+    FileSystem other_files{env, other.path()};
+    ScreenBuffer s;
+    Session run{other_files, env, clock, s};
+    run.log.Open(other_files, clock, "VEXO.LOG");
+    s.Type(c.keys);
+    s.Type("4");
+    EXPECT_THROW(RunMainMenu(run), KeyboardClosed) << c.what;
+    EXPECT_TRUE(HasText(s, 8, 32, " Save Config File ", kYellow, kRed))
+        << c.what;
+  }
+}
+
+TEST_F(MainMenu, SavePromptCoversTheMiddleOfTheMenu) {
+  screen.Type(kChanges[0].keys);
+  screen.Type("4");
+  EXPECT_THROW(RunMainMenu(session), KeyboardClosed);
+  const std::string edge(59, '\xCD');
+  const std::string question1 =
+      "There were some changes made.  Would you like to";
+  const std::string question2 =
+      "save them into the configuration file?   (Y / N)";
+  const struct {
+    int row, column;
+    std::string text;
+    int fg, bg;
+  } cells[] = {
+      {8, 10, "\xC9" + edge.substr(0, 21), kLightBlue, kBlack},
+      {8, 32, " Save Config File ", kYellow, kRed},
+      {8, 50, edge.substr(0, 20) + "\xBB", kLightBlue, kBlack},
+      {9, 10, "\xBA", kLightBlue, kBlack},
+      {9, 70, "\xBA", kLightBlue, kBlack},
+      {10, 11, "      ", kLightBlue, kBlack},
+      {10, 17, question1, kLightGreen, kBlack},
+      {10, 65, "     \xBA", kLightBlue, kBlack},
+      {11, 17, question2, kLightGreen, kBlack},
+      {14, 10, "\xC8" + edge + "\xBC", kLightBlue, kBlack},
+      // Items 1 and 4 and the ends of the menu's box stay.
+      {6, 26, "1.   Path / Filename / Number ", kLightCyan, kBlack},
+      {15, 26, "4.   Quit to DOS              ", kLightCyan, kBlack},
+      {7, 20, "\xBA", kLightBlue, kBlack},
+      {15, 20, "\xBA", kLightBlue, kBlack},
+      {4, 34, " VEXO Config ", kYellow, kRed},
+      {17, 29, " Please select the menu ", kYellow, kRed},
+  };
+  for (const auto& c : cells) {
+    EXPECT_TRUE(HasText(screen, c.row, c.column, c.text, c.fg, c.bg))
+        << "row " << c.row << " column " << c.column;
+  }
+  // The box blanks rows 9 to 13 between columns 11 and 69: items 2 and 3
+  // are gone.
+  for (int row : {9, 12, 13}) {
+    EXPECT_TRUE(
+        HasText(screen, row, 11, std::string(59, ' '), kLightBlue, kBlack))
+        << "row " << row;
+  }
+  EXPECT_FALSE(dir.Exists("VEXO.CFG"));
+}
+
+TEST_F(MainMenu, SavePromptCannotBeLeftBackIntoTheMenu) {
+  ScreenBuffer before;
+  {
+    Session s{files, env, clock, before};
+    s.log.Open(files, clock, "OTHER.LOG");
+    before.Type(kChanges[1].keys);
+    before.Type("4");
+    EXPECT_THROW(RunMainMenu(s), KeyboardClosed);
+  }
+  screen.Type(kChanges[1].keys);
+  screen.Type({"4", keys::kEsc, keys::kEnter, "1", "q", keys::kUp});
+  EXPECT_THROW(RunMainMenu(session), KeyboardClosed);
+  EXPECT_EQ(screen.tones().size(), before.tones().size() + 5);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    EXPECT_EQ(screen.Row(row), before.Row(row)) << "row " << row;
+  }
+  EXPECT_FALSE(dir.Exists("VEXO.CFG"));
+}
+
+TEST_F(MainMenu, YesSavesAndLeavesTheScreenStanding) {
+  for (const Key& yes : {Key("Y"), Key("y")}) {
+    testing::TempDir board;
+    FileSystem board_files{env, board.path()};
+    ScreenBuffer s;
+    Session run{board_files, env, clock, s};
+    SetToggleDefaults(run.config);
+    run.log.Open(board_files, clock, "VEXO.LOG");
+    s.TypeText("11604\r3C:\\BBS\rB");
+    s.TypeText("main\r");
+    s.Type({keys::kEsc, "2", keys::kSpace, keys::kUp, keys::kSpace,
+            keys::kSpace, keys::kEsc, "3", "3"});
+    s.TypeText("Pw 1\r");
+    s.Type({keys::kEsc, "4", yes});
+    EXPECT_EQ(RunMainMenu(run), 0) << "key " << yes;
+
+    ConfigRecord expected;
+    SetToggleDefaults(expected);
+    expected.AreaCode = "604";
+    expected.MainPath = "C:\\BBS\\";
+    expected.SysopLogPath = expected.MiscPath = expected.MenuPath =
+        expected.DropFilePath = expected.CbvPath = "\\";
+    expected.MainMenuName = "main";
+    expected.AutoValidationPassword = "Pw 1";
+    expected.Set(Toggle::AcceptNormal, ToggleValue::No);
+    expected.Set(Toggle::CbvDoorFileType, ToggleValue::Wildcat);
+    EXPECT_EQ(board.Read("VEXO.CFG"), EncodeConfig(expected)) << "key " << yes;
+    EXPECT_EQ(run.config, expected) << "key " << yes;
+
+    // "   Saved   " covers "Saving..." on the prompt over the menu.
+    EXPECT_TRUE(HasText(s, 12, 36, "   Saved   ", kLightGreen, kBlack))
+        << "key " << yes;
+    EXPECT_TRUE(HasText(s, 8, 32, " Save Config File ", kYellow, kRed))
+        << "key " << yes;
+    EXPECT_TRUE(HasText(s, 15, 26, "4.   Quit to DOS", kLightCyan, kBlack))
+        << "key " << yes;
+    EXPECT_EQ(s.cursor_row(), 19) << "key " << yes;
+    EXPECT_EQ(s.cursor_column(), 1) << "key " << yes;
+    EXPECT_TRUE(s.tones().empty()) << "key " << yes;
+
+    std::string log;
+    for (std::string_view m : std::initializer_list<std::string_view>{
+             " [VEXO]: Entering menu (Path / Filename / Number)",
+             " [VEXO]: Entering menu (Toggles)",
+             " [VEXO]: Entering menu (System ACS / Password)",
+             " [VEXO]: Saving configuration file", kClosing[0], kClosing[1]}) {
+      log += LogLine(clock, m) + "\r\n";
+    }
+    EXPECT_EQ(board.Read("VEXO.LOG"), log + "\r\n") << "key " << yes;
+  }
+}
+
+TEST_F(MainMenu, NoDiscardsTheChanges) {
+  for (const Key& no : {Key("N"), Key("n")}) {
+    testing::TempDir board;
+    FileSystem board_files{env, board.path()};
+    ScreenBuffer s;
+    Session run{board_files, env, clock, s};
+    run.log.Open(board_files, clock, "VEXO.LOG");
+    s.Type(kChanges[2].keys);
+    s.Type({"4", no});
+    EXPECT_EQ(RunMainMenu(run), 0) << "key " << no;
+    ExpectExitBanner(s);
+    EXPECT_FALSE(board.Exists("VEXO.CFG")) << "key " << no;
+    std::string log =
+        LogLine(clock, " [VEXO]: Entering menu (System ACS / Password)") +
+        "\r\n";
+    for (std::string_view m : kClosing) {
+      log += (m.empty() ? std::string() : LogLine(clock, m)) + "\r\n";
+    }
+    EXPECT_EQ(board.Read("VEXO.LOG"), log) << "key " << no;
+  }
+}
+
+TEST_F(MainMenu, SavingOverALongerFileKeepsItsTail) {
+  const std::string tail = "kept by the sysop";
+  dir.Write("VEXO.CFG", std::string(kConfigFileSize, 'x') + tail);
+  screen.Type(kChanges[0].keys);
+  screen.TypeText("4Y");
+  EXPECT_EQ(RunMainMenu(session), 0);
+  const std::string saved = dir.Read("VEXO.CFG");
+  EXPECT_EQ(saved.substr(kConfigFileSize), tail);
+}
+
+TEST_F(MainMenu, FailedSavePassesTheFatalStopThrough) {
+  dir.MakeDir("VEXO.CFG");  // cannot be written as a file
+  screen.Type(kChanges[0].keys);
+  screen.TypeText("4Y");
+  EXPECT_THROW(RunMainMenu(session), FatalStop);
+  // No closing lines: the block ends as a fatal stop leaves it.
+  ExpectLog({" [VEXO]: Entering menu (Path / Filename / Number)",
+             " [VEXO]: Saving configuration file"});
+  EXPECT_TRUE(HasText(screen, 12, 36, "Saving...", kLightGreen, kBlack));
+}
+
+TEST_F(MainMenu, KeyboardEndingPassesThroughWithoutClosingLines) {
+  screen.Type({"2", keys::kSpace});
+  EXPECT_THROW(RunMainMenu(session), KeyboardClosed);
+  ExpectLog({" [VEXO]: Entering menu (Toggles)"});
+  EXPECT_FALSE(dir.Exists("VEXO.CFG"));
+}
+
+TEST_F(MainMenu, FiveHundredVisitsLeaveTheMenuWorking) {
+  std::vector<Key> keys;
+  std::vector<std::string_view> log;
+  for (int visit = 0; visit < 500; ++visit) {
+    switch (visit % 3) {
+      case 0:
+        keys.insert(keys.end(), {"1", keys::kEsc});
+        log.push_back(" [VEXO]: Entering menu (Path / Filename / Number)");
+        break;
+      case 1:
+        keys.insert(keys.end(), {"2", keys::kDown, keys::kEsc});
+        log.push_back(" [VEXO]: Entering menu (Toggles)");
+        break;
+      default:
+        keys.insert(keys.end(), {"3", keys::kEsc});
+        log.push_back(" [VEXO]: Entering menu (System ACS / Password)");
+    }
+  }
+  keys.push_back("4");
+  log.insert(log.end(), std::begin(kClosing), std::end(kClosing));
+  screen.Type(keys);
+  EXPECT_EQ(RunMainMenu(session), 0);
+  ExpectExitBanner(screen);
+  ExpectLog(log);
+  EXPECT_EQ(screen.keys_left(), 0u);
+}
+
+}  // namespace
+}  // namespace vexo
