@@ -1,0 +1,54 @@
+// src/console/plain_console.h: the console when standard output is not a
+// terminal (the board may send it to a file or a pipe).
+#pragma once
+#include <string_view>
+
+#include "console/console.h"
+#include "console/screen_buffer.h"
+#include "platform/terminal.h"
+
+namespace vexo {
+
+// Plain UTF-8 text with LF line ends and no escape sequences. The console
+// draws into an 80x25 model screen; a row that scrolls off its top is sent
+// at once, and ClearScreen, Flush, a key wait and destruction send rows 1
+// to the last row used (trailing blanks cut) and then forget them, so
+// nothing is sent twice. Progress lines thus come out one line each, and
+// a framed screen as a picture of text. The bell and tones are dropped: a
+// log file has no speaker. Keys come from `io` as on a terminal.
+class PlainConsole final : public Console {
+ public:
+  explicit PlainConsole(TerminalIo& io);
+  ~PlainConsole() override;
+  PlainConsole(const PlainConsole&) = delete;
+  PlainConsole& operator=(const PlainConsole&) = delete;
+
+  void ClearScreen() override;
+  void SetColours(int foreground, int background) override {
+    screen_.SetColours(foreground, background);
+  }
+  void SetForeground(int foreground) override {
+    screen_.SetForeground(foreground);
+  }
+  void MoveCursor(int row, int column) override {
+    screen_.MoveCursor(row, column);
+  }
+  void ShowCursor(int first, int last) override {
+    screen_.ShowCursor(first, last);
+  }
+  void HideCursor() override { screen_.HideCursor(); }
+  void Write(std::string_view text) override { screen_.Write(text); }
+  void WriteLine(std::string_view text) override { screen_.WriteLine(text); }
+  void Bell() override {}
+  Key PollKey() override;
+  Key WaitKey() override;
+  void Tone(int, int) override {}
+  void Flush() override;
+
+ private:
+  void SendRows();
+  TerminalIo& io_;
+  ScreenBuffer screen_;
+};
+
+}  // namespace vexo
