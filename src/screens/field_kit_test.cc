@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/screen_buffer.h"
 #include "platform/clock.h"
@@ -42,6 +43,47 @@ struct FieldKit : ::testing::Test {
 std::string Fill(int n) {
   return std::string(static_cast<std::size_t>(n), '\xB1');
 }
+
+// Records the texts written, with a "|key|" mark at each key wait, to show
+// how little a keystroke sends to the terminal.
+class RecordingScreen : public ScreenBuffer {
+ public:
+  void Write(std::string_view text) override {
+    if (!in_line_) writes.emplace_back(text);
+    ScreenBuffer::Write(text);
+  }
+  void WriteLine(std::string_view text) override {
+    writes.push_back(std::string(text) + "\n");
+    in_line_ = true;
+    ScreenBuffer::WriteLine(text);
+    in_line_ = false;
+  }
+  void ClearScreen() override {
+    writes.emplace_back("|clear|");
+    ScreenBuffer::ClearScreen();
+  }
+  Key WaitKey() override {
+    writes.emplace_back("|key|");
+    return ScreenBuffer::WaitKey();
+  }
+  // What was written between the last two key waits.
+  std::vector<std::string> AfterKey(int n) const {
+    std::vector<std::string> out;
+    int seen = 0;
+    for (const std::string& w : writes) {
+      if (w == "|key|") {
+        ++seen;
+        continue;
+      }
+      if (seen == n) out.push_back(w);
+    }
+    return out;
+  }
+  std::vector<std::string> writes;
+
+ private:
+  bool in_line_ = false;
+};
 
 // The area-code field of the path screen and the password field of the
 // access screen, with their field lines drawn.
@@ -97,6 +139,19 @@ TEST_F(FieldKit, CursorStandsBehindTheValueWhileEditing) {
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(screen.cursor_row(), 5);
   EXPECT_EQ(screen.cursor_column(), 28);
+}
+
+TEST_F(FieldKit, KeystrokeWritesOnlyItsCharacter) {
+  RecordingScreen rec;
+  Session s{files, env, clock, rec};
+  s.config.AreaCode = "6";
+  s.config.AutoValidationPassword = "ab";
+  rec.Type({"0", "4", keys::kEnter, "c", keys::kEnter});
+  EditField(s, kAreaCode);
+  EditField(s, kPassword);
+  EXPECT_EQ(rec.AfterKey(1), std::vector<std::string>{"0"});
+  EXPECT_EQ(rec.AfterKey(2), std::vector<std::string>{"4"});
+  EXPECT_EQ(rec.AfterKey(4), std::vector<std::string>{"*"});
 }
 
 TEST_F(FieldKit, FullFieldRefusesTheCharacterButCountsAsAChange) {

@@ -32,6 +32,47 @@ struct TogglesScreen : ::testing::Test {
   }
 };
 
+// Records the texts written, with a "|key|" mark at each key wait, to show
+// how little a keystroke sends to the terminal.
+class RecordingScreen : public ScreenBuffer {
+ public:
+  void Write(std::string_view text) override {
+    if (!in_line_) writes.emplace_back(text);
+    ScreenBuffer::Write(text);
+  }
+  void WriteLine(std::string_view text) override {
+    writes.push_back(std::string(text) + "\n");
+    in_line_ = true;
+    ScreenBuffer::WriteLine(text);
+    in_line_ = false;
+  }
+  void ClearScreen() override {
+    writes.emplace_back("|clear|");
+    ScreenBuffer::ClearScreen();
+  }
+  Key WaitKey() override {
+    writes.emplace_back("|key|");
+    return ScreenBuffer::WaitKey();
+  }
+  // What was written between the last two key waits.
+  std::vector<std::string> AfterKey(int n) const {
+    std::vector<std::string> out;
+    int seen = 0;
+    for (const std::string& w : writes) {
+      if (w == "|key|") {
+        ++seen;
+        continue;
+      }
+      if (seen == n) out.push_back(w);
+    }
+    return out;
+  }
+  std::vector<std::string> writes;
+
+ private:
+  bool in_line_ = false;
+};
+
 ::testing::AssertionResult HasText(const ScreenBuffer& s, int row, int column,
                                    std::string_view text, int fg, int bg) {
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -179,6 +220,17 @@ TEST_F(TogglesScreen, SpaceStepsThroughTheCycleSet) {
     EXPECT_EQ(s.config, before) << "toggle " << c.toggle;
     EXPECT_TRUE(s.changes_made) << "toggle " << c.toggle;
   }
+}
+
+TEST_F(TogglesScreen, SpaceRepaintsOnlyThatToggle) {
+  RecordingScreen rec;
+  Session s{files, env, clock, rec};
+  SetToggleDefaults(s.config);
+  rec.Type({keys::kSpace, keys::kDown, keys::kSpace, keys::kEsc});
+  RunTogglesScreen(s);
+  EXPECT_EQ(rec.AfterKey(1), std::vector<std::string>{"No \n"});
+  EXPECT_EQ(rec.AfterKey(2), (std::vector<std::string>{"No \n", "Yes\n"}));
+  EXPECT_EQ(rec.AfterKey(3), std::vector<std::string>{"No \n"});
 }
 
 TEST_F(TogglesScreen, NoCoversTheSOfYes) {
