@@ -275,6 +275,8 @@ TEST_F(MainMenu, YesSavesAndLeavesTheScreenStanding) {
     expected.Set(Toggle::CbvDoorFileType, ToggleValue::Wildcat);
     EXPECT_EQ(board.Read("VEXO.CFG"), EncodeConfig(expected)) << "key " << yes;
     EXPECT_EQ(run.config, expected) << "key " << yes;
+    // What the next start of the program loads.
+    EXPECT_EQ(DecodeConfig(board.Read("VEXO.CFG")), expected) << "key " << yes;
 
     // "   Saved   " covers "Saving..." on the prompt over the menu.
     EXPECT_TRUE(HasText(s, 12, 36, "   Saved   ", kLightGreen, kBlack))
