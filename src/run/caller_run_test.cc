@@ -1,0 +1,336 @@
+#include "run/caller_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/config_io.h"
+#include "app/stops.h"
+#include "console/screen_buffer.h"
+#include "support/temp_dir.h"
+
+namespace vexo {
+namespace {
+
+using testing::CrLf;
+using testing::ReadHostFile;
+using testing::TempDir;
+using Lines = std::vector<std::string>;
+
+constexpr std::int16_t kYes = 1, kNo = 2, kCbv = 3;
+
+// A board file as the board packages write it (src/run/testdata/boards).
+std::string Sample(std::string_view name) {
+  const char* source = std::getenv("VEXO_SOURCE");
+  if (source == nullptr) return {};
+  return ReadHostFile(std::string(source) + "/src/run/testdata/boards/" +
+                      std::string(name));
+}
+
+Lines SplitCrLf(const std::string& text) {
+  Lines lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// A logon line with the caller-ID text after "Number: " at column 61, as
+// a board with colour codes kept writes it.
+std::string LogonLine(std::string_view caller_id) {
+  return "^3Logon node 1^5 [9:05 PM  Thu Mar 18, 1999]^4 (14400 baud) "
+         "Number: " +
+         std::string(caller_id);
+}
+
+const std::string kMessageInput = CrLf({
+    "; the sections a caller can be shown",
+    "MESSAGE AVOID_NONE",
+    "Welcome #CALLER# from #NUMBER# on node #NODE#.",
+    "END MESSAGE",
+    "MESSAGE DOES_NOT_MATCH",
+    "You called from #NUMBER#, not #ACC_PHONE#.",
+    "END MESSAGE",
+    "MESSAGE AUTOPWD",
+    "Your password: #AUTOPWD#",
+    "END MESSAGE",
+});
+
+// The board of one node: VEXO and its lists in C:\RG\VEXO\, the board's
+// directories beside it, drive C being the temporary directory.
+class Board {
+ public:
+  Board() {
+    env_.Set("VEXO_DRIVE_C", dir_.path());
+    for (auto d : {"RG/VEXO", "RG/DATA", "RG/MISC", "RG/MENU", "RG/DOOR"}) {
+      dir_.MakeDir(d);
+    }
+    session_.config_dir = "C:\\RG\\VEXO\\";
+    ConfigRecord& c = config_;
+    SetToggleDefaults(c);
+    c.AreaCode = "604";
+    c.SysopLogPath = "C:\\RG\\DATA\\";
+    c.MainPath = "C:\\RG\\";
+    c.MiscPath = "C:\\RG\\MISC\\";
+    c.MenuPath = "C:\\RG\\MENU\\";
+    c.DropFilePath = "C:\\RG\\DOOR\\";
+    c.CbvPath = "C:\\CBV\\";
+    c.MessageInputName = "VEXO";
+    c.MessageOutputName = "VEXOOUT";
+    c.OutputMenuName = "VEXOMENU";
+    c.MainMenuName = "MAIN";
+    c.IgnoreListName = "VEXO";
+    c.OutOfAreaListName = "VEXO";
+    c.CbvBatchName = "CALLBACK";
+    c.NewUserAccess = "S20";
+    c.ValidatedSubscription = "B";
+    c.AutoValidationPassword = "OPENUP";
+    c.At(Toggle::VerifyNumber) = kYes;
+    dir_.Write("RG/VEXO/VEXO.DDF", CrLf({"03-18-1999"}));
+    dir_.Write("RG/VEXO/VEXO.MSG", kMessageInput);
+    dir_.Write("RG/DOOR/DOOR.SYS", Sample("door_sys.gap"));
+    dir_.Write("RG/DATA/SYSOP.LOG", Sample("sysop_y2k.log"));
+  }
+
+  // Saves the configuration, loads it as a run does and runs the caller
+  // identification.
+  int RunOnce() {
+    dir_.Write("RG/VEXO/VEXO.CFG", EncodeConfig(config_));
+    session_.log.Open(files_, clock_, "C:\\RG\\VEXO\\VEXO.LOG");
+    EXPECT_TRUE(LoadConfigForRun(session_));
+    return RunCallerIdentification(session_);
+  }
+  // Run, expecting a fatal stop.
+  FatalStop Stop() {
+    try {
+      RunOnce();
+    } catch (const FatalStop& stop) {
+      session_.log.Close();
+      return stop;
+    }
+    ADD_FAILURE() << "no fatal stop";
+    return {};
+  }
+
+  std::string Log() const { return dir_.Read("RG/VEXO/VEXO.LOG"); }
+  Lines Menu() const { return SplitCrLf(dir_.Read("RG/MENU/VEXOMENU.MNU")); }
+  Lines Display() const { return SplitCrLf(dir_.Read("RG/MISC/VEXOOUT.ASC")); }
+  Lines ScreenLines() const {
+    Lines out;
+    for (int row = 1; row <= screen_.last_row_used(); ++row) {
+      std::string text = screen_.RowText(row);
+      text.erase(text.find_last_not_of(' ') + 1);
+      out.push_back(text);
+    }
+    return out;
+  }
+  void LeaveEarlierFiles() const {
+    dir_.Write("RG/MENU/VEXOMENU.MNU", "earlier caller's menu\r\n");
+    dir_.Write("RG/MISC/VXPWD.ASC", "earlier password\r\n");
+  }
+
+  TempDir dir_;
+  MapEnvironment env_;
+  FileSystem files_{env_, dir_.path()};
+  FixedClock clock_{{1999, 3, 18, 21, 5, 30, 0}};
+  ScreenBuffer screen_;
+  Session session_{files_, env_, clock_, screen_};
+  ConfigRecord config_;
+};
+
+class CallerRunTest : public ::testing::Test, public Board {};
+
+TEST_F(CallerRunTest, AVerifiedCallerIsValidated) {
+  config_.At(Toggle::CheckOutOfArea) = kYes;
+  config_.At(Toggle::UseIgnoreList) = kYes;
+  dir_.Write("RG/VEXO/VEXO.OOA", CrLf({"; local exchanges", "550-559"}));
+  dir_.Write("RG/VEXO/VEXO.IGN", CrLf({"604-555-0000", "END_OF_LIST"}));
+  EXPECT_EQ(RunOnce(), 0);
+
+  const std::string prefix = "21:05:30 | 03-18-1999 [VEXO]: ";
+  std::string expected;
+  for (std::string_view message : {
+           "Checking for Vexo Daily Data file",
+           "Reading Renegade Log file",
+           "Caller was identified as 604-555-1234",
+           "Number in Door file is 604-555-1234",
+           "User name is JOHN SMITH on Node: 1",
+           "Searching for Message output type",
+           "Reading Lists of Out Of Area numbers",
+           "Number matched with the list",
+           "Reading Ignore List",
+           "Creating output files",
+           "Creating output menus",
+           "Exit to DOS",
+           "Vexo v4.10 - Logfile Closed",
+       }) {
+    expected += prefix + std::string(message) + "\r\n";
+  }
+  expected += "\r\n";
+  EXPECT_EQ(Log(), expected);
+
+  EXPECT_EQ(ScreenLines(), (Lines{
+                               "-=[ Reading Configuration file ]=-",
+                               "-=[ Checking for Vexo Daily Data file ]=-",
+                               "-=[ Reading Drop file.  Type: DOOR.SYS ]=-",
+                               "-=[ Now reading Renegade Log file ]=-",
+                               "-=[ Caller was identified as 604-555-1234 ]=-",
+                               "-=[ Number in Door file is 604-555-1234 ]=-",
+                               "-=[ User name is JOHN SMITH on Node: 1 ]=-",
+                               "-=[ Reading Lists of Out Of Area numbers ]=-",
+                               "-=[ Number matched with the list ]=-",
+                               "-=[ Reading Ignore List ]=-",
+                               "-=[ Creating output files ]=-",
+                               "-=[ Creating output menus ]=-",
+                           }));
+
+  Lines display = Display();
+  ASSERT_EQ(display.size(), 13u);
+  EXPECT_EQ(display[8], "  Welcome JOHN SMITH from 604-555-1234 on node 1.");
+  Lines menu = Menu();
+  ASSERT_EQ(menu.size(), 43u);
+  EXPECT_EQ(menu[34], "OPENUP;B");
+  EXPECT_EQ(dir_.Read("RG/MISC/VXPWD.ASC"), CrLf({"Your password: OPENUP"}));
+  // The run changes no stored setting.
+  EXPECT_EQ(dir_.Read("RG/VEXO/VEXO.CFG"), EncodeConfig(config_));
+}
+
+TEST_F(CallerRunTest, EachDropFileTypeFindsTheSameCaller) {
+  const struct {
+    std::int16_t type;
+    std::string_view file, sample;
+  } cases[] = {{4, "DOOR.SYS", "door_sys.gap"},
+               {5, "SFDOORS.DAT", "sfdoors.dat"},
+               {6, "CALLINFO.BBS", "callinfo.bbs"}};
+  for (const auto& c : cases) {
+    dir_.Write("RG/DOOR/" + std::string(c.file), Sample(c.sample));
+    config_.At(Toggle::DropFileType) = c.type;
+    EXPECT_EQ(RunOnce(), 0) << c.file;
+    EXPECT_EQ(Display()[8], "  Welcome JOHN SMITH from 604-555-1234 on node 1.")
+        << c.file;
+    EXPECT_EQ(Menu().size(), 43u) << c.file;
+  }
+}
+
+TEST_F(CallerRunTest, MultiTaskingReadsTheNodeLog) {
+  config_.At(Toggle::MultiTasking) = kYes;
+  std::string drop = Sample("door_sys.gap");
+  drop.replace(drop.find("\r\n1\r\n", 12), 5, "\r\n2\r\n");  // node 2
+  dir_.Write("RG/DOOR/DOOR.SYS", drop);
+  dir_.Write("RG/TEMP2/TEMPLOG.2", Sample("templog.2"));
+  dir_.Write("RG/DATA/SYSOP.LOG", CrLf({LogonLine("P")}));
+  EXPECT_EQ(RunOnce(), 0);
+  EXPECT_NE(Log().find("Caller was identified as 604-555-1234"),
+            std::string::npos);
+  EXPECT_NE(Log().find("on Node: 2\r\n"), std::string::npos);
+}
+
+TEST_F(CallerRunTest, TheMessageTypeDecidesTheMenu) {
+  const struct {
+    std::string name, caller_id;
+    std::int16_t accept_normal, accept_private;
+    std::size_t menu_lines;
+    std::string action;  // command of the record after the display file
+  } cases[] = {
+      {"number that does not match", "6045559999", kYes, kYes, 36, "-L"},
+      {"local logon, normal callers not accepted", "", kNo, kYes, 36, "-L"},
+      {"private caller called back", "P", kYes, kCbv, 43, "-L"},
+      {"private caller accepted", "_P", kYes, kYes, 43, "-F"},
+  };
+  for (const auto& c : cases) {
+    config_.At(Toggle::AcceptNormal) = c.accept_normal;
+    config_.At(Toggle::AcceptPrivate) = c.accept_private;
+    const std::string line = c.caller_id.empty()
+                                 ? "^3Logon node 1^5 [8:15 AM  Thu Mar 18, "
+                                   "1999]^4 (Keyboard)"
+                                 : LogonLine(c.caller_id);
+    dir_.Write("RG/DATA/SYSOP.LOG", CrLf({line, "^31238^4 -- ^0x"}));
+    EXPECT_EQ(RunOnce(), 0) << c.name;
+    Lines menu = Menu();
+    ASSERT_EQ(menu.size(), c.menu_lines) << c.name;
+    EXPECT_EQ(menu[26], c.action) << c.name;
+  }
+}
+
+TEST_F(CallerRunTest, NoSectionLeavesNoMenuOfAnEarlierCaller) {
+  LeaveEarlierFiles();
+  dir_.Write("RG/VEXO/VEXO.MSG",
+             CrLf({"MESSAGE AVOID_PVT", "x", "END MESSAGE"}));
+  EXPECT_EQ(RunOnce(), 0);
+  EXPECT_EQ(Display().size(), 12u);
+  EXPECT_FALSE(dir_.Exists("RG/MENU/VEXOMENU.MNU"));
+  EXPECT_FALSE(dir_.Exists("RG/MISC/VXPWD.ASC"));
+  Lines log = SplitCrLf(Log());
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[log.size() - 4].substr(21), " [VEXO]: Creating output files");
+  EXPECT_EQ(log[log.size() - 3].substr(21), " [VEXO]: Exit to DOS");
+  EXPECT_EQ(log.back(), "");
+}
+
+TEST_F(CallerRunTest, NoClassLeavesNoMenuOfAnEarlierCaller) {
+  LeaveEarlierFiles();
+  config_.At(Toggle::VerifyNumber) = kNo;
+  dir_.Write("RG/DATA/SYSOP.LOG", CrLf({"no caller-ID line at all"}));
+  EXPECT_EQ(RunOnce(), 0);
+  EXPECT_NE(Log().find("Caller was identified as 604--\r\n"),
+            std::string::npos);
+  EXPECT_EQ(Display().size(), 13u);
+  EXPECT_FALSE(dir_.Exists("RG/MENU/VEXOMENU.MNU"));
+  EXPECT_FALSE(dir_.Exists("RG/MISC/VXPWD.ASC"));
+  Lines log = SplitCrLf(Log());
+  EXPECT_EQ(log[log.size() - 4].substr(21), " [VEXO]: Creating output menus");
+}
+
+TEST_F(CallerRunTest, FatalStopsEndTheBlockWithoutClosingLines) {
+  const struct {
+    std::string name;
+    std::function<void(Board&)> arrange;
+    std::string_view description;
+    Unit unit;
+  } cases[] = {
+      {"missing out-of-area list",
+       [](Board& t) { t.config_.At(Toggle::CheckOutOfArea) = kYes; },
+       "File not found", Unit::OutOfAreaList},
+      {"missing ignore list",
+       [](Board& t) { t.config_.At(Toggle::UseIgnoreList) = kYes; },
+       "File not found", Unit::IgnoreList},
+      {"missing message input file",
+       [](Board& t) { t.config_.MessageInputName = "NONE"; }, "File not found",
+       Unit::MessageInput},
+      {"section without an end",
+       [](Board& t) {
+         t.dir_.Write("RG/VEXO/VEXO.MSG", CrLf({"MESSAGE AVOID_NONE", "x"}));
+       },
+       "Input past end of file", Unit::MessageInput},
+      {"no AUTOPWD section",
+       [](Board& t) {
+         t.dir_.Write("RG/VEXO/VEXO.MSG",
+                      CrLf({"MESSAGE AVOID_NONE", "x", "END MESSAGE"}));
+       },
+       "Input past end of file", Unit::MessageInput},
+      {"missing misc directory",
+       [](Board& t) { t.config_.MiscPath = "C:\\RG\\NONE\\"; },
+       "Path not found", Unit::DisplayFile},
+      {"missing menu directory",
+       [](Board& t) { t.config_.MenuPath = "C:\\RG\\NONE\\"; },
+       "Path not found", Unit::OutputMenu},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    c.arrange(board);
+    FatalStop stop = board.Stop();
+    EXPECT_EQ(stop.failure.Description(), c.description) << c.name;
+    EXPECT_EQ(stop.unit, c.unit) << c.name;
+    const std::string log = board.Log();
+    EXPECT_EQ(log.find("Exit to DOS"), std::string::npos) << c.name;
+    EXPECT_FALSE(log.ends_with("\r\n\r\n")) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vexo
