@@ -68,8 +68,11 @@ std::string PasswordName(const ConfigRecord& config) {
 void DeleteIfThere(const Session& session, const std::string& name, Unit unit) {
   Status deleted = session.files.Delete(name);
   if (deleted) return;
+  // No file there, no directory for it, or a name that cannot hold one:
+  // nothing an earlier run can have left.
   const FailureKind kind = deleted.failure().kind;
-  if (kind == FailureKind::FileNotFound || kind == FailureKind::PathNotFound) {
+  if (kind == FailureKind::FileNotFound || kind == FailureKind::PathNotFound ||
+      kind == FailureKind::BadFileName) {
     return;
   }
   Must(deleted, unit, Op::Delete);

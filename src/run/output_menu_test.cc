@@ -227,6 +227,9 @@ TEST_F(OutputMenuTest, NoClassRemovesAnEarlierCallersFiles) {
   WriteOutputMenu(session_, {"7", "604-7-7"});
   session_.config.MenuPath = "NONE\\";
   WriteOutputMenu(session_, {"", "604--"});
+  session_.config.MenuPath = "RG\\MENUS\\";
+  session_.config.OutputMenuName = std::string("A\0B", 3);
+  WriteOutputMenu(session_, {"", "604--"});
 }
 
 TEST_F(OutputMenuTest, AnEarlierFileThatCannotBeRemovedIsAFatalStop) {
