@@ -1,10 +1,38 @@
+// The program entry: the host's console, files, clock and environment
+// around one Session.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/modes.h"
+#include "console/ansi_console.h"
+#include "console/plain_console.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  (void)vexo::CommandTail(args);
-  return 0;
+  using namespace vexo;
+  const std::string tail = CommandTail(std::vector<std::string>(argv + 1, argv + argc));
+
+  SystemEnvironment env;
+  FileSystem files(env);
+  SystemClock clock;
+  // Only the configuration screens read keys one by one.
+  Terminal terminal(tail.starts_with("/CONFIG") ? InputMode::kRaw : InputMode::kCooked);
+  std::unique_ptr<Console> console;
+  if (StdoutIsTerminal()) {
+    console = std::make_unique<AnsiConsole>(terminal);
+  } else {
+    console = std::make_unique<PlainConsole>(terminal);
+  }
+
+  Session session(files, env, clock, *console);
+  StopHost host;
+  host.write_stdout = [](std::string_view bytes) { (void)WriteAll(1, bytes); };
+  if (StdinIsTerminal() && StdoutIsTerminal()) host.wait_any_key = WaitForAnyKey;
+  const int status = RunProgram(session, tail, host);
+  console->Flush();
+  return status;
 }

@@ -1,6 +1,117 @@
 #include "app/modes.h"
 
+#include <algorithm>
+
+#include "app/banner.h"
+#include "app/config_io.h"
+#include "app/stops.h"
+#include "app/usage.h"
+#include "run/caller_run.h"
+#include "screens/main_menu.h"
+
 namespace vexo {
+namespace {
+
+constexpr std::string_view kLogOpened = " [VEXO]: Vexo v4.10 - Logfile Opened";
+constexpr std::string_view kSetFile = "VEXO.SET";
+constexpr std::string_view kVexoCfgLine = "VEXOCFG=";
+// The screens use rows 1-24 of 80 columns.
+constexpr int kConfigRows = 24;
+
+bool Matches(std::string_view tail, std::string_view option) { return tail.starts_with(option); }
+
+// A directory text ending in a separator. "/" counts as one, as it does in
+// every DOS name on the host: the board's bridge to the host passes
+// "/PATH=C:/RG/VEXO/" with forward slashes.
+std::string AsDirectory(std::string dir) {
+  if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
+  return dir;
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return out;
+}
+
+int CreateDailyDataFile(Session& session) {
+  session.Progress("Creating new VEXO.DDF (Daily Data File)");
+  TextWriter ddf = Must(session.files.ReplaceText("VEXO.DDF"), Unit::Start, Op::Create);
+  Must(ddf.WriteLine(LogDate(session.clock.Now())), Unit::Start, Op::Write);
+  Must(ddf.Close(), Unit::Start, Op::Close);
+  return 0;
+}
+
+// A screen too small for the configuration program: say so before anything
+// is drawn, and change nothing.
+bool ScreenTooSmall(Session& session) {
+  auto size = session.console.Size();
+  if (!size || (size->rows >= kConfigRows && size->columns >= kScreenColumns)) return false;
+  session.console.WriteLine("VEXO /CONFIG needs a screen of at least 80 columns and 24 rows; this one has " +
+                            std::to_string(size->columns) + " columns and " +
+                            std::to_string(size->rows) + " rows.");
+  return true;
+}
+
+int Configure(Session& session) {
+  session.Progress("Using Parametre: /CONFIG");
+  session.log.Open(session.files, session.clock, "VEXO.LOG");
+  session.config_present = session.files.CanRead("VEXO.CFG");
+  session.Log(kLogOpened);
+  LoadConfigForEditing(session);
+  try {
+    return RunMainMenu(session);
+  } catch (const KeyboardClosed&) {
+    // Nothing more can be typed: leave as the quit would, but unsaved, and
+    // tell the script or the sysop that the session did not end normally.
+    session.console.SetColours(kLightGrey, kBlack);
+    session.console.MoveCursor(kConfigRows, 1);
+    session.console.WriteLine("Keyboard input ended: VEXO quits without saving.");
+    ClosingSequence(session);
+    return 1;
+  }
+}
+
+int StartRun(Session& session) {
+  session.log.Open(session.files, session.clock, session.InConfigDir("VEXO.LOG"));
+  session.Log(kLogOpened);
+  if (!LoadConfigForRun(session)) return 1;
+  return RunCallerIdentification(session);
+}
+
+// The configuration directory from the environment, through a listing in
+// VEXO.SET as DOS's SET command would write it. No command interpreter is
+// run: the environment must not choose what gets executed.
+std::string DirectoryFromEnvironment(Session& session) {
+  {
+    TextWriter set = Must(session.files.CreateText(kSetFile), Unit::Environment, Op::Create);
+    for (const std::string& line : session.env.Listing()) {
+      // A value holding a line end would read back as two lines, and its
+      // second half could pose as another variable.
+      if (line.find_first_of("\r\n") != std::string::npos) continue;
+      Must(set.WriteLine(line), Unit::Environment, Op::Write);
+    }
+    Must(set.Close(), Unit::Environment, Op::Close);
+  }
+  std::string dir;
+  {
+    TextReader set = Must(session.files.OpenText(kSetFile), Unit::Environment, Op::Open);
+    while (!set.AtEnd()) {
+      std::string line = Must(set.ReadLine(), Unit::Environment, Op::Read);
+      if (line.size() >= kVexoCfgLine.size() && Upper(line.substr(0, kVexoCfgLine.size())) == kVexoCfgLine) {
+        dir = AsDirectory(line.substr(kVexoCfgLine.size()));
+        break;
+      }
+    }
+    Must(set.Close(), Unit::Environment, Op::Close);
+  }
+  Must(session.files.Delete(kSetFile), Unit::Environment, Op::Delete);
+  return dir;
+}
+
+}  // namespace
 
 std::string CommandTail(const std::vector<std::string>& args) {
   std::string joined;
@@ -8,18 +119,62 @@ std::string CommandTail(const std::vector<std::string>& args) {
     if (i > 0) joined += ' ';
     joined += args[i];
   }
+  if (std::size_t end = joined.find_first_of(std::string("\r\0", 2)); end != std::string::npos) {
+    joined.resize(end);
+  }
   std::size_t start = joined.find_first_not_of(' ');
   if (start == std::string::npos) return {};
-  std::string tail = joined.substr(start);
-  if (std::size_t end = tail.find_first_of(std::string("\r\0", 2)); end != std::string::npos) {
-    tail.resize(end);
-  }
-  for (char& c : tail) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return tail;
+  return Upper(std::string_view(joined).substr(start));
 }
 
-int RunMode(Session&, std::string_view) { return 0; }
+int RunMode(Session& session, std::string_view tail) {
+  Console& console = session.console;
+  if (tail.empty()) {
+    ShowUsage(console);
+    return 0;
+  }
+  // "/INIT" is tried before "/CONFIG" but can never match a tail that
+  // starts with "/CONFIG", so the size check may come first.
+  if (Matches(tail, "/CONFIG") && ScreenTooSmall(session)) return 1;
+  SetToggleDefaults(session.config);
+  console.ClearScreen();
+  WriteBanner(console);
+  console.WriteLine("");
+  session.Progress("Checking Parametre");
+  if (Matches(tail, "/INIT")) return CreateDailyDataFile(session);
+  if (Matches(tail, "/CONFIG")) return Configure(session);
+  if (Matches(tail, "/CURRENT")) {
+    session.Progress("Using Parametre: /CURRENT");
+    session.config_dir = ".\\";
+    return StartRun(session);
+  }
+  if (Matches(tail, "/PATH=")) {
+    session.config_dir = AsDirectory(std::string(tail.substr(6)));
+    session.Progress("Using Parametre: /PATH=" + session.config_dir);
+    return StartRun(session);
+  }
+  if (Matches(tail, "/ENV")) {
+    session.Progress("Using Parametre: /ENV");
+    session.config_dir = DirectoryFromEnvironment(session);
+    return StartRun(session);
+  }
+  ShowUsage(console);
+  return 0;
+}
+
+int RunProgram(Session& session, std::string_view tail, const StopHost& host) {
+  try {
+    return RunMode(session, tail);
+  } catch (const FatalStop& stop) {
+    session.console.Flush();
+    host.write_stdout("\r\n" + FatalStopLine(stop) + "\r\n");
+    if (host.wait_any_key) {
+      host.write_stdout("\r\nHit any key to return to system");
+      host.wait_any_key();
+      host.write_stdout("\r\n");
+    }
+    return 1;
+  }
+}
 
 }  // namespace vexo

@@ -1,5 +1,6 @@
 // src/app/modes.h: the program entry, for main and for tests.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,20 @@ namespace vexo {
 // blanks kept.
 std::string CommandTail(const std::vector<std::string>& args);
 
-// Runs the program for `tail` on `session` and returns the exit status.
-// Fatal stops are caught by the caller (see RunProgram).
+// Runs the mode that `tail` names on `session` and returns the exit status.
+// A FatalStop passes through to the caller (RunProgram).
 int RunMode(Session& session, std::string_view tail);
+
+// What the fatal stop needs of the host beside the session.
+struct StopHost {
+  // Writes bytes to standard output.
+  std::function<void(std::string_view)> write_stdout;
+  // Pauses, drops typed-ahead keys and waits for one key press. Empty
+  // unless both standard input and standard output are the console.
+  std::function<void()> wait_any_key;
+};
+
+// RunMode, ending a FatalStop with the fatal-stop report and exit status 1.
+int RunProgram(Session& session, std::string_view tail, const StopHost& host);
 
 }  // namespace vexo

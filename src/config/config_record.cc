@@ -173,7 +173,9 @@ double AreaCodeNumber(std::string_view text) {
 void CompleteDirectories(ConfigRecord& record) {
   for (int i = 2; i <= 7; ++i) {
     std::string& path = record.String(i);
-    if (path.empty() || path.back() != '\\') path += '\\';
+    // "/" separates directories on the host too: a path typed as C:/RG/
+    // already ends in a separator.
+    if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += '\\';
   }
 }
 

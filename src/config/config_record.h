@@ -106,8 +106,9 @@ std::string AreaCodeText(double number);
 // gives 0.
 double AreaCodeNumber(std::string_view text);
 
-// Appends a backslash to each directory (strings 2-7) that lacks one; an
-// empty directory becomes "\".
+// Appends a backslash to each directory (strings 2-7) that does not end in
+// a separator ("\" or, as on the host, "/"); an empty directory becomes
+// "\".
 void CompleteDirectories(ConfigRecord& record);
 
 }  // namespace vexo

@@ -91,7 +91,9 @@ TEST(ConfigFile, DirectoriesGainTheirBackslash) {
   r.SysopLogPath = "C:\\BBS";
   r.MainPath = "";
   r.MiscPath = "C:\\RG\\MISC\\";
+  r.MenuPath = "C:/RG/MENUS/";
   CompleteDirectories(r);
+  EXPECT_EQ(r.MenuPath, "C:/RG/MENUS/");
   EXPECT_EQ(r.SysopLogPath, "C:\\BBS\\");
   EXPECT_EQ(r.MainPath, "\\");
   EXPECT_EQ(r.MiscPath, "C:\\RG\\MISC\\");

@@ -1,0 +1,223 @@
+// Whole modes of the program in-process, over a temporary board tree.
+#include "app/modes.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "app/banner.h"
+#include "config/config_record.h"
+#include "console/screen_buffer.h"
+#include "gtest/gtest.h"
+#include "support/temp_dir.h"
+
+namespace vexo {
+namespace {
+
+using testing::CrLf;
+using testing::TempDir;
+
+class ModesTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  MapEnvironment env_;
+  FileSystem files_{env_, dir_.path()};
+  FixedClock clock_{{1999, 3, 18, 21, 5, 7, 0}};
+  ScreenBuffer screen_;
+  std::string stdout_;
+
+  int Run(std::string_view tail) {
+    Session session(files_, env_, clock_, screen_);
+    StopHost host{[this](std::string_view b) { stdout_ += b; }, nullptr};
+    return RunProgram(session, CommandTail({std::string(tail)}), host);
+  }
+  std::string Log() { return dir_.Read("VEXO.LOG"); }
+  // Screen rows as text, trailing blanks dropped.
+  std::string Row(int row) {
+    std::string text = screen_.RowText(row);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+};
+
+TEST(CommandTail, BlanksAndCaseAsDosGivesThem) {
+  const struct {
+    std::vector<std::string> args;
+    std::string tail;
+  } cases[] = {
+      {{}, ""},
+      {{"  ", " "}, ""},
+      {{"/path=c:\\bbs\\calls"}, "/PATH=C:\\BBS\\CALLS"},
+      {{"/path=C:\\BBS "}, "/PATH=C:\\BBS "},
+      {{"  /init"}, "/INIT"},
+      {{"\t/INIT"}, "\t/INIT"},
+      {{"/PATH=C:\\My", "Board"}, "/PATH=C:\\MY BOARD"},
+      {{std::string("/INIT\0X", 7)}, "/INIT"},
+      {{"/\xe9t\xe9"}, "/\xe9T\xe9"},  // only a-z change
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommandTail(c.args), c.tail) << c.tail;
+}
+
+TEST_F(ModesTest, UnknownOptionsShowTheUsageScreenAndLogNothing) {
+  for (std::string_view tail : {"", "   ", "/PATHS", "/CURREN", "\t/INIT", "/HELP"}) {
+    EXPECT_EQ(Run(tail), 0) << tail;
+    EXPECT_EQ(Row(1), kBanner[0]) << tail;
+    EXPECT_EQ(screen_.At(5, 1).byte, 201) << tail;
+    EXPECT_EQ(Row(7), "\xBA Usage: VEXO <option>" + std::string(57, ' ') + "\xBA") << tail;
+    EXPECT_FALSE(dir_.Exists("VEXO.LOG")) << tail;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 0);
+}
+
+TEST_F(ModesTest, InitWritesTodaysDateAndNoLog) {
+  EXPECT_EQ(Run("/initialize"), 0);
+  EXPECT_EQ(dir_.Read("VEXO.DDF"), "03-18-1999\r\n");
+  EXPECT_FALSE(dir_.Exists("VEXO.LOG"));
+  EXPECT_EQ(Row(5), "");
+  EXPECT_EQ(Row(6), "-=[ Checking Parametre ]=-");
+  EXPECT_EQ(Row(7), "-=[ Creating new VEXO.DDF (Daily Data File) ]=-");
+}
+
+TEST_F(ModesTest, MissingConfigurationStop) {
+  dir_.MakeDir("CALLS");
+  EXPECT_EQ(Run("/PATH=calls"), 1);
+  EXPECT_EQ(Row(7), "-=[ Using Parametre: /PATH=CALLS\\ ]=-");
+  EXPECT_EQ(Row(8), "-=[ Reading Configuration file ]=-");
+  EXPECT_EQ(Row(9), "VEXO.CFG cannot be found on current directory or in DOS environment!  Please");
+  EXPECT_EQ(Row(10), "change the directory where VEXO.CFG can be found or run VEXO again with");
+  EXPECT_EQ(Row(11), "/CONFIG option to configure your VEXO!");
+  EXPECT_EQ(screen_.bells(), 1);
+  EXPECT_EQ(dir_.Read("CALLS/VEXO.LOG"),
+            CrLf({"21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened",
+                  "21:05:07 | 03-18-1999 [VEXO]: Error when opening configuration file",
+                  "21:05:07 | 03-18-1999 [VEXO]: Exit to DOS",
+                  "21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Closed", ""}));
+  EXPECT_EQ(stdout_, "");
+}
+
+TEST_F(ModesTest, PathTakesTheDirectoryAsTyped) {
+  const struct {
+    std::string_view tail, progress;
+  } cases[] = {
+      {"/PATH=c:\\bbs\\calls", "-=[ Using Parametre: /PATH=C:\\BBS\\CALLS\\ ]=-"},
+      {"/PATH=C:\\BBS ", "-=[ Using Parametre: /PATH=C:\\BBS \\ ]=-"},
+      {"/PATH=C:/RG/VEXO/", "-=[ Using Parametre: /PATH=C:/RG/VEXO/ ]=-"},
+  };
+  for (const auto& c : cases) {
+    ScreenBuffer screen;
+    Session session(files_, env_, clock_, screen);
+    (void)RunProgram(session, CommandTail({std::string(c.tail)}),
+                     {[](std::string_view) {}, nullptr});
+    EXPECT_EQ(screen.Text(7, 1, static_cast<int>(c.progress.size())), c.progress) << c.tail;
+  }
+}
+
+TEST_F(ModesTest, MissingConfigurationDirectoryIsAFatalStop) {
+  EXPECT_EQ(Run("/PATH=C:\\NOWHERE"), 1);  // no drive C
+  EXPECT_EQ(stdout_, "\r\nPath not found in line 0 of module VEXO     at address 0012:0010\r\n");
+  EXPECT_EQ(Run("/PATH=NOWHERE"), 1);
+  EXPECT_FALSE(dir_.Exists("NOWHERE"));
+}
+
+TEST_F(ModesTest, CurrentUsesTheCurrentDirectory) {
+  EXPECT_EQ(Run("/CURRENT"), 1);
+  EXPECT_EQ(Row(7), "-=[ Using Parametre: /CURRENT ]=-");
+  EXPECT_TRUE(Log().ends_with("Logfile Closed\r\n\r\n"));
+}
+
+TEST_F(ModesTest, EnvFindsTheDirectoryThroughVexoSet) {
+  dir_.MakeDir("D");
+  const struct {
+    std::string name, value, log;
+  } cases[] = {
+      {"VEXOCFG", "D", "D/VEXO.LOG"},
+      {"vexocfg", "d", "D/VEXO.LOG"},  // name in any case; the value as it stands
+      {"VEXOCFGX", "D", "VEXO.LOG"},   // no match: the current directory
+  };
+  for (const auto& c : cases) {
+    MapEnvironment env{{"PATH", "/bin"}, {c.name, c.value}};
+    FileSystem files(env, dir_.path());
+    ScreenBuffer screen;
+    Session session(files, env, clock_, screen);
+    std::string out;
+    dir_.Write("VEXO.SET", "left over");
+    EXPECT_EQ(RunProgram(session, "/ENVIRONMENT", {[&](std::string_view b) { out += b; }, nullptr}), 1);
+    EXPECT_TRUE(dir_.Read(c.log).find("Error when opening configuration file") != std::string::npos)
+        << c.name << "=" << c.value;
+    EXPECT_FALSE(dir_.Exists("VEXO.SET")) << c.name;
+    std::filesystem::remove(dir_.Path(c.log));
+  }
+}
+
+TEST_F(ModesTest, EnvValueWithALineEndCannotPoseAsVexoCfg) {
+  dir_.MakeDir("EVIL");
+  env_.Set("AAA", "x\nVEXOCFG=EVIL");
+  EXPECT_EQ(Run("/ENV"), 1);
+  EXPECT_FALSE(dir_.Exists("EVIL/VEXO.LOG"));
+  EXPECT_TRUE(dir_.Exists("VEXO.LOG"));
+}
+
+TEST_F(ModesTest, ConfigWithoutKeyboardEndsUnsavedWithStatusOne) {
+  EXPECT_EQ(Run("/CONFIG"), 1);
+  EXPECT_FALSE(dir_.Exists("VEXO.CFG"));
+  std::string log = Log();
+  EXPECT_TRUE(log.starts_with("21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened\r\n"
+                              "21:05:07 | 03-18-1999 [VEXO]: Reading Configuration file\r\n"))
+      << log;
+  EXPECT_TRUE(log.ends_with("[VEXO]: Exit to DOS\r\n21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - "
+                            "Logfile Closed\r\n\r\n"));
+}
+
+TEST_F(ModesTest, ConfigQuitWithoutChangesWritesNothingButTheLog) {
+  screen_.TypeText("4");
+  EXPECT_EQ(Run("/config"), 0);
+  EXPECT_FALSE(dir_.Exists("VEXO.CFG"));
+  EXPECT_EQ(Row(6), "Thank you for using VEXO / Tarnweb.  See you next time!");
+}
+
+TEST_F(ModesTest, ConfigSaveWritesTheRecordAndEndsTheBlock) {
+  screen_.TypeText("11");  // path screen, area code field
+  screen_.TypeText("604\r");
+  screen_.Type(keys::kEsc);
+  screen_.TypeText("4y");
+  EXPECT_EQ(Run("/CONFIG"), 0);
+  ConfigRecord expected;
+  SetToggleDefaults(expected);
+  expected.AreaCode = "604";
+  CompleteDirectories(expected);
+  EXPECT_EQ(dir_.Read("VEXO.CFG"), EncodeConfig(expected));
+  struct stat st{};
+  ASSERT_EQ(stat(dir_.Path("VEXO.CFG").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(Log(), CrLf({"21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened",
+                         "21:05:07 | 03-18-1999 [VEXO]: Reading Configuration file",
+                         "21:05:07 | 03-18-1999 [VEXO]: Entering menu (Path / Filename / Number)",
+                         "21:05:07 | 03-18-1999 [VEXO]: Saving configuration file",
+                         "21:05:07 | 03-18-1999 [VEXO]: Exit to DOS",
+                         "21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Closed", ""}));
+}
+
+TEST_F(ModesTest, ConfigReadsTheCurrentDirectorysFile) {
+  ConfigRecord stored;
+  SetToggleDefaults(stored);
+  stored.AreaCode = "250";
+  stored.MainPath = "C:\\RG\\";
+  dir_.Write("VEXO.CFG", EncodeConfig(stored) + "tail");
+  screen_.TypeText("1");
+  screen_.Type(keys::kEsc);
+  screen_.TypeText("4");
+  EXPECT_EQ(Run("/CONFIG"), 0);
+  EXPECT_EQ(dir_.Read("VEXO.CFG"), EncodeConfig(stored) + "tail");  // not saved
+}
+
+TEST_F(ModesTest, SmallScreenIsRefusedBeforeAnythingIsDrawn) {
+  struct SmallScreen : ScreenBuffer {
+    std::optional<TerminalSize> Size() const override { return TerminalSize{20, 80}; }
+  } small;
+  Session session(files_, env_, clock_, small);
+  EXPECT_EQ(RunProgram(session, "/CONFIG", {[](std::string_view) {}, nullptr}), 1);
+  EXPECT_EQ(small.Text(1, 1, 30), "VEXO /CONFIG needs a screen of");
+  EXPECT_FALSE(dir_.Exists("VEXO.LOG"));
+}
+
+}  // namespace
+}  // namespace vexo

@@ -1,0 +1,72 @@
+#include "support/process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace vexo::testing {
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& cwd,
+                         const std::map<std::string, std::string>& env) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe");
+  std::vector<std::string> env_strings;
+  if (const char* path = std::getenv("PATH")) env_strings.push_back(std::string("PATH=") + path);
+  for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
+  std::vector<char*> envp, args;
+  for (auto& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argv_copy = argv;
+  for (auto& s : argv_copy) args.push_back(s.data());
+  args.push_back(nullptr);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null_fd = open("/dev/null", O_RDONLY);
+    dup2(null_fd, 0);
+    dup2(pipe_fds[1], 1);
+    dup2(pipe_fds[1], 2);
+    close(pipe_fds[0]);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  ProcessResult result;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) result.out.append(buffer, n);
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+std::string VexoBinary() {
+  const char* bin = std::getenv("VEXO_BIN");
+  if (bin == nullptr) throw std::runtime_error("VEXO_BIN is not set");
+  return bin;
+}
+
+std::string SourceDir() {
+  const char* dir = std::getenv("VEXO_SOURCE");
+  if (dir == nullptr) throw std::runtime_error("VEXO_SOURCE is not set");
+  return dir;
+}
+
+std::map<std::string, std::string> FakeClockEnv(long long unix_time) {
+  const char* lib = std::getenv("VEXO_FAKE_CLOCK");
+  if (lib == nullptr) throw std::runtime_error("VEXO_FAKE_CLOCK is not set");
+  return {{"LD_PRELOAD", lib},
+          {"VEXO_FAKE_TIME", std::to_string(unix_time)},
+          {"TZ", "UTC0"},
+          // A sanitized build checks that its runtime loads first.
+          {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+}
+
+}  // namespace vexo::testing
