@@ -6,9 +6,7 @@
 
 extern "C" int gettimeofday(struct timeval* tv, void*) {
   const char* fixed = std::getenv("VEXO_FAKE_TIME");
-  if (tv != nullptr) {
-    tv->tv_sec = fixed != nullptr ? std::strtoll(fixed, nullptr, 10) : 0;
-    tv->tv_usec = 0;
-  }
+  tv->tv_sec = fixed != nullptr ? std::strtoll(fixed, nullptr, 10) : 0;
+  tv->tv_usec = 0;
   return 0;
 }
