@@ -1,0 +1,81 @@
+// tests/support/tmux.h: a program run in a real terminal emulator (a tmux
+// pane on a private server), driven with real key bytes and read back as
+// the sysop would see it.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexo::testing {
+
+// One character cell of a pane. Colours are ANSI numbers (0-7, 8-15 for
+// the bright ones, up to 255); -1 is the terminal's default.
+struct TermCell {
+  std::string text = " ";  // the character, UTF-8
+  int foreground = -1;
+  int background = -1;
+};
+
+class Tmux {
+ public:
+  struct Options {
+    std::string command;           // run by sh -c in the pane
+    std::string working_dir;       // empty: the current directory
+    std::vector<std::string> env;  // extra "NAME=value" for the command
+    int columns = 80;
+    int rows = 25;
+    std::string term = "xterm-256color";
+  };
+
+  // Starts a private tmux server with one detached session running the
+  // command. The pane stays after the command ends, so its exit can be read.
+  explicit Tmux(const Options& options);
+  // Kills the private server, and with it whatever still runs in it.
+  ~Tmux();
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  // "tmux 3.3a" and the like.
+  static std::string Version();
+
+  // Types `text` as it stands.
+  void SendText(std::string_view text) const;
+  // Sends raw bytes (a lone ESC, an escape sequence, byte 127).
+  void SendBytes(std::string_view bytes) const;
+  // A key by tmux's name for it ("C-c").
+  void SendKey(std::string_view name) const;
+
+  // The pane's text, one line per row, trailing blanks cut.
+  std::string Capture() const;
+  // The same with the colours as SGR sequences.
+  std::string CaptureWithAttributes() const;
+  // The pane as rows of cells; row and column 1-based through At.
+  std::vector<std::vector<TermCell>> Cells() const;
+  static TermCell At(const std::vector<std::vector<TermCell>>& cells, int row,
+                     int column);
+
+  // Polls (bounded by `timeout_ms`) until `text` is on the screen.
+  bool WaitForText(std::string_view text, int timeout_ms = 10000) const;
+  // Polls until the command has ended.
+  bool WaitForExit(int timeout_ms = 10000) const;
+
+  // A tmux format of the pane ("#{cursor_flag}").
+  std::string Format(std::string_view format) const;
+  bool dead() const { return Format("#{pane_dead}") == "1"; }
+  // The exit status of an ended command; nullopt when a signal ended it.
+  std::optional<int> exit_status() const;
+  // The signal that ended the command, if one did.
+  std::optional<int> exit_signal() const;
+  // The process id of the pane's command (the sh that runs it).
+  int pane_pid() const;
+
+ private:
+  std::string Run(std::vector<std::string> args, int* status = nullptr) const;
+  std::string socket_;
+};
+
+// Parses the output of capture-pane -e into cells.
+std::vector<std::vector<TermCell>> ParseCapture(std::string_view capture);
+
+}  // namespace vexo::testing
