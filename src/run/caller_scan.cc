@@ -1,7 +1,9 @@
 #include "run/caller_scan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "app/stops.h"
 
@@ -43,6 +45,56 @@ bool MatchesAt(std::string_view line, std::size_t index,
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// Bits set where a byte of `word` is a CR or an LF: the classic test for
+// a zero byte. Exact as to whether the word holds one; which bit is set is
+// exact only for the lowest such byte, so callers look at the bytes.
+std::uint64_t LineEndBits(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const std::uint64_t cr = word ^ (kOnes * '\r');
+  const std::uint64_t lf = word ^ (kOnes * '\n');
+  return (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs;
+}
+
+std::uint64_t Word(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Index of the last CR or LF in data[0, end), or npos. A year of sysop log
+// is mostly line bytes, so they are passed over a word or four at a time.
+std::size_t FindLastLineEnd(const char* data, std::size_t end) {
+  std::size_t i = end;
+  while (i >= 8) {
+    if (i >= 32) {
+      const char* at = data + i - 32;
+      if ((LineEndBits(Word(at)) | LineEndBits(Word(at + 8)) |
+           LineEndBits(Word(at + 16)) | LineEndBits(Word(at + 24))) == 0) {
+        i -= 32;
+        continue;
+      }
+    }
+    if (const std::uint64_t bits = LineEndBits(Word(data + i - 8)); bits) {
+      if constexpr (std::endian::native == std::endian::little) {
+        // The highest bit set is nearly always the last line end; a byte
+        // just above a real one can be flagged falsely, hence the check.
+        const std::size_t k =
+            i - 8 + static_cast<std::size_t>(63 - std::countl_zero(bits)) / 8;
+        if (IsLineEnd(data[k])) return k;
+      }
+      for (std::size_t k = i; k > i - 8; --k) {
+        if (IsLineEnd(data[k - 1])) return k - 1;
+      }
+    }
+    i -= 8;
+  }
+  for (; i > 0; --i) {
+    if (IsLineEnd(data[i - 1])) return i - 1;
+  }
+  return std::string_view::npos;
+}
+
 // Reads ahead of the scan to the end of the log; a read error is a failure.
 Result<bool> AtEndOfLog(TextReader& log) {
   if (!log.AtEnd()) return false;
@@ -60,11 +112,18 @@ std::optional<std::string> LastHitInLine(std::string_view line) {
   if (line.size() < kShortestHitLine) return std::nullopt;
   // From the highest position down, so the first match found is the one the
   // forward rule would keep; the two marks never match at one position.
-  for (std::size_t p = kLastHitPosition; p >= kFirstHitPosition; --p) {
-    const std::size_t index = p - 1;
-    if (index >= line.size()) continue;
-    if (MatchesAt(line, index, kKeyboardMark)) return std::string(kLocal);
-    if (MatchesAt(line, index, kNumberMark)) {
+  // Each mark is first known by one byte ("NUMBER: " by its colon, 6 bytes
+  // in, "(KEYBOARD)" by its bracket, 9 in), which turns most lines away.
+  const std::size_t first = kFirstHitPosition - 1;
+  const std::size_t last = std::min(kLastHitPosition - 1, line.size() - 1);
+  for (std::size_t index = last + 1; index-- > first;) {
+    const std::size_t rest = line.size() - index;
+    if (rest >= kKeyboardMark.size() && line[index + 9] == ')' &&
+        MatchesAt(line, index, kKeyboardMark)) {
+      return std::string(kLocal);
+    }
+    if (rest >= kNumberMark.size() && line[index + 6] == ':' &&
+        MatchesAt(line, index, kNumberMark)) {
       return std::string(line.substr(index + kNumberMark.size()));
     }
   }
@@ -128,19 +187,21 @@ Result<std::string> ScanBackward(RandomReader& log, std::size_t block_bytes) {
     // not a silent miss.
     if (block.size() != size) return Failure{FailureKind::InputPastEnd};
     const char* base = block.data();
-    for (std::size_t i = size; i > 0; --i) {
-      const bool line_end_byte = IsLineEnd(base[i - 1]);
+    std::size_t i = size;
+    while (i > 0) {
       if (!in_line) {
-        if (line_end_byte) continue;
+        while (i > 0 && IsLineEnd(base[i - 1])) --i;
+        if (i == 0) break;
         in_line = true;
         line_end = block_start + i;
-        continue;
       }
-      if (!line_end_byte) continue;
+      const std::size_t at = FindLastLineEnd(base, i);
+      if (at == std::string_view::npos) break;  // starts in an earlier block
       in_line = false;
-      auto hit = check_line(block_start + i);
+      auto hit = check_line(block_start + at + 1);
       if (!hit) return hit.failure();
       if (*hit) return std::move(**hit);
+      i = at;
     }
     done = block_start;
   }
