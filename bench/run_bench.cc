@@ -1,0 +1,76 @@
+// bench/run_bench.cc: whole caller identification runs on a copy of the
+// example board, with its own sysop log or a generated one put in place.
+//
+//   VEXO_BENCH_BOARD=DIR vexo_run_bench [benchmark flags]
+//
+// DIR is a copy of examples/board whose RG\LOGS\SYSOP.LOG is the log to
+// read (bench/run.sh makes one copy per case). Run one benchmark per
+// process so that the peak memory reported is its own.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/config_io.h"
+#include "app/session.h"
+#include "app/stops.h"
+#include "console/screen_buffer.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "run/caller_run.h"
+
+namespace vexo {
+namespace {
+
+double PeakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes
+}
+
+// One run as the board's logon event starts it: /PATH=C:\RG\VEXO\.
+int OneRun(const FileSystem& files, const Environment& env,
+           const Clock& clock) {
+  ScreenBuffer screen;
+  Session session(files, env, clock, screen);
+  session.config_dir = "C:\\RG\\VEXO\\";
+  SetToggleDefaults(session.config);
+  session.log.Open(files, clock, session.InConfigDir("VEXO.LOG"));
+  session.Log(" [VEXO]: Vexo v4.10 - Logfile Opened");
+  if (!LoadConfigForRun(session)) return 1;
+  return RunCallerIdentification(session);
+}
+
+void WholeRun(benchmark::State& state) {
+  const char* board = std::getenv("VEXO_BENCH_BOARD");
+  if (board == nullptr) {
+    state.SkipWithError("VEXO_BENCH_BOARD is not set");
+    return;
+  }
+  MapEnvironment env{{"VEXO_DRIVE_C", board}};
+  const FileSystem files(env, board);
+  const SystemClock clock;
+  try {
+    // The day's first run reads SYSOP1.LOG and writes VEXO.DDF; every run
+    // after it reads SYSOP.LOG, which is the one measured.
+    OneRun(files, env, clock);
+    for (auto _ : state) {
+      if (OneRun(files, env, clock) != 0) {
+        state.SkipWithError("the run did not end with status 0");
+        return;
+      }
+    }
+  } catch (const FatalStop& stop) {
+    state.SkipWithError(FatalStopLine(stop).c_str());
+    return;
+  }
+  state.counters["peak_MiB"] = PeakMiB();
+}
+
+}  // namespace
+}  // namespace vexo
+
+BENCHMARK(vexo::WholeRun)->Name("WholeRun")->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
