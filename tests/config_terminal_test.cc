@@ -1,0 +1,709 @@
+// The configuration program and the usage screen as the sysop meets them:
+// the built vexo in a real terminal emulator (a tmux pane of 80x25 over a
+// temporary board directory), driven with the bytes a terminal sends.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/banner.h"
+#include "config/config_record.h"
+#include "gtest/gtest.h"
+#include "screens/access_screen.h"
+#include "screens/field_kit.h"
+#include "screens/path_screen.h"
+#include "screens/toggles_screen.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "support/tmux.h"
+
+namespace vexo {
+namespace {
+
+using testing::CrLf;
+using testing::TempDir;
+using testing::TermCell;
+using testing::Tmux;
+
+constexpr long long kEvening = 921791107;  // 03-18-1999 21:05:07
+constexpr std::string_view kLogPrefix = "21:05:07 | 03-18-1999";
+// Slow machines and sanitized builds draw late; every wait is bounded.
+constexpr int kWaitMs = 30000;
+
+// Key bytes as terminals send them.
+constexpr std::string_view kEsc = "\x1b";
+constexpr std::string_view kUp = "\x1b[A";
+constexpr std::string_view kDown = "\x1b[B";
+constexpr std::string_view kDownSs3 = "\x1bOB";  // application cursor mode
+constexpr std::string_view kF1 = "\x1bOP";
+constexpr std::string_view kF5 = "\x1b[15~";
+constexpr std::string_view kBackspace = "\x7f";
+constexpr std::string_view kEnter = "\r";
+
+// ANSI colour numbers as tmux reports them (8-15 the bright ones).
+constexpr int kAnsiGrey = 7, kAnsiDarkGrey = 8, kAnsiLightBlue = 12;
+constexpr int kAnsiYellow = 11, kAnsiLightMagenta = 13, kAnsiLightCyan = 14;
+constexpr int kAnsiLightGreen = 10, kAnsiWhite = 15, kAnsiDefault = -1;
+
+// Texts that tell which screen is up.
+constexpr std::string_view kMenuShown = "4.   Quit to DOS";
+constexpr std::string_view kPathShown = "Press the number you wish to edit.";
+constexpr std::string_view kTogglesShown = "SPACE - toggle";
+constexpr std::string_view kAccessShown = "System ACS / Password";
+constexpr std::string_view kPromptShown = "(Y / N)";
+constexpr std::string_view kFarewell =
+    "Thank you for using VEXO / Tarnweb.  See you next time!";
+
+std::string ShellQuoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+// The shell words that start the built vexo with its clock standing still;
+// the preload reaches only vexo, not the shell around it.
+std::string Vexo(std::string_view arguments,
+                 std::string_view more_environment = "") {
+  std::string command;
+  for (const auto& [name, value] : testing::FakeClockEnv(kEvening)) {
+    command += name + "=" + ShellQuoted(value) + " ";
+  }
+  command += std::string(more_environment) + " ";
+  return command + ShellQuoted(testing::VexoBinary()) + " " +
+         std::string(arguments);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The ids of the processes whose parent is `parent` and whose command line
+// holds `word`, read from /proc.
+std::vector<int> ChildrenOf(int parent, std::string_view word) {
+  std::vector<int> children;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = testing::ReadHostFile(entry.path() / "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    char state = 0;
+    int ppid = 0;
+    if (!(fields >> state >> ppid) || ppid != parent) continue;
+    const std::string command = testing::ReadHostFile(entry.path() / "cmdline");
+    if (command.find(word) != std::string::npos) {
+      children.push_back(std::stoi(name));
+    }
+  }
+  return children;
+}
+
+// Where the ASCII `text` starts among the cells: (row, column), both 0
+// when it is not there.
+std::pair<int, int> CellOf(const std::vector<std::vector<TermCell>>& cells,
+                           std::string_view text) {
+  for (std::size_t row = 0; row < cells.size(); ++row) {
+    const auto& r = cells[row];
+    for (std::size_t column = 0; column + text.size() <= r.size(); ++column) {
+      bool match = true;
+      for (std::size_t i = 0; i < text.size() && match; ++i) {
+        match = r[column + i].text == std::string(1, text[i]);
+      }
+      if (match) {
+        return {static_cast<int>(row) + 1, static_cast<int>(column) + 1};
+      }
+    }
+  }
+  return {0, 0};
+}
+
+class ConfigTerminalTest : public ::testing::Test {
+ protected:
+  // Runs the sh `script` in a fresh pane over `dir` (the board directory
+  // when empty).
+  void Start(const std::string& script, const std::string& dir = "",
+             int columns = 80, int rows = 25) {
+    Tmux::Options options;
+    options.command = script;
+    options.working_dir = dir.empty() ? board_.path() : dir;
+    options.columns = columns;
+    options.rows = rows;
+    tmux_ = std::make_unique<Tmux>(options);
+  }
+  // vexo with `arguments`, followed by the shell's report of its status.
+  void StartVexo(std::string_view arguments, const std::string& dir = "",
+                 int columns = 80, int rows = 25) {
+    Start(Vexo(arguments) + "; echo \"exit=$?\"", dir, columns, rows);
+  }
+
+  bool Shows(std::string_view text, int timeout_ms = kWaitMs) const {
+    return tmux_->WaitForText(text, timeout_ms);
+  }
+  std::string Screen() const { return tmux_->Capture(); }
+  // Row 1-25 as text, trailing blanks cut.
+  std::string Row(int row) const {
+    const std::vector<std::string> lines = Lines(Screen());
+    return row >= 1 && row <= static_cast<int>(lines.size()) ? lines[row - 1]
+                                                             : "";
+  }
+  // The row (1-based) holding `text`; 0 when none does.
+  int RowOf(std::string_view text) const {
+    const std::vector<std::string> lines = Lines(Screen());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].find(text) != std::string::npos) {
+        return static_cast<int>(i) + 1;
+      }
+    }
+    return 0;
+  }
+  void Type(std::string_view text) const { tmux_->SendText(text); }
+  void Press(std::string_view bytes) const { tmux_->SendBytes(bytes); }
+  // Selects a field, types `text` into it and ends the editing.
+  void Edit(char key, std::string_view text) const {
+    Type(std::string(1, key));
+    if (!text.empty()) Type(text);
+    Press(kEnter);
+  }
+  // The exit status the shell reported, or -1 before it did.
+  int ShellReportedStatus(std::string_view label = "exit=") const {
+    const std::string screen = Screen();
+    const std::size_t at = screen.find(label);
+    if (at == std::string::npos) return -1;
+    return std::atoi(screen.c_str() + at + label.size());
+  }
+  std::string Log() const { return board_.Read("VEXO.LOG"); }
+  static std::string LogLines(std::initializer_list<std::string_view> lines) {
+    std::string out;
+    for (std::string_view line : lines) {
+      out += line.empty() ? "" : std::string(kLogPrefix) + " [VEXO]: ";
+      out += std::string(line) + "\r\n";
+    }
+    return out;
+  }
+
+  TempDir board_;
+  std::unique_ptr<Tmux> tmux_;
+};
+
+TEST_F(ConfigTerminalTest, EditAndSaveWritesTheRecordAndLeavesTheNotice) {
+  StartVexo("/CONFIG");
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+
+  Type("1");
+  ASSERT_TRUE(Shows(kPathShown)) << Screen();
+  Edit('1', "604");
+  Edit('3', "C:\\RG");  // the save adds the closing backslash
+  Edit('8', "TARNWEB");
+  Type("9");
+  Type("TARNWEBX");
+  Press(kBackspace);
+  Press(kEnter);
+  Edit('b', "MAIN");  // a lower-case key selects field "B"
+  ASSERT_TRUE(Shows("[MAIN\u2592")) << Screen();
+  {
+    const auto cells = tmux_->Cells();
+    // The directory stays as typed until the save.
+    for (int column = 26; column <= 30; ++column) {
+      const TermCell cell = Tmux::At(cells, 8, column);
+      EXPECT_EQ(cell.text, std::string(1, "C:\\RG"[column - 26])) << column;
+      EXPECT_EQ(cell.foreground, kAnsiLightMagenta) << column;
+    }
+    EXPECT_EQ(Tmux::At(cells, 8, 31).text, "\u2592");
+    EXPECT_EQ(Tmux::At(cells, 15, 33).text, "\u2592");  // Backspace refilled
+    EXPECT_EQ(Tmux::At(cells, 15, 33).foreground, kAnsiGrey);
+  }
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+
+  Type("2");
+  ASSERT_TRUE(Shows(kTogglesShown)) << Screen();
+  Press(kUp);  // from the first toggle round to "CBV Door file type"
+  Type(" ");
+  Press(kDown);  // and round again to the first
+  Press(kDownSs3);
+  Type(" ");
+  ASSERT_TRUE(Shows("Spitfire (SFDOORS.DAT)")) << Screen();
+  ASSERT_TRUE(Shows("Accept PRIVATE (PVT)     : No")) << Screen();
+  {
+    const auto cells = tmux_->Cells();
+    EXPECT_EQ(Tmux::At(cells, 8, 43).text, "N");
+    EXPECT_EQ(Tmux::At(cells, 8, 43).foreground, kAnsiWhite);  // highlighted
+    EXPECT_EQ(Tmux::At(cells, 17, 43).text, "S");
+    EXPECT_EQ(Tmux::At(cells, 17, 43).foreground, kAnsiDarkGrey);
+    EXPECT_EQ(Tmux::At(cells, 7, 43).foreground, kAnsiDarkGrey);
+  }
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+
+  Type("3");
+  ASSERT_TRUE(Shows(kAccessShown)) << Screen();
+  Edit('1', "S20");
+  Edit('2', "b");
+  Edit('3', "RIVERSIDE");
+  Edit('4', "%1 %2");
+  ASSERT_TRUE(Shows("[%1 %2\u2592")) << Screen();
+  {
+    const auto cells = tmux_->Cells();
+    for (int column = 54; column <= 62; ++column) {
+      EXPECT_EQ(Tmux::At(cells, 11, column).text,
+                std::string(1, kMaskCharacter))
+          << column;
+      EXPECT_EQ(Tmux::At(cells, 11, column).foreground, kAnsiLightMagenta);
+    }
+    EXPECT_EQ(Tmux::At(cells, 11, 63).text, "\u2592");
+    EXPECT_EQ(Screen().find("RIVERSIDE"), std::string::npos) << Screen();
+  }
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+
+  Type("4");
+  ASSERT_TRUE(Shows(kPromptShown)) << Screen();
+  Type("Y");
+  ASSERT_TRUE(Shows("exit=")) << Screen();
+
+  EXPECT_EQ(ShellReportedStatus(), 0) << Screen();
+  ConfigRecord expected;
+  SetToggleDefaults(expected);
+  expected.AreaCode = "604";
+  expected.MainPath = "C:\\RG";
+  expected.MessageInputName = "TARNWEB";
+  expected.MessageOutputName = "TARNWEB";
+  expected.MainMenuName = "MAIN";
+  expected.Set(Toggle::AcceptPrivate, ToggleValue::No);
+  expected.Set(Toggle::CbvDoorFileType, ToggleValue::Spitfire);
+  expected.NewUserAccess = "S20";
+  expected.ValidatedSubscription = "b";
+  expected.AutoValidationPassword = "RIVERSIDE";
+  expected.CbvCommandLine = "%1 %2";
+  CompleteDirectories(expected);
+  EXPECT_EQ(board_.Read("VEXO.CFG"), EncodeConfig(expected));
+  struct stat st {};
+  ASSERT_EQ(stat(board_.Path("VEXO.CFG").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // The screens drew on the normal screen: the menu, the prompt and the
+  // notice stay, and the shell went on below them.
+  {
+    const auto cells = tmux_->Cells();
+    for (int column = 36; column <= 46; ++column) {  // "   Saved   "
+      EXPECT_EQ(Tmux::At(cells, 12, column).text,
+                std::string(1, "   Saved   "[column - 36]))
+          << column;
+      EXPECT_EQ(Tmux::At(cells, 12, column).foreground, kAnsiLightGreen)
+          << column;
+    }
+  }
+  EXPECT_EQ(Screen().find("Saving..."), std::string::npos);
+  EXPECT_NE(Row(6).find("1.   Path / Filename / Number"), std::string::npos);
+  EXPECT_NE(Row(15).find("4.   Quit to DOS"), std::string::npos);
+  EXPECT_NE(Row(10).find("There were some changes made."), std::string::npos);
+  const int shell_row = RowOf("exit=0");
+  EXPECT_GE(shell_row, 19) << Screen();
+  EXPECT_LE(shell_row, 20) << Screen();
+  EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "1");
+
+  EXPECT_EQ(Log(), LogLines({"Vexo v4.10 - Logfile Opened",
+                             "Reading Configuration file",
+                             "Entering menu (Path / Filename / Number)",
+                             "Entering menu (Toggles)",
+                             "Entering menu (System ACS / Password)",
+                             "Saving configuration file", "Exit to DOS",
+                             "Vexo v4.10 - Logfile Closed", ""}));
+}
+
+TEST_F(ConfigTerminalTest, QuitWithoutChangesShowsTheExitBanner) {
+  StartVexo("/CONFIG");
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("2");  // looking and moving the highlight changes nothing
+  ASSERT_TRUE(Shows(kTogglesShown)) << Screen();
+  Press(kDown);
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("4");
+  ASSERT_TRUE(Shows("exit=")) << Screen();
+
+  EXPECT_EQ(ShellReportedStatus(), 0);
+  for (int row = 1; row <= 4; ++row) {
+    EXPECT_EQ(Row(row), kBanner[row - 1]) << row;
+  }
+  EXPECT_EQ(Row(5), "");
+  EXPECT_EQ(Row(6), kFarewell);
+  EXPECT_EQ(Row(8), "exit=0");
+  EXPECT_EQ(Screen().find(kPromptShown), std::string::npos);
+  EXPECT_FALSE(board_.Exists("VEXO.CFG"));
+  EXPECT_EQ(Log(),
+            LogLines({"Vexo v4.10 - Logfile Opened",
+                      "Reading Configuration file", "Entering menu (Toggles)",
+                      "Exit to DOS", "Vexo v4.10 - Logfile Closed", ""}));
+}
+
+TEST_F(ConfigTerminalTest, DiscardWithNLeavesTheFileAsItWas) {
+  ConfigRecord stored;
+  SetToggleDefaults(stored);
+  stored.AreaCode = "250";
+  const struct {
+    const char* name;
+    bool exists;
+  } cases[] = {{"no file", false}, {"existing file", true}};
+  for (const auto& c : cases) {
+    std::filesystem::remove(board_.Path("VEXO.CFG"));
+    std::filesystem::remove(board_.Path("VEXO.LOG"));
+    const std::string before = EncodeConfig(stored) + "tail";
+    if (c.exists) {
+      board_.Write("VEXO.CFG", before);
+      std::filesystem::permissions(board_.Path("VEXO.CFG"),
+                                   std::filesystem::perms(0644));
+    }
+    StartVexo("/CONFIG");
+    ASSERT_TRUE(Shows(kMenuShown)) << c.name << "\n" << Screen();
+    Type("1");
+    ASSERT_TRUE(Shows(kPathShown)) << c.name;
+    Type("1");
+    Press(kBackspace);
+    Type("9");
+    Press(kEnter);
+    Press(kEsc);
+    ASSERT_TRUE(Shows(kMenuShown)) << c.name;
+    Type("4");
+    ASSERT_TRUE(Shows(kPromptShown)) << c.name;
+    Type("N");
+    ASSERT_TRUE(Shows("exit=")) << c.name << "\n" << Screen();
+
+    EXPECT_EQ(ShellReportedStatus(), 0) << c.name;
+    EXPECT_EQ(Row(1), kBanner[0]) << c.name;
+    EXPECT_EQ(Row(6), kFarewell) << c.name;
+    EXPECT_EQ(board_.Exists("VEXO.CFG"), c.exists) << c.name;
+    if (c.exists) {
+      EXPECT_EQ(board_.Read("VEXO.CFG"), before) << c.name;
+      struct stat st {};
+      ASSERT_EQ(stat(board_.Path("VEXO.CFG").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0644u) << c.name;
+    }
+    EXPECT_EQ(Log().find("Saving"), std::string::npos) << c.name;
+    EXPECT_TRUE(Log().ends_with("Exit to DOS\r\n" + std::string(kLogPrefix) +
+                                " [VEXO]: Vexo v4.10 - Logfile Closed\r\n\r\n"))
+        << c.name;
+  }
+}
+
+TEST_F(ConfigTerminalTest, LoneEscLeavesAtOnceButFunctionKeysDoNot) {
+  StartVexo("/CONFIG");
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("1");
+  ASSERT_TRUE(Shows(kPathShown)) << Screen();
+  // Nothing follows the ESC: the pause after it alone makes it Esc.
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown, 5000)) << Screen();
+
+  Type("1");
+  ASSERT_TRUE(Shows(kPathShown)) << Screen();
+  Press(kF1);
+  Press(kF5);
+  // Half-read as Esc and letters, the sequences would have left the
+  // screen, and "2" would open the toggles instead of field "2".
+  Edit('2', "X");
+  ASSERT_TRUE(Shows("[X\u2592")) << Screen();
+  EXPECT_EQ(Screen().find(kTogglesShown), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find(kPathShown), std::string::npos) << Screen();
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown, 5000)) << Screen();
+}
+
+TEST_F(ConfigTerminalTest, SignalWhileEditingRestoresTheTerminal) {
+  const struct {
+    const char* name;
+    int signal;
+    bool typed;  // Ctrl-C at the keyboard rather than kill
+  } cases[] = {
+      {"INT", SIGINT, true}, {"TERM", SIGTERM, false}, {"HUP", SIGHUP, false}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    // The shell survives the Ctrl-C meant for vexo (its trap), then
+    // reports what it found.
+    Start("trap : INT; stty -g > before; " + Vexo("/CONFIG") +
+              "; echo \"status=$?\"; stty -g > after; echo AFTER",
+          dir.path());
+    ASSERT_TRUE(Shows(kMenuShown)) << c.name << "\n" << Screen();
+    Type("1");
+    ASSERT_TRUE(Shows(kPathShown)) << c.name;
+    Type("2abc");
+    ASSERT_TRUE(Shows("[abc\u2592")) << c.name << "\n" << Screen();
+    ASSERT_EQ(tmux_->Format("#{cursor_flag}"), "1") << c.name;  // editing
+    if (c.typed) {
+      tmux_->SendKey("C-c");
+    } else {
+      const std::vector<int> vexo =
+          ChildrenOf(std::stoi(tmux_->Format("#{pane_pid}")), "/CONFIG");
+      ASSERT_EQ(vexo.size(), 1u) << c.name;
+      ASSERT_EQ(kill(vexo[0], c.signal), 0) << c.name;
+    }
+    ASSERT_TRUE(Shows("AFTER")) << c.name << "\n" << Screen();
+
+    EXPECT_EQ(ShellReportedStatus("status="), 128 + c.signal) << c.name << "\n"
+                                                              << Screen();
+    EXPECT_NE(dir.Read("before"), "") << c.name;
+    EXPECT_EQ(dir.Read("after"), dir.Read("before")) << c.name;
+    EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "1") << c.name;
+    // The shell writes where vexo left the cursor, in the colours that
+    // the restore left.
+    const auto [row, column] = CellOf(tmux_->Cells(), "status=");
+    ASSERT_GT(row, 0) << c.name << "\n" << Screen();
+    for (int i = 0; i < 7; ++i) {
+      const TermCell cell = Tmux::At(tmux_->Cells(), row, column + i);
+      EXPECT_EQ(cell.foreground, kAnsiDefault) << c.name << " " << i;
+      EXPECT_EQ(cell.background, kAnsiDefault) << c.name << " " << i;
+    }
+    EXPECT_FALSE(dir.Exists("VEXO.CFG")) << c.name;
+    const std::string log = dir.Read("VEXO.LOG");
+    EXPECT_TRUE(
+        log.ends_with(" [VEXO]: Entering menu (Path / Filename / Number)\r\n"))
+        << c.name << "\n"
+        << log;
+  }
+}
+
+TEST_F(ConfigTerminalTest, KeyboardInputThatEndsQuitsUnsavedWithStatusOne) {
+  StartVexo("/CONFIG < /dev/null");
+  ASSERT_TRUE(Shows("exit=")) << Screen();
+  EXPECT_EQ(ShellReportedStatus(), 1) << Screen();
+  EXPECT_NE(Screen().find("Keyboard input ended"), std::string::npos);
+  EXPECT_FALSE(board_.Exists("VEXO.CFG"));
+  const std::string closing =
+      LogLines({"Exit to DOS", "Vexo v4.10 - Logfile Closed", ""});
+  EXPECT_TRUE(Log().ends_with(closing)) << Log();
+
+  // Both ends redirected, as a script might start it.
+  std::filesystem::remove(board_.Path("VEXO.LOG"));
+  const auto piped =
+      testing::RunProcess({testing::VexoBinary(), "/CONFIG"}, board_.path(),
+                          testing::FakeClockEnv(kEvening));
+  EXPECT_EQ(piped.exit_status, 1) << piped.out;
+  EXPECT_EQ(piped.out.find('\x1b'), std::string::npos);
+  EXPECT_FALSE(board_.Exists("VEXO.CFG"));
+  EXPECT_TRUE(Log().ends_with(closing)) << Log();
+}
+
+TEST_F(ConfigTerminalTest, SmallTerminalIsRefusedBeforeAnythingIsDrawn) {
+  const struct {
+    int columns, rows;
+    bool refused;
+  } cases[] = {{60, 20, true}, {80, 23, true}, {79, 25, true}, {80, 24, false}};
+  for (const auto& c : cases) {
+    const std::string size =
+        std::to_string(c.columns) + "x" + std::to_string(c.rows);
+    std::filesystem::remove(board_.Path("VEXO.LOG"));
+    StartVexo("/CONFIG", "", c.columns, c.rows);
+    if (c.refused) {
+      ASSERT_TRUE(Shows("exit=")) << size << "\n" << Screen();
+      EXPECT_EQ(ShellReportedStatus(), 1) << size;
+      std::string joined = Screen();
+      std::erase(joined, '\n');  // the message may wrap in a narrow pane
+      EXPECT_NE(joined.find("VEXO /CONFIG needs a screen of at least 80 "
+                            "columns and 24 rows"),
+                std::string::npos)
+          << size << "\n"
+          << Screen();
+      EXPECT_EQ(joined.find("VEXO / Tarnweb"), std::string::npos) << size;
+      EXPECT_EQ(joined.find("\u2554"), std::string::npos) << size;
+      EXPECT_FALSE(board_.Exists("VEXO.LOG")) << size;
+    } else {
+      ASSERT_TRUE(Shows(kMenuShown)) << size << "\n" << Screen();
+      Type("4");
+      ASSERT_TRUE(Shows("exit=")) << size << "\n" << Screen();
+      EXPECT_EQ(ShellReportedStatus(), 0) << size;
+      EXPECT_NE(Screen().find(kFarewell), std::string::npos) << size;
+    }
+  }
+}
+
+class BoardTerminalTest : public ConfigTerminalTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy(testing::SourceDir() + "/examples/board",
+                          board_.path(),
+                          std::filesystem::copy_options::recursive);
+  }
+  std::string DriveC() const {
+    return "VEXO_DRIVE_C=" + ShellQuoted(board_.path());
+  }
+};
+
+TEST_F(BoardTerminalTest, UsageScreenFramedAndColouredInTheTerminal) {
+  StartVexo("");
+  ASSERT_TRUE(Shows("exit=")) << Screen();
+  EXPECT_EQ(ShellReportedStatus(), 0);
+  EXPECT_EQ(Row(1), kBanner[0]);
+  const auto cells = tmux_->Cells();
+  const struct {
+    int row, column;
+    std::string text;
+    int foreground;
+  } cases[] = {
+      {5, 1, "\u2554", kAnsiLightBlue},
+      {5, 2, "\u2550", kAnsiLightBlue},
+      {5, 80, "\u2557", kAnsiLightBlue},
+      {13, 1, "\u2551", kAnsiLightBlue},
+      {13, 80, "\u2551", kAnsiLightBlue},
+      {21, 1, "\u255a", kAnsiLightBlue},
+      {21, 79, "\u2550", kAnsiLightBlue},
+      {21, 80, "\u255d", kAnsiLightBlue},
+      {7, 3, "U", kAnsiGrey},
+      {7, 10, "V", kAnsiYellow},
+      {7, 15, "<", kAnsiLightCyan},
+      {9, 8, "V", kAnsiYellow},
+      {9, 13, "/", kAnsiLightCyan},
+      {9, 30, "-", kAnsiGrey},
+      {12, 32, "c", kAnsiGrey},  // a continuation keeps the last colour
+      {17, 43, "`", kAnsiGrey},
+  };
+  for (const auto& c : cases) {
+    const TermCell cell = Tmux::At(cells, c.row, c.column);
+    EXPECT_EQ(cell.text, c.text) << c.row << "," << c.column;
+    if (c.foreground == kAnsiGrey) {  // the default colour may stand for it
+      EXPECT_TRUE(cell.foreground == kAnsiGrey ||
+                  cell.foreground == kAnsiDefault)
+          << c.row << "," << c.column << ": " << cell.foreground;
+    } else {
+      EXPECT_EQ(cell.foreground, c.foreground) << c.row << "," << c.column;
+    }
+  }
+  EXPECT_FALSE(board_.Exists("RG/VEXO.LOG"));
+}
+
+TEST_F(BoardTerminalTest, FatalStopWaitsForAKeyInTheTerminal) {
+  std::filesystem::remove(board_.Path("RG/DOOR.SYS"));
+  Start(DriveC() + " " + Vexo("'/path=c:\\rg\\vexo'") + "; echo \"exit=$?\"",
+        board_.Path("RG"));
+  ASSERT_TRUE(Shows("Hit any key to return to system")) << Screen();
+  const int report = RowOf("File not found");
+  ASSERT_GT(report, 0) << Screen();
+  EXPECT_EQ(Row(report),
+            "File not found in line 0 of module VEXO     at address 0033:0010");
+  EXPECT_EQ(Row(report + 1), "");
+  EXPECT_EQ(Row(report + 2), "Hit any key to return to system");
+  EXPECT_EQ(ShellReportedStatus(), -1) << "ended without a key";
+  // A key pressed during the short pause is dropped as typed ahead: press
+  // again until one is taken.
+  for (int tries = 0; tries < 30 && !Shows("exit=", 1000); ++tries) {
+    Type("x");
+  }
+  ASSERT_TRUE(Shows("exit=")) << Screen();
+  EXPECT_EQ(ShellReportedStatus(), 1);
+  // The key is not echoed, and the prompt's line end follows it.
+  EXPECT_EQ(Row(report + 2), "Hit any key to return to system") << Screen();
+  EXPECT_EQ(Row(report + 3), "exit=1") << Screen();
+}
+
+// The keys that make the screens hold `target`, starting from the defaults
+// of a configuration program without VEXO.CFG. Directories are typed
+// without their closing backslash, which the save adds.
+struct SessionKeys {
+  std::vector<std::pair<char, std::string>> path_fields, access_fields;
+  std::vector<int> spaces;  // Space presses for toggles 1-11
+};
+
+SessionKeys KeysFor(const ConfigRecord& target) {
+  SessionKeys keys;
+  for (const Field& field : kPathFields) {
+    std::string text = target.String(field.string_index);
+    if (field.string_index >= 2 && field.string_index <= 7 &&
+        text.ends_with('\\')) {
+      text.pop_back();
+    }
+    keys.path_fields.emplace_back(field.key, text);
+  }
+  for (const Field& field : kAccessFields) {
+    keys.access_fields.emplace_back(field.key,
+                                    target.String(field.string_index));
+  }
+  ConfigRecord start;
+  SetToggleDefaults(start);
+  for (int i = 1; i <= kToggleCount; ++i) {
+    const auto toggle = static_cast<Toggle>(i);
+    const auto set = CycleSet(toggle);
+    int from = -1, to = -1;
+    for (int k = 0; k < static_cast<int>(set.size()); ++k) {
+      if (static_cast<int>(set[k]) == start.At(toggle)) from = k;
+      if (static_cast<int>(set[k]) == target.At(toggle)) to = k;
+    }
+    const int size = static_cast<int>(set.size());
+    keys.spaces.push_back(from < 0 || to < 0 ? -1 : (to - from + size) % size);
+  }
+  return keys;
+}
+
+TEST_F(BoardTerminalTest, ConfigMadeByTheScreensDrivesACallerRun) {
+  const std::string example = board_.Read("RG/VEXO/VEXO.CFG");
+  ASSERT_EQ(example.size(), kConfigFileSize);
+  std::filesystem::remove(board_.Path("RG/VEXO/VEXO.CFG"));
+  const SessionKeys keys = KeysFor(DecodeConfig(example));
+
+  StartVexo("/CONFIG", board_.Path("RG/VEXO"));
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("1");
+  ASSERT_TRUE(Shows(kPathShown)) << Screen();
+  for (const auto& [key, text] : keys.path_fields) Edit(key, text);
+  ASSERT_TRUE(Shows("[" + keys.path_fields.back().second)) << Screen();
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("2");
+  ASSERT_TRUE(Shows(kTogglesShown)) << Screen();
+  for (int spaces : keys.spaces) {
+    ASSERT_GE(spaces, 0) << "a toggle outside its cycle set";
+    if (spaces > 0) Type(std::string(static_cast<std::size_t>(spaces), ' '));
+    Press(kDown);
+  }
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("3");
+  ASSERT_TRUE(Shows(kAccessShown)) << Screen();
+  for (const auto& [key, text] : keys.access_fields) Edit(key, text);
+  ASSERT_TRUE(Shows("[" + keys.access_fields.back().second)) << Screen();
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("4");
+  ASSERT_TRUE(Shows(kPromptShown)) << Screen();
+  Type("y");
+  ASSERT_TRUE(Shows("exit=")) << Screen();
+  EXPECT_EQ(ShellReportedStatus(), 0);
+  ASSERT_EQ(board_.Read("RG/VEXO/VEXO.CFG"), example);
+
+  auto env = testing::FakeClockEnv(kEvening);
+  env["VEXO_DRIVE_C"] = board_.path();
+  const auto bin = testing::VexoBinary();
+  ASSERT_EQ(testing::RunProcess({bin, "/INIT"}, board_.Path("RG/VEXO"), env)
+                .exit_status,
+            0);
+  const auto run =
+      testing::RunProcess({bin, "/PATH=C:/RG/VEXO/"}, board_.Path("RG"), env);
+  EXPECT_EQ(run.exit_status, 0) << run.out;
+  EXPECT_NE(run.out.find("-=[ Caller was identified as 604-555-1234 ]=-"),
+            std::string::npos)
+      << run.out;
+  const auto golden = [](const std::string& name) {
+    return testing::ReadHostFile(testing::SourceDir() + "/tests/golden/" +
+                                 name);
+  };
+  EXPECT_EQ(board_.Read("RG/MENUS/TARNWEB.MNU"), golden("example_menu.mnu"));
+  EXPECT_EQ(board_.Read("RG/MISC/TARNWEB.ASC"), golden("example_display.asc"));
+  EXPECT_EQ(board_.Read("RG/MISC/VXPWD.ASC"), golden("example_password.asc"));
+}
+
+}  // namespace
+}  // namespace vexo
