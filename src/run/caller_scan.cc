@@ -4,8 +4,13 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "app/stops.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vexo {
 namespace {
@@ -45,55 +50,83 @@ bool MatchesAt(std::string_view line, std::size_t index,
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// Bits set where a byte of `word` is a CR or an LF: the classic test for
-// a zero byte. Exact as to whether the word holds one; which bit is set is
-// exact only for the lowest such byte, so callers look at the bytes.
-std::uint64_t LineEndBits(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  const std::uint64_t cr = word ^ (kOnes * '\r');
-  const std::uint64_t lf = word ^ (kOnes * '\n');
-  return (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs;
-}
-
-std::uint64_t Word(const char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// Index of the last CR or LF in data[0, end), or npos. A year of sysop log
-// is mostly line bytes, so they are passed over a word or four at a time.
-std::size_t FindLastLineEnd(const char* data, std::size_t end) {
-  std::size_t i = end;
-  while (i >= 8) {
-    if (i >= 32) {
-      const char* at = data + i - 32;
-      if ((LineEndBits(Word(at)) | LineEndBits(Word(at + 8)) |
-           LineEndBits(Word(at + 16)) | LineEndBits(Word(at + 24))) == 0) {
-        i -= 32;
-        continue;
+// Where a block's line ends stand, and its bytes that begin to tell a mark
+// (the colon of "NUMBER: ", the bracket that closes "(KEYBOARD)"), one bit
+// a byte. One pass finds all three, sixteen bytes at a time where the
+// processor can, so that a log with no hit at all is gone through about as
+// fast as it is read: most lines are then passed over by their bits alone.
+class BlockMarks {
+ public:
+  BlockMarks(const char* data, std::size_t size)
+      : words_((size + 63) / 64), ends_(words_), colons_(words_), brackets_(words_) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const __m128i colon = _mm_set1_epi8(':'), bracket = _mm_set1_epi8(')');
+    for (; k + 64 <= size; k += 64) {
+      std::uint64_t e = 0, c = 0, b = 0;
+      for (int part = 0; part < 4; ++part) {
+        const __m128i v =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k + 16 * part));
+        const auto bits = [&v](__m128i x) {
+          return static_cast<std::uint64_t>(
+              static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, x))));
+        };
+        e |= (bits(cr) | bits(lf)) << (16 * part);
+        c |= bits(colon) << (16 * part);
+        b |= bits(bracket) << (16 * part);
       }
+      ends_[k / 64] = e;
+      colons_[k / 64] = c;
+      brackets_[k / 64] = b;
     }
-    if (const std::uint64_t bits = LineEndBits(Word(data + i - 8)); bits) {
-      if constexpr (std::endian::native == std::endian::little) {
-        // The highest bit set is nearly always the last line end; a byte
-        // just above a real one can be flagged falsely, hence the check.
-        const std::size_t k =
-            i - 8 + static_cast<std::size_t>(63 - std::countl_zero(bits)) / 8;
-        if (IsLineEnd(data[k])) return k;
-      }
-      for (std::size_t k = i; k > i - 8; --k) {
-        if (IsLineEnd(data[k - 1])) return k - 1;
-      }
+#endif
+    for (; k < size; ++k) {
+      const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+      if (IsLineEnd(data[k])) ends_[k / 64] |= bit;
+      if (data[k] == ':') colons_[k / 64] |= bit;
+      if (data[k] == ')') brackets_[k / 64] |= bit;
     }
-    i -= 8;
   }
-  for (; i > 0; --i) {
-    if (IsLineEnd(data[i - 1])) return i - 1;
+
+  // Index of the last CR or LF in [0, end), or npos.
+  std::size_t LastLineEndBefore(std::size_t end) const {
+    while (end > 0) {
+      const std::size_t word = (end - 1) / 64;
+      const std::size_t below = end - word * 64;
+      std::uint64_t m = ends_[word];
+      if (below < 64) m &= (std::uint64_t{1} << below) - 1;
+      if (m != 0) return word * 64 + 63 - static_cast<std::size_t>(std::countl_zero(m));
+      end = word * 64;
+    }
+    return std::string_view::npos;
   }
-  return std::string_view::npos;
-}
+
+  // False when the line [start, end) of the block cannot hold a mark at a
+  // position where the scan looks.
+  bool MayHoldMark(std::size_t start, std::size_t end) const {
+    const std::size_t first = start + kFirstHitPosition - 1;
+    const std::size_t last = start + kLastHitPosition - 1;
+    return Any(colons_, first + 6, std::min(last + 7, end)) ||
+           Any(brackets_, first + 9, std::min(last + 10, end));
+  }
+
+ private:
+  static bool Any(const std::vector<std::uint64_t>& bits, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to;) {
+      const std::size_t word = k / 64, offset = k % 64;
+      const std::size_t span = std::min<std::size_t>(64 - offset, to - k);
+      std::uint64_t m = bits[word] >> offset;
+      if (span < 64) m &= (std::uint64_t{1} << span) - 1;
+      if (m != 0) return true;
+      k += span;
+    }
+    return false;
+  }
+
+  std::size_t words_;
+  std::vector<std::uint64_t> ends_, colons_, brackets_;
+};
 
 // Reads ahead of the scan to the end of the log; a read error is a failure.
 Result<bool> AtEndOfLog(TextReader& log) {
@@ -116,6 +149,13 @@ std::optional<std::string> LastHitInLine(std::string_view line) {
   // in, "(KEYBOARD)" by its bracket, 9 in), which turns most lines away.
   const std::size_t first = kFirstHitPosition - 1;
   const std::size_t last = std::min(kLastHitPosition - 1, line.size() - 1);
+  // Most lines hold neither mark's key byte where a mark could stand.
+  auto holds = [&](std::size_t offset, char key) {
+    const std::size_t from = first + offset;
+    const std::size_t to = std::min(last + offset + 1, line.size());
+    return from < to && std::memchr(line.data() + from, key, to - from) != nullptr;
+  };
+  if (!holds(6, ':') && !holds(9, ')')) return std::nullopt;
   for (std::size_t index = last + 1; index-- > first;) {
     const std::size_t rest = line.size() - index;
     if (rest >= kKeyboardMark.size() && line[index + 9] == ')' &&
@@ -187,6 +227,7 @@ Result<std::string> ScanBackward(RandomReader& log, std::size_t block_bytes) {
     // not a silent miss.
     if (block.size() != size) return Failure{FailureKind::InputPastEnd};
     const char* base = block.data();
+    const BlockMarks marks(base, size);
     std::size_t i = size;
     while (i > 0) {
       if (!in_line) {
@@ -195,9 +236,15 @@ Result<std::string> ScanBackward(RandomReader& log, std::size_t block_bytes) {
         in_line = true;
         line_end = block_start + i;
       }
-      const std::size_t at = FindLastLineEnd(base, i);
+      const std::size_t at = marks.LastLineEndBefore(i);
       if (at == std::string_view::npos) break;  // starts in an earlier block
       in_line = false;
+      const bool whole_in_block = line_end <= block_start + size;
+      if (whole_in_block &&
+          !marks.MayHoldMark(at + 1, static_cast<std::size_t>(line_end - block_start))) {
+        i = at;
+        continue;
+      }
       auto hit = check_line(block_start + at + 1);
       if (!hit) return hit.failure();
       if (*hit) return std::move(**hit);
