@@ -155,24 +155,14 @@ Tmux::Tmux(const Options& options) {
   static std::atomic<int> count{0};
   socket_ =
       "vexo-test-" + std::to_string(getpid()) + "-" + std::to_string(count++);
-  std::vector<std::string> args = {"start-server",
-                                   ";",
-                                   "set-option",
-                                   "-g",
-                                   "remain-on-exit",
-                                   "on",
-                                   ";",
-                                   "set-option",
-                                   "-g",
-                                   "default-terminal",
-                                   options.term,
-                                   ";",
-                                   "new-session",
-                                   "-d",
-                                   "-x",
-                                   std::to_string(options.columns),
-                                   "-y",
-                                   std::to_string(options.rows)};
+  std::vector<std::string> args = {
+      "start-server", ";",
+      "set-option",   "-g",
+      "-g",           "default-terminal",
+      options.term,   ";",
+      "new-session",  "-d",
+      "-x",           std::to_string(options.columns),
+      "-y",           std::to_string(options.rows)};
   if (!options.working_dir.empty()) {
     args.push_back("-c");
     args.push_back(options.working_dir);
@@ -181,7 +171,12 @@ Tmux::Tmux(const Options& options) {
     args.push_back("-e");
     args.push_back(e);
   }
-  args.push_back(options.command);
+  // tmux 3.3 marks a pane dead when its terminal closes and does not
+  // always collect the status after that, so the pane's shell records it;
+  // the pane then stays open, its last screen there to be read.
+  status_path_ = files_.Path("status");
+  args.push_back(options.command + "\necho \"$?\" > '" + status_path_ +
+                 "'; exec sleep 100000");
   int status = 0;
   Run(args, &status);
   if (status != 0) throw std::runtime_error("tmux did not start");
@@ -245,18 +240,27 @@ std::string Tmux::Format(std::string_view format) const {
   return Chomp(Run({"display-message", "-p", std::string(format)}));
 }
 
-std::optional<int> Tmux::exit_status() const {
-  std::string s = Format("#{pane_dead_status}");
+bool Tmux::dead() const { return Chomp(ReadHostFile(status_path_)).size() > 0; }
+
+namespace {
+// The shell's $?: 128 + n when signal n ended the command.
+std::optional<int> ShellStatus(const std::string& path) {
+  const std::string s = Chomp(ReadHostFile(path));
   if (s.empty()) return std::nullopt;
   return std::atoi(s.c_str());
+}
+}  // namespace
+
+std::optional<int> Tmux::exit_status() const {
+  auto status = ShellStatus(status_path_);
+  if (!status || *status > 128) return std::nullopt;
+  return status;
 }
 
 std::optional<int> Tmux::exit_signal() const {
-  std::string s = Format("#{pane_dead_signal}");
-  if (s.empty()) return std::nullopt;
-  return std::atoi(s.c_str());
+  auto status = ShellStatus(status_path_);
+  if (!status || *status <= 128) return std::nullopt;
+  return *status - 128;
 }
-
-int Tmux::pane_pid() const { return std::atoi(Format("#{pane_pid}").c_str()); }
 
 }  // namespace vexo::testing

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace vexo::testing {
 
 // One character cell of a pane. Colours are ANSI numbers (0-7, 8-15 for
@@ -29,7 +31,8 @@ class Tmux {
   };
 
   // Starts a private tmux server with one detached session running the
-  // command. The pane stays after the command ends, so its exit can be read.
+  // command. The pane stays after the command ends, with its last screen,
+  // so that its screen and exit can be read.
   explicit Tmux(const Options& options);
   // Kills the private server, and with it whatever still runs in it.
   ~Tmux();
@@ -57,22 +60,24 @@ class Tmux {
 
   // Polls (bounded by `timeout_ms`) until `text` is on the screen.
   bool WaitForText(std::string_view text, int timeout_ms = 10000) const;
-  // Polls until the command has ended.
+  // Polls until the command has ended and its exit status is known.
   bool WaitForExit(int timeout_ms = 10000) const;
 
   // A tmux format of the pane ("#{cursor_flag}").
   std::string Format(std::string_view format) const;
-  bool dead() const { return Format("#{pane_dead}") == "1"; }
-  // The exit status of an ended command; nullopt when a signal ended it.
+  // True once the command has ended.
+  bool dead() const;
+  // The exit status of an ended command; nullopt while it runs or when a
+  // signal ended it (as the shell tells: a status above 128 counts as one).
   std::optional<int> exit_status() const;
   // The signal that ended the command, if one did.
   std::optional<int> exit_signal() const;
-  // The process id of the pane's command (the sh that runs it).
-  int pane_pid() const;
 
  private:
   std::string Run(std::vector<std::string> args, int* status = nullptr) const;
+  TempDir files_;
   std::string socket_;
+  std::string status_path_;
 };
 
 // Parses the output of capture-pane -e into cells.

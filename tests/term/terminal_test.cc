@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -88,7 +87,7 @@ TEST_F(TerminalTest, BoxAndTitleStandInTheirCellsInTheirColours) {
   }
   EXPECT_EQ(tmux.Capture().find("[VEXO"), std::string::npos);
   tmux.SendText("q");
-  ASSERT_TRUE(tmux.WaitForExit());
+  ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
   EXPECT_EQ(tmux.exit_status(), 0);
 }
 
@@ -119,7 +118,7 @@ TEST_F(TerminalTest, KeysFromTheTerminalAreDecoded) {
     ASSERT_EQ(lines, expected) << "after " << c.shown;
   }
   tmux.SendText("q");
-  ASSERT_TRUE(tmux.WaitForExit());
+  ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
   EXPECT_EQ(tmux.exit_status(), 0);
 }
 
@@ -141,14 +140,16 @@ TEST_F(TerminalTest, SignalLeavesTheTerminalAsItWas) {
         "sleep 600";  // the pane stays alive to be looked at
     Tmux tmux(InPane("sh -c " + Quoted(script), dir.path()));
     ASSERT_TRUE(tmux.WaitForText("waiting")) << tmux.Capture();
-    std::smatch pid;
     const std::string screen = tmux.Capture();
-    ASSERT_TRUE(std::regex_search(screen, pid, std::regex("pid ([0-9]+)")));
+    const std::size_t at = screen.find("pid ");
+    ASSERT_NE(at, std::string::npos) << screen;
+    const int pid = std::atoi(screen.c_str() + at + 4);
+    ASSERT_GT(pid, 0) << screen;
     EXPECT_NE(dir.Read("before"), "");
     if (c.typed) {
       tmux.SendKey("C-c");
     } else {
-      ASSERT_EQ(kill(std::stoi(pid[1]), c.signal), 0);
+      ASSERT_EQ(kill(pid, c.signal), 0);
     }
     ASSERT_TRUE(tmux.WaitForText("AFTER")) << c.name << "\n" << tmux.Capture();
     const std::string capture = tmux.Capture();
