@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -219,6 +221,85 @@ Status RandomReader::ReadAt(std::uint64_t offset, std::size_t length, std::strin
   }
   out.resize(got);
   return {};
+}
+
+namespace {
+
+// Kept where the fault handler can reach it without allocating.
+char fault_report[200];
+std::size_t fault_report_length = 0;
+
+void OnMappedFileFault(int) {
+  if (fault_report_length > 0) {
+    ssize_t ignored = ::write(1, fault_report, fault_report_length);
+    (void)ignored;
+  }
+  _exit(1);
+}
+
+void CatchMappedFileFaults() {
+  static const bool installed = [] {
+    struct sigaction action {};
+    action.sa_handler = OnMappedFileFault;
+    sigemptyset(&action.sa_mask);
+    return sigaction(SIGBUS, &action, nullptr) == 0;
+  }();
+  (void)installed;
+}
+
+}  // namespace
+
+void RandomReader::SetFaultReport(std::string_view report) {
+  fault_report_length = std::min(report.size(), sizeof fault_report);
+  std::memcpy(fault_report, report.data(), fault_report_length);
+}
+
+RandomReader::RandomReader(RandomReader&& other) noexcept
+    : file_(std::move(other.file_)),
+      size_(other.size_),
+      map_(std::exchange(other.map_, nullptr)),
+      map_length_(std::exchange(other.map_length_, 0)),
+      copy_(std::move(other.copy_)) {}
+
+RandomReader& RandomReader::operator=(RandomReader&& other) noexcept {
+  if (this != &other) {
+    Unmap();
+    file_ = std::move(other.file_);
+    size_ = other.size_;
+    map_ = std::exchange(other.map_, nullptr);
+    map_length_ = std::exchange(other.map_length_, 0);
+    copy_ = std::move(other.copy_);
+  }
+  return *this;
+}
+
+RandomReader::~RandomReader() { Unmap(); }
+
+void RandomReader::Unmap() {
+  if (map_ != nullptr) ::munmap(map_, map_length_);
+  map_ = nullptr;
+  map_length_ = 0;
+}
+
+Result<std::string_view> RandomReader::View(std::uint64_t offset, std::size_t length) {
+  Unmap();
+  if (offset >= size_) return std::string_view();
+  length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+  if (length == 0) return std::string_view();
+  static const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  const std::uint64_t start = offset - offset % page;
+  const std::size_t span = static_cast<std::size_t>(offset - start) + length;
+  CatchMappedFileFaults();
+  void* map = ::mmap(nullptr, span, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file_.fd(),
+                     static_cast<off_t>(start));
+  if (map == MAP_FAILED) {
+    // Not every file can be mapped; reading it costs a copy, nothing more.
+    if (Status read = ReadAt(offset, length, copy_); !read) return read.failure();
+    return std::string_view(copy_);
+  }
+  map_ = map;
+  map_length_ = span;
+  return std::string_view(static_cast<const char*>(map) + (offset - start), length);
 }
 
 Result<std::string> FileSystem::HostPath(std::string_view dos_name) const {

@@ -108,16 +108,35 @@ class AppendWriter {
 class RandomReader {
  public:
   RandomReader(FileHandle file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
-  RandomReader(RandomReader&&) noexcept = default;
-  RandomReader& operator=(RandomReader&&) noexcept = default;
+  RandomReader(RandomReader&& other) noexcept;
+  RandomReader& operator=(RandomReader&& other) noexcept;
+  ~RandomReader();
   std::uint64_t Size() const { return size_; }
   // Reads up to `length` bytes at `offset` into `out` (resized to what was
   // read; fewer only at the end of the file).
   Status ReadAt(std::uint64_t offset, std::size_t length, std::string& out);
+  // The bytes [offset, offset + length) of the file (fewer only at its
+  // end), valid until the next View or the reader's end. Where the host
+  // can, they are mapped into memory rather than copied, which makes going
+  // through a long file as cheap as the host allows.
+  //
+  // A file cut short by another program while it is mapped cannot be read
+  // there any more; the host would kill the program for touching it. The
+  // reader then writes `fault_report` (see SetFaultReport) to standard
+  // output and ends the program with exit status 1 instead: a clear stop,
+  // never a crash.
+  Result<std::string_view> View(std::uint64_t offset, std::size_t length);
+  // What is written when a mapped file turns out cut short. At most 200
+  // bytes are kept.
+  static void SetFaultReport(std::string_view report);
 
  private:
+  void Unmap();
   FileHandle file_;
   std::uint64_t size_;
+  void* map_ = nullptr;
+  std::size_t map_length_ = 0;
+  std::string copy_;
 };
 
 class FileSystem {

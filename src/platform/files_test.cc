@@ -212,3 +212,40 @@ TEST_F(FilesTest, DeleteRemovesTheFile) {
 
 }  // namespace
 }  // namespace vexo
+
+namespace vexo {
+namespace {
+
+TEST(RandomReaderView, MapsTheAskedBytes) {
+  testing::TempDir dir;
+  MapEnvironment env;
+  FileSystem files(env, dir.path());
+  dir.Write("big.log", std::string(10000, 'a') + "tail");
+  auto reader = files.OpenRandom("BIG.LOG");
+  ASSERT_TRUE(reader);
+  auto view = reader->View(9998, 100);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(*view, "aatail");
+  EXPECT_EQ(*reader->View(20000, 10), "");
+}
+
+TEST(RandomReaderViewDeathTest, FileCutShortUnderTheMappingIsAClearStop) {
+  testing::TempDir dir;
+  MapEnvironment env;
+  FileSystem files(env, dir.path());
+  dir.Write("big.log", std::string(1 << 20, 'x'));
+  EXPECT_EXIT(
+      {
+        RandomReader::SetFaultReport("cut short\r\n");
+        auto reader = files.OpenRandom("BIG.LOG");
+        auto view = reader->View(0, 1 << 20);
+        std::filesystem::resize_file(dir.Path("big.log"), 0);
+        volatile char last = (*view)[(1 << 20) - 1];
+        (void)last;
+        std::exit(2);
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
+}  // namespace vexo

@@ -50,51 +50,65 @@ bool MatchesAt(std::string_view line, std::size_t index,
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// Where a block's line ends stand, and its bytes that begin to tell a mark
-// (the colon of "NUMBER: ", the bracket that closes "(KEYBOARD)"), one bit
-// a byte. One pass finds all three, sixteen bytes at a time where the
-// processor can, so that a log with no hit at all is gone through about as
-// fast as it is read: most lines are then passed over by their bits alone.
+// Where a block's line ends stand, and where a mark may end its telling
+// part: a colon after an R ("NUMBER:") or a closing bracket after a D
+// ("(KEYBOARD)"), either case. One bit a byte, found sixteen bytes at a
+// time where the processor can, so that a log with no hit is gone through
+// about as fast as it is read: a line is looked at only when it holds such
+// a byte where a mark could stand.
 class BlockMarks {
  public:
-  BlockMarks(const char* data, std::size_t size)
-      : words_((size + 63) / 64), ends_(words_), colons_(words_), brackets_(words_) {
+  BlockMarks(std::string_view block)
+      : ends_((block.size() + 63) / 64), candidates_(ends_.size()) {
+    const char* data = block.data();
+    const std::size_t size = block.size();
+    // The byte before the block is not known here: its first byte may
+    // complete a mark all the same.
+    std::uint64_t carry = 1;
     std::size_t k = 0;
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     const __m128i colon = _mm_set1_epi8(':'), bracket = _mm_set1_epi8(')');
+    const __m128i upper_r = _mm_set1_epi8('R'), lower_r = _mm_set1_epi8('r');
+    const __m128i upper_d = _mm_set1_epi8('D'), lower_d = _mm_set1_epi8('d');
     for (; k + 64 <= size; k += 64) {
-      std::uint64_t e = 0, c = 0, b = 0;
+      std::uint64_t e = 0, c = 0, b = 0, r = 0, d = 0;
       for (int part = 0; part < 4; ++part) {
         const __m128i v =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k + 16 * part));
-        const auto bits = [&v](__m128i x) {
-          return static_cast<std::uint64_t>(
-              static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, x))));
+        const auto bits = [&v](__m128i x, __m128i y) {
+          return static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+              _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, x), _mm_cmpeq_epi8(v, y)))));
         };
-        e |= (bits(cr) | bits(lf)) << (16 * part);
-        c |= bits(colon) << (16 * part);
-        b |= bits(bracket) << (16 * part);
+        const int shift = 16 * part;
+        e |= bits(cr, lf) << shift;
+        c |= bits(colon, colon) << shift;
+        b |= bits(bracket, bracket) << shift;
+        r |= bits(upper_r, lower_r) << shift;
+        d |= bits(upper_d, lower_d) << shift;
       }
       ends_[k / 64] = e;
-      colons_[k / 64] = c;
-      brackets_[k / 64] = b;
+      candidates_[k / 64] = (c & ((r << 1) | carry)) | (b & ((d << 1) | carry));
+      // Both letters share the carry: a colon after a D or a bracket after
+      // an R is a candidate too, which only costs a look.
+      carry = ((r | d) >> 63) & 1;
     }
 #endif
     for (; k < size; ++k) {
       const std::uint64_t bit = std::uint64_t{1} << (k % 64);
-      if (IsLineEnd(data[k])) ends_[k / 64] |= bit;
-      if (data[k] == ':') colons_[k / 64] |= bit;
-      if (data[k] == ')') brackets_[k / 64] |= bit;
+      const char byte = data[k];
+      if (IsLineEnd(byte)) ends_[k / 64] |= bit;
+      if ((byte == ':' || byte == ')') && carry) candidates_[k / 64] |= bit;
+      carry = (byte == 'R' || byte == 'r' || byte == 'D' || byte == 'd') ? 1 : 0;
     }
   }
 
-  // Index of the last CR or LF in [0, end), or npos.
-  std::size_t LastLineEndBefore(std::size_t end) const {
+  // Index of the last bit set in [0, end) of `bits`, or npos.
+  static std::size_t LastBefore(const std::vector<std::uint64_t>& bits, std::size_t end) {
     while (end > 0) {
       const std::size_t word = (end - 1) / 64;
       const std::size_t below = end - word * 64;
-      std::uint64_t m = ends_[word];
+      std::uint64_t m = bits[word];
       if (below < 64) m &= (std::uint64_t{1} << below) - 1;
       if (m != 0) return word * 64 + 63 - static_cast<std::size_t>(std::countl_zero(m));
       end = word * 64;
@@ -102,31 +116,19 @@ class BlockMarks {
     return std::string_view::npos;
   }
 
-  // False when the line [start, end) of the block cannot hold a mark at a
-  // position where the scan looks.
-  bool MayHoldMark(std::size_t start, std::size_t end) const {
-    const std::size_t first = start + kFirstHitPosition - 1;
-    const std::size_t last = start + kLastHitPosition - 1;
-    return Any(colons_, first + 6, std::min(last + 7, end)) ||
-           Any(brackets_, first + 9, std::min(last + 10, end));
-  }
+  std::size_t LastLineEndBefore(std::size_t end) const { return LastBefore(ends_, end); }
+  std::size_t LastCandidateBefore(std::size_t end) const { return LastBefore(candidates_, end); }
 
  private:
-  static bool Any(const std::vector<std::uint64_t>& bits, std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to;) {
-      const std::size_t word = k / 64, offset = k % 64;
-      const std::size_t span = std::min<std::size_t>(64 - offset, to - k);
-      std::uint64_t m = bits[word] >> offset;
-      if (span < 64) m &= (std::uint64_t{1} << span) - 1;
-      if (m != 0) return true;
-      k += span;
-    }
-    return false;
-  }
-
-  std::size_t words_;
-  std::vector<std::uint64_t> ends_, colons_, brackets_;
+  std::vector<std::uint64_t> ends_, candidates_;
 };
+
+// Offsets within a line where the telling byte of a mark stands when the
+// mark begins at one of the positions the scan looks at.
+constexpr std::size_t kColonFirst = kFirstHitPosition - 1 + 6;
+constexpr std::size_t kColonLast = kLastHitPosition - 1 + 6;
+constexpr std::size_t kBracketFirst = kFirstHitPosition - 1 + 9;
+constexpr std::size_t kBracketLast = kLastHitPosition - 1 + 9;
 
 // Reads ahead of the scan to the end of the log; a read error is a failure.
 Result<bool> AtEndOfLog(TextReader& log) {
@@ -186,76 +188,87 @@ Result<std::string> ScanForward(TextReader& log) {
 
 Result<std::string> ScanBackward(RandomReader& log, std::size_t block_bytes) {
   block_bytes = std::max<std::size_t>(block_bytes, 1);
-  std::string block, head;
-  // Offsets: the line being walked back over ends at `line_end` when
-  // `in_line`; everything from `done` on has been looked at.
-  std::uint64_t done = log.Size();
-  std::uint64_t line_end = 0;
-  bool in_line = false;
-  std::uint64_t block_start = done;
+  std::string chunk, head;
 
-  // The hit of the line that starts at `start`, looking only at the part of
-  // it the forward reader hands out (its first kMaxLineBytes bytes).
-  auto check_line =
-      [&](std::uint64_t start) -> Result<std::optional<std::string>> {
-    const std::uint64_t length = line_end - start;
-    if (length < kShortestHitLine) return std::optional<std::string>();
-    const std::size_t wanted = static_cast<std::size_t>(
-        std::min<std::uint64_t>(length, kMaxLineBytes));
-    std::string_view cut;
-    if (start + wanted <= block_start + block.size()) {
-      cut = std::string_view(block).substr(
-          static_cast<std::size_t>(start - block_start), wanted);
-    } else {
-      // The line runs on into blocks already left behind.
-      if (Status read = log.ReadAt(start, wanted, head); !read) {
+  // Start of the line that holds the byte at `at`, when no line end stands
+  // between `known_from` and `at`: the start found last time serves again,
+  // so a huge line is walked back over once, not once per byte in it.
+  std::uint64_t known_start = 0, known_from = 0;
+  bool known = false;
+  auto line_start_before = [&](std::uint64_t at) -> Result<std::uint64_t> {
+    if (known && known_start <= at && at <= known_from) return known_start;
+    std::uint64_t end = at;
+    while (end > 0) {
+      const std::uint64_t from = end > block_bytes ? end - block_bytes : 0;
+      if (Status read = log.ReadAt(from, static_cast<std::size_t>(end - from), chunk); !read) {
         return read.failure();
       }
-      if (head.size() != wanted) return Failure{FailureKind::InputPastEnd};
-      cut = head;
+      if (chunk.size() != end - from) return Failure{FailureKind::InputPastEnd};
+      const std::size_t last = chunk.find_last_of("\r\n");
+      if (last != std::string::npos) {
+        end = from + last + 1;
+        break;
+      }
+      end = from;
     }
-    return LastHitInLine(cut);
+    known = true;
+    known_start = end;
+    known_from = at;
+    return end;
   };
 
+  std::uint64_t done = log.Size();
   while (done > 0) {
-    block_start = done > block_bytes ? done - block_bytes : 0;
+    const std::uint64_t block_start = done > block_bytes ? done - block_bytes : 0;
     const std::size_t size = static_cast<std::size_t>(done - block_start);
-    if (Status read = log.ReadAt(block_start, size, block); !read) {
-      return read.failure();
-    }
+    Result<std::string_view> view = log.View(block_start, size);
+    if (!view) return view.failure();
     // A log cut short under the scan (nothing a board does) is a failure,
     // not a silent miss.
-    if (block.size() != size) return Failure{FailureKind::InputPastEnd};
-    const char* base = block.data();
-    const BlockMarks marks(base, size);
-    std::size_t i = size;
-    while (i > 0) {
-      if (!in_line) {
-        while (i > 0 && IsLineEnd(base[i - 1])) --i;
-        if (i == 0) break;
-        in_line = true;
-        line_end = block_start + i;
+    if (view->size() != size) return Failure{FailureKind::InputPastEnd};
+    const std::string_view block = *view;
+    const BlockMarks marks(block);
+
+    // From the last candidate down: the first line found to hold a hit is
+    // the last line of the log that holds one.
+    std::size_t below = size;
+    while (below > 0) {
+      const std::size_t k = marks.LastCandidateBefore(below);
+      if (k == std::string_view::npos) break;
+      below = k;
+      std::uint64_t start;
+      if (const std::size_t e = marks.LastLineEndBefore(k); e != std::string_view::npos) {
+        start = block_start + e + 1;
+      } else {
+        Result<std::uint64_t> found = line_start_before(block_start + k);
+        if (!found) return found.failure();
+        start = *found;
       }
-      const std::size_t at = marks.LastLineEndBefore(i);
-      if (at == std::string_view::npos) break;  // starts in an earlier block
-      in_line = false;
-      const bool whole_in_block = line_end <= block_start + size;
-      if (whole_in_block &&
-          !marks.MayHoldMark(at + 1, static_cast<std::size_t>(line_end - block_start))) {
-        i = at;
+      const std::uint64_t offset = block_start + k - start;
+      const bool colon = block[k] == ':';
+      if (colon ? (offset < kColonFirst || offset > kColonLast)
+                : (offset < kBracketFirst || offset > kBracketLast)) {
         continue;
       }
-      auto hit = check_line(block_start + at + 1);
-      if (!hit) return hit.failure();
-      if (*hit) return std::move(**hit);
-      i = at;
+      // The line as the forward reader hands it out: up to its first line
+      // end, at most kMaxLineBytes.
+      std::string_view line;
+      const std::uint64_t block_end = block_start + size;
+      if (start >= block_start && start + kMaxLineBytes <= block_end) {
+        line = block.substr(static_cast<std::size_t>(start - block_start), kMaxLineBytes);
+      } else if (start >= block_start && block_end == log.Size()) {
+        line = block.substr(static_cast<std::size_t>(start - block_start));
+      } else {
+        if (Status read = log.ReadAt(start, kMaxLineBytes, head); !read) return read.failure();
+        line = head;
+      }
+      line = line.substr(0, std::min(line.size(), line.find_first_of("\r\n")));
+      if (std::optional<std::string> hit = LastHitInLine(line)) return std::move(*hit);
+      // The whole line is done: go on before it.
+      if (start <= block_start) break;
+      below = static_cast<std::size_t>(start - block_start);
     }
     done = block_start;
-  }
-  if (in_line) {
-    auto hit = check_line(0);
-    if (!hit) return hit.failure();
-    if (*hit) return std::move(**hit);
   }
   return std::string();
 }
@@ -275,6 +288,12 @@ std::string ScanSysopLog(Session& session, std::string_view log_name) {
     Must(stream->Close(), Unit::SysopLog, Op::Close);
     return raw;
   }
+  // A log cut short under the scan (nothing a board does) stops the run
+  // as a failed read would, even where the host cannot report it as one.
+  RandomReader::SetFaultReport(
+      "\r\n" +
+      FatalStopLine({{FailureKind::InputPastEnd}, Unit::SysopLog, Op::Read}) +
+      "\r\n");
   std::string raw = Must(ScanBackward(*random), Unit::SysopLog, Op::Read);
   return raw;
 }

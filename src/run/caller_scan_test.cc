@@ -161,8 +161,10 @@ TEST(CallerScan, BackwardScanAgreesWithTheForwardScan) {
     std::string s;
     for (std::size_t i = 0; i < n; ++i) {
       int kind = pick(20);
+      // Now and then a byte that could begin to tell a mark.
       s += kind == 0   ? '\0'
            : kind == 1 ? static_cast<char>(128 + pick(128))
+           : kind == 2 ? ":)rRdD"[pick(6)]
                        : static_cast<char>('0' + pick(10));
     }
     return s;
