@@ -73,13 +73,11 @@ std::string ShellQuoted(std::string_view text) {
 
 // The shell words that start the built vexo with its clock standing still;
 // the preload reaches only vexo, not the shell around it.
-std::string Vexo(std::string_view arguments,
-                 std::string_view more_environment = "") {
+std::string Vexo(std::string_view arguments) {
   std::string command;
   for (const auto& [name, value] : testing::FakeClockEnv(kEvening)) {
     command += name + "=" + ShellQuoted(value) + " ";
   }
-  command += std::string(more_environment) + " ";
   return command + ShellQuoted(testing::VexoBinary()) + " " +
          std::string(arguments);
 }
