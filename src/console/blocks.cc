@@ -17,17 +17,29 @@ void WriteCentred(Console& console, int row, std::string_view text) {
   console.Write(text);
 }
 
+namespace {
+
+// One row of a frame: `left`, `inner` times `fill`, `right`.
+std::string FrameRow(char left, std::size_t inner, char fill, char right) {
+  std::string row(inner + 2, fill);
+  row.front() = left;
+  row.back() = right;
+  return row;
+}
+
+}  // namespace
+
 void DrawFramedBox(Console& console, int top, int left, int bottom, int right) {
   const std::size_t inner = static_cast<std::size_t>(right - left + 1 - 2);
   console.MoveCursor(top, left);
-  console.Write("\xC9" + std::string(inner, '\xCD') + "\xBB");
-  const std::string side = "\xBA" + std::string(inner, ' ') + "\xBA";
+  console.Write(FrameRow('\xC9', inner, '\xCD', '\xBB'));
+  const std::string side = FrameRow('\xBA', inner, ' ', '\xBA');
   for (int r = top + 1; r <= bottom - 1; ++r) {
     console.MoveCursor(r, left);
     console.Write(side);
   }
   console.MoveCursor(bottom, left);
-  console.Write("\xC8" + std::string(inner, '\xCD') + "\xBC");
+  console.Write(FrameRow('\xC8', inner, '\xCD', '\xBC'));
 }
 
 void InvalidKeyTone(Console& console) { console.Tone(370, 1); }

@@ -38,8 +38,8 @@ DropFileValues ReadDropFile(Session& session) {
   const std::int16_t type = session.config.At(Toggle::DropFileType);
   const std::optional<DropFileLayout> layout = DropFileLayoutFor(type);
   if (!layout) {
-    // Only None is offered by the screens; a record from elsewhere may hold
-    // a board whose drop file this program cannot read. Either way the run
+    // None names no drop file; a record saved elsewhere may also name a
+    // board whose drop file this program cannot read. Either way the run
     // goes on without the caller's values rather than stopping the logon.
     if (type != static_cast<std::int16_t>(ToggleValue::None)) {
       session.Log(kNoDropFileReader);
