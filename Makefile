@@ -15,7 +15,7 @@ endif
 .PHONY: all configure test demo bench clean
 
 all: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
 configure:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
@@ -28,7 +28,7 @@ demo: all
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVEXO_BENCH=ON >/dev/null
-	cmake --build build-bench -j $(JOBS)
+	cmake --build build-bench -j $(JOBS) -- --no-print-directory
 	bench/run.sh build-bench
 
 clean:
