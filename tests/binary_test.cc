@@ -17,17 +17,20 @@ constexpr long long kEvening = 921791107;  // 03-18-1999 21:05:07
 class BinaryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::copy(testing::SourceDir() + "/examples/board", board_.path(),
+    std::filesystem::copy(testing::SourceDir() + "/examples/board",
+                          board_.path(),
                           std::filesystem::copy_options::recursive);
     env_ = testing::FakeClockEnv(kEvening);
     env_["VEXO_DRIVE_C"] = board_.path();
   }
-  testing::ProcessResult Vexo(std::vector<std::string> args, const std::string& cwd = "RG") {
+  testing::ProcessResult Vexo(std::vector<std::string> args,
+                              const std::string& cwd = "RG") {
     args.insert(args.begin(), testing::VexoBinary());
     return RunProcess(args, board_.Path(cwd), env_);
   }
   std::string Golden(const std::string& name) {
-    return testing::ReadHostFile(testing::SourceDir() + "/tests/golden/" + name);
+    return testing::ReadHostFile(testing::SourceDir() + "/tests/golden/" +
+                                 name);
   }
   TempDir board_;
   std::map<std::string, std::string> env_;
@@ -37,8 +40,10 @@ TEST_F(BinaryTest, ExampleBoardCallerIsValidated) {
   ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO").exit_status, 0);
   auto run = Vexo({"/PATH=C:/RG/VEXO/"});
   EXPECT_EQ(run.exit_status, 0) << run.out;
-  EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << "escape sequences on a pipe";
-  EXPECT_NE(run.out.find("-=[ Caller was identified as 604-555-1234 ]=-\n"), std::string::npos)
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos)
+      << "escape sequences on a pipe";
+  EXPECT_NE(run.out.find("-=[ Caller was identified as 604-555-1234 ]=-\n"),
+            std::string::npos)
       << run.out;
   EXPECT_EQ(board_.Read("RG/MISC/TARNWEB.ASC"), Golden("example_display.asc"));
   EXPECT_EQ(board_.Read("RG/MENUS/TARNWEB.MNU"), Golden("example_menu.mnu"));
@@ -50,20 +55,24 @@ TEST_F(BinaryTest, FatalStopReportIsByteExact) {
   std::filesystem::remove(board_.Path("RG/DOOR.SYS"));
   auto run = Vexo({"/path=c:\\rg\\vexo"});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_TRUE(run.out.ends_with(
-      "-=[ Reading Drop file.  Type: DOOR.SYS ]=-\n"
-      "\r\nFile not found in line 0 of module VEXO     at address 0033:0010\r\n"))
+  EXPECT_TRUE(
+      run.out.ends_with("-=[ Reading Drop file.  Type: DOOR.SYS ]=-\n"
+                        "\r\nFile not found in line 0 of module VEXO     at "
+                        "address 0033:0010\r\n"))
       << run.out;
   std::string log = board_.Read("RG/VEXO/VEXO.LOG");
-  EXPECT_TRUE(log.ends_with("[VEXO]: Checking for Vexo Daily Data file\r\n")) << log;
+  EXPECT_TRUE(log.ends_with("[VEXO]: Checking for Vexo Daily Data file\r\n"))
+      << log;
 }
 
 TEST_F(BinaryTest, UsageScreenAsPlainText) {
   auto run = Vexo({});
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
-  EXPECT_NE(run.out.find("VEXO / Tarnweb Caller ID for Renegade.\n"), std::string::npos);
-  EXPECT_NE(run.out.find("\u2551 Usage: VEXO <option>"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("VEXO / Tarnweb Caller ID for Renegade.\n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("\u2551 Usage: VEXO <option>"), std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("\u255a\u2550\u2550"), std::string::npos);
   EXPECT_FALSE(board_.Exists("RG/VEXO.LOG"));
 }

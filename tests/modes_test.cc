@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/banner.h"
 #include "config/config_record.h"
 #include "console/screen_buffer.h"
 #include "gtest/gtest.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
@@ -58,14 +60,18 @@ TEST(CommandTail, BlanksAndCaseAsDosGivesThem) {
 }
 
 TEST_F(ModesTest, UnknownOptionsShowTheUsageScreenAndLogNothing) {
-  for (std::string_view tail : {"", "   ", "/PATHS", "/CURREN", "\t/INIT", "/HELP"}) {
+  for (std::string_view tail :
+       {"", "   ", "/PATHS", "/CURREN", "\t/INIT", "/HELP"}) {
     EXPECT_EQ(Run(tail), 0) << tail;
     EXPECT_EQ(Row(1), kBanner[0]) << tail;
     EXPECT_EQ(screen_.At(5, 1).byte, 201) << tail;
-    EXPECT_EQ(Row(7), "\xBA Usage: VEXO <option>" + std::string(57, ' ') + "\xBA") << tail;
+    EXPECT_EQ(Row(7),
+              "\xBA Usage: VEXO <option>" + std::string(57, ' ') + "\xBA")
+        << tail;
     EXPECT_FALSE(dir_.Exists("VEXO.LOG")) << tail;
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}),
+            0);
 }
 
 TEST_F(ModesTest, InitWritesTodaysDateAndNoLog) {
@@ -82,15 +88,21 @@ TEST_F(ModesTest, MissingConfigurationStop) {
   EXPECT_EQ(Run("/PATH=calls"), 1);
   EXPECT_EQ(Row(7), "-=[ Using Parametre: /PATH=CALLS\\ ]=-");
   EXPECT_EQ(Row(8), "-=[ Reading Configuration file ]=-");
-  EXPECT_EQ(Row(9), "VEXO.CFG cannot be found on current directory or in DOS environment!  Please");
-  EXPECT_EQ(Row(10), "change the directory where VEXO.CFG can be found or run VEXO again with");
+  EXPECT_EQ(Row(9),
+            "VEXO.CFG cannot be found on current directory or in DOS "
+            "environment!  Please");
+  EXPECT_EQ(Row(10),
+            "change the directory where VEXO.CFG can be found or run VEXO "
+            "again with");
   EXPECT_EQ(Row(11), "/CONFIG option to configure your VEXO!");
   EXPECT_EQ(screen_.bells(), 1);
-  EXPECT_EQ(dir_.Read("CALLS/VEXO.LOG"),
-            CrLf({"21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened",
-                  "21:05:07 | 03-18-1999 [VEXO]: Error when opening configuration file",
-                  "21:05:07 | 03-18-1999 [VEXO]: Exit to DOS",
-                  "21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Closed", ""}));
+  EXPECT_EQ(
+      dir_.Read("CALLS/VEXO.LOG"),
+      CrLf({"21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened",
+            "21:05:07 | 03-18-1999 [VEXO]: Error when opening configuration "
+            "file",
+            "21:05:07 | 03-18-1999 [VEXO]: Exit to DOS",
+            "21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Closed", ""}));
   EXPECT_EQ(stdout_, "");
 }
 
@@ -98,7 +110,8 @@ TEST_F(ModesTest, PathTakesTheDirectoryAsTyped) {
   const struct {
     std::string_view tail, progress;
   } cases[] = {
-      {"/PATH=c:\\bbs\\calls", "-=[ Using Parametre: /PATH=C:\\BBS\\CALLS\\ ]=-"},
+      {"/PATH=c:\\bbs\\calls",
+       "-=[ Using Parametre: /PATH=C:\\BBS\\CALLS\\ ]=-"},
       {"/PATH=C:\\BBS ", "-=[ Using Parametre: /PATH=C:\\BBS \\ ]=-"},
       {"/PATH=C:/RG/VEXO/", "-=[ Using Parametre: /PATH=C:/RG/VEXO/ ]=-"},
   };
@@ -107,13 +120,17 @@ TEST_F(ModesTest, PathTakesTheDirectoryAsTyped) {
     Session session(files_, env_, clock_, screen);
     (void)RunProgram(session, CommandTail({std::string(c.tail)}),
                      {[](std::string_view) {}, nullptr});
-    EXPECT_EQ(screen.Text(7, 1, static_cast<int>(c.progress.size())), c.progress) << c.tail;
+    EXPECT_EQ(screen.Text(7, 1, static_cast<int>(c.progress.size())),
+              c.progress)
+        << c.tail;
   }
 }
 
 TEST_F(ModesTest, MissingConfigurationDirectoryIsAFatalStop) {
   EXPECT_EQ(Run("/PATH=C:\\NOWHERE"), 1);  // no drive C
-  EXPECT_EQ(stdout_, "\r\nPath not found in line 0 of module VEXO     at address 0012:0010\r\n");
+  EXPECT_EQ(stdout_,
+            "\r\nPath not found in line 0 of module VEXO     at address "
+            "0012:0010\r\n");
   EXPECT_EQ(Run("/PATH=NOWHERE"), 1);
   EXPECT_FALSE(dir_.Exists("NOWHERE"));
 }
@@ -130,8 +147,9 @@ TEST_F(ModesTest, EnvFindsTheDirectoryThroughVexoSet) {
     std::string name, value, log;
   } cases[] = {
       {"VEXOCFG", "D", "D/VEXO.LOG"},
-      {"vexocfg", "d", "D/VEXO.LOG"},  // name in any case; the value as it stands
-      {"VEXOCFGX", "D", "VEXO.LOG"},   // no match: the current directory
+      {"vexocfg", "d",
+       "D/VEXO.LOG"},  // name in any case; the value as it stands
+      {"VEXOCFGX", "D", "VEXO.LOG"},  // no match: the current directory
   };
   for (const auto& c : cases) {
     MapEnvironment env{{"PATH", "/bin"}, {c.name, c.value}};
@@ -140,8 +158,12 @@ TEST_F(ModesTest, EnvFindsTheDirectoryThroughVexoSet) {
     Session session(files, env, clock_, screen);
     std::string out;
     dir_.Write("VEXO.SET", "left over");
-    EXPECT_EQ(RunProgram(session, "/ENVIRONMENT", {[&](std::string_view b) { out += b; }, nullptr}), 1);
-    EXPECT_TRUE(dir_.Read(c.log).find("Error when opening configuration file") != std::string::npos)
+    EXPECT_EQ(RunProgram(session, "/ENVIRONMENT",
+                         {[&](std::string_view b) { out += b; }, nullptr}),
+              1);
+    EXPECT_TRUE(
+        dir_.Read(c.log).find("Error when opening configuration file") !=
+        std::string::npos)
         << c.name << "=" << c.value;
     EXPECT_FALSE(dir_.Exists("VEXO.SET")) << c.name;
     std::filesystem::remove(dir_.Path(c.log));
@@ -160,11 +182,13 @@ TEST_F(ModesTest, ConfigWithoutKeyboardEndsUnsavedWithStatusOne) {
   EXPECT_EQ(Run("/CONFIG"), 1);
   EXPECT_FALSE(dir_.Exists("VEXO.CFG"));
   std::string log = Log();
-  EXPECT_TRUE(log.starts_with("21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened\r\n"
-                              "21:05:07 | 03-18-1999 [VEXO]: Reading Configuration file\r\n"))
+  EXPECT_TRUE(log.starts_with(
+      "21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened\r\n"
+      "21:05:07 | 03-18-1999 [VEXO]: Reading Configuration file\r\n"))
       << log;
-  EXPECT_TRUE(log.ends_with("[VEXO]: Exit to DOS\r\n21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - "
-                            "Logfile Closed\r\n\r\n"));
+  EXPECT_TRUE(log.ends_with(
+      "[VEXO]: Exit to DOS\r\n21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - "
+      "Logfile Closed\r\n\r\n"));
 }
 
 TEST_F(ModesTest, ConfigQuitWithoutChangesWritesNothingButTheLog) {
@@ -185,15 +209,18 @@ TEST_F(ModesTest, ConfigSaveWritesTheRecordAndEndsTheBlock) {
   expected.AreaCode = "604";
   CompleteDirectories(expected);
   EXPECT_EQ(dir_.Read("VEXO.CFG"), EncodeConfig(expected));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(dir_.Path("VEXO.CFG").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(Log(), CrLf({"21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened",
-                         "21:05:07 | 03-18-1999 [VEXO]: Reading Configuration file",
-                         "21:05:07 | 03-18-1999 [VEXO]: Entering menu (Path / Filename / Number)",
-                         "21:05:07 | 03-18-1999 [VEXO]: Saving configuration file",
-                         "21:05:07 | 03-18-1999 [VEXO]: Exit to DOS",
-                         "21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Closed", ""}));
+  EXPECT_EQ(
+      Log(),
+      CrLf({"21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened",
+            "21:05:07 | 03-18-1999 [VEXO]: Reading Configuration file",
+            "21:05:07 | 03-18-1999 [VEXO]: Entering menu (Path / Filename / "
+            "Number)",
+            "21:05:07 | 03-18-1999 [VEXO]: Saving configuration file",
+            "21:05:07 | 03-18-1999 [VEXO]: Exit to DOS",
+            "21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Closed", ""}));
 }
 
 TEST_F(ModesTest, ConfigReadsTheCurrentDirectorysFile) {
@@ -211,12 +238,90 @@ TEST_F(ModesTest, ConfigReadsTheCurrentDirectorysFile) {
 
 TEST_F(ModesTest, SmallScreenIsRefusedBeforeAnythingIsDrawn) {
   struct SmallScreen : ScreenBuffer {
-    std::optional<TerminalSize> Size() const override { return TerminalSize{20, 80}; }
+    std::optional<TerminalSize> Size() const override {
+      return TerminalSize{20, 80};
+    }
   } small;
   Session session(files_, env_, clock_, small);
-  EXPECT_EQ(RunProgram(session, "/CONFIG", {[](std::string_view) {}, nullptr}), 1);
+  EXPECT_EQ(RunProgram(session, "/CONFIG", {[](std::string_view) {}, nullptr}),
+            1);
   EXPECT_EQ(small.Text(1, 1, 30), "VEXO /CONFIG needs a screen of");
   EXPECT_FALSE(dir_.Exists("VEXO.LOG"));
+}
+
+}  // namespace
+}  // namespace vexo
+
+namespace vexo {
+namespace {
+
+// A caller run on a copy of the example board, spoiled one way per case:
+// each host failure reaches the sysop as its DOS text and the address of
+// the operation that met it.
+TEST(FatalStop, EachHostFailureIsReportedByteExact) {
+  const struct {
+    std::string_view name;
+    std::function<void(testing::TempDir&, ConfigRecord&)> spoil;
+    std::string_view report;
+  } cases[] = {
+      {"missing file",
+       [](testing::TempDir& d, ConfigRecord&) {
+         std::filesystem::remove(d.Path("RG/DOOR.SYS"));
+       },
+       "File not found in line 0 of module VEXO     at address 0033:0010"},
+      {"missing directory",
+       [](testing::TempDir&, ConfigRecord& c) {
+         c.MenuPath = "C:\\RG\\NOMENUS\\";
+       },
+       "Path not found in line 0 of module VEXO     at address 0038:0020"},
+      {"access refused",
+       // Even root may not create files there.
+       [](testing::TempDir&, ConfigRecord& c) {
+         c.MiscPath = "\\SYS\\KERNEL\\";
+       },
+       "Path/File access error in line 0 of module VEXO     at address "
+       "0037:0020"},
+      {"disk full",
+       [](testing::TempDir& d, ConfigRecord&) {
+         std::filesystem::create_symlink("/dev/full",
+                                         d.Path("RG/VEXO/VEXO.LOG"));
+       },
+       "Disk full in line 0 of module VEXO     at address 0012:0040"},
+      {"reading past the end",
+       [](testing::TempDir& d, ConfigRecord&) {
+         d.Write("RG/VEXO/TARNWEB.MSG",
+                 testing::CrLf({"MESSAGE AVOID_NONE", "no end line"}));
+       },
+       "Input past end of file in line 0 of module VEXO     at address "
+       "0036:0030"},
+      {"bad name",
+       [](testing::TempDir&, ConfigRecord& c) {
+         c.MessageInputName = "TARN?WEB";
+       },
+       "Bad file name in line 0 of module VEXO     at address 0036:0010"},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir board;
+    std::filesystem::copy(testing::SourceDir() + "/examples/board",
+                          board.path(),
+                          std::filesystem::copy_options::recursive);
+    board.Write("RG/VEXO/VEXO.DDF",
+                "03-18-1999\r\n");  // a later call of the day
+    ConfigRecord config = DecodeConfig(board.Read("RG/VEXO/VEXO.CFG"));
+    c.spoil(board, config);
+    board.Write("RG/VEXO/VEXO.CFG", EncodeConfig(config));
+    MapEnvironment env{{"VEXO_DRIVE_C", board.path()}};
+    FileSystem files(env, board.Path("RG"));
+    FixedClock clock({1999, 3, 18, 21, 5, 7, 0});
+    ScreenBuffer screen;
+    Session session(files, env, clock, screen);
+    std::string out;
+    EXPECT_EQ(RunProgram(session, "/PATH=C:\\RG\\VEXO",
+                         {[&](std::string_view b) { out += b; }, nullptr}),
+              1)
+        << c.name;
+    EXPECT_EQ(out, "\r\n" + std::string(c.report) + "\r\n") << c.name;
+  }
 }
 
 }  // namespace

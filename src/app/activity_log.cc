@@ -12,13 +12,15 @@ std::string LogTime(const LocalTime& t) {
   int minute = t.minute + second / 60;
   int hour = t.hour + minute / 60;
   char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour % 100, minute % 60, second % 60);
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour % 100, minute % 60,
+                second % 60);
   return text;
 }
 
 std::string LogDate(const LocalTime& t) {
   char text[16];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month % 100, t.day % 100,
+                t.year % 10000);
   return text;
 }
 
@@ -31,14 +33,16 @@ std::string LogLine(const Clock& clock, std::string_view message) {
   return line;
 }
 
-void ActivityLog::Open(const FileSystem& files, const Clock& clock, std::string_view dos_name) {
+void ActivityLog::Open(const FileSystem& files, const Clock& clock,
+                       std::string_view dos_name) {
   file_ = Must(files.OpenAppend(dos_name), Unit::ActivityLog, Op::Open);
   clock_ = &clock;
 }
 
 void ActivityLog::Write(std::string_view message) {
   assert(file_ && clock_);
-  Must(file_->WriteLine(LogLine(*clock_, message)), Unit::ActivityLog, Op::Write);
+  Must(file_->WriteLine(LogLine(*clock_, message)), Unit::ActivityLog,
+       Op::Write);
 }
 
 void ActivityLog::WriteEmpty() {

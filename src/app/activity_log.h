@@ -23,7 +23,8 @@ class ActivityLog {
  public:
   // Opens `dos_name` for appending (the byte-26 rule of FileSystem::
   // OpenAppend). Throws FatalStop when it cannot.
-  void Open(const FileSystem& files, const Clock& clock, std::string_view dos_name);
+  void Open(const FileSystem& files, const Clock& clock,
+            std::string_view dos_name);
   bool is_open() const { return file_.has_value(); }
   // One log line, on disk when this returns. Throws FatalStop on failure.
   void Write(std::string_view message);

@@ -9,7 +9,8 @@ namespace {
 
 TEST(LogLine, TimeDateAndMessage) {
   FixedClock clock({1994, 3, 7, 10, 15, 29, 49});
-  EXPECT_EQ(LogLine(clock, " [VEXO]: Exit to DOS"), "10:15:29 | 03-07-1994 [VEXO]: Exit to DOS");
+  EXPECT_EQ(LogLine(clock, " [VEXO]: Exit to DOS"),
+            "10:15:29 | 03-07-1994 [VEXO]: Exit to DOS");
 }
 
 TEST(LogTime, SecondsRoundToTheNearest) {
@@ -35,7 +36,9 @@ TEST(ActivityLog, EachLineIsOnDiskAtOnce) {
   ActivityLog log;
   log.Open(files, clock, "VEXO.LOG");
   log.Write(" [VEXO]: Vexo v4.10 - Logfile Opened");
-  EXPECT_EQ(dir.Read("VEXO.LOG"), "old\r\n21:05:00 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened\r\n");
+  EXPECT_EQ(
+      dir.Read("VEXO.LOG"),
+      "old\r\n21:05:00 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened\r\n");
   log.WriteEmpty();
   log.Close();
   EXPECT_FALSE(log.is_open());
@@ -52,7 +55,9 @@ TEST(ActivityLog, MissingDirectoryIsAFatalStop) {
     log.Open(files, clock, "NOWHERE\\VEXO.LOG");
     FAIL() << "no fatal stop";
   } catch (const FatalStop& stop) {
-    EXPECT_EQ(FatalStopLine(stop), "Path not found in line 0 of module VEXO     at address 0012:0010");
+    EXPECT_EQ(
+        FatalStopLine(stop),
+        "Path not found in line 0 of module VEXO     at address 0012:0010");
   }
 }
 

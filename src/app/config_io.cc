@@ -9,8 +9,10 @@ namespace {
 constexpr std::string_view kConfigName = "VEXO.CFG";
 
 void ReadRecord(Session& session) {
-  std::string bytes = Must(session.files.ReadRecord(session.InConfigDir(kConfigName), kConfigFileSize),
-                           Unit::Config, Op::Read);
+  std::string bytes =
+      Must(session.files.ReadRecord(session.InConfigDir(kConfigName),
+                                    kConfigFileSize),
+           Unit::Config, Op::Read);
   session.config = DecodeConfig(bytes);
 }
 
@@ -28,8 +30,12 @@ bool LoadConfigForRun(Session& session) {
   if (!session.files.CanRead(session.InConfigDir(kConfigName))) {
     Console& con = session.console;
     con.Bell();
-    con.WriteLine("VEXO.CFG cannot be found on current directory or in DOS environment!  Please");
-    con.WriteLine("change the directory where VEXO.CFG can be found or run VEXO again with");
+    con.WriteLine(
+        "VEXO.CFG cannot be found on current directory or in DOS environment!  "
+        "Please");
+    con.WriteLine(
+        "change the directory where VEXO.CFG can be found or run VEXO again "
+        "with");
     con.WriteLine("/CONFIG option to configure your VEXO!");
     session.Log(" [VEXO]: Error when opening configuration file");
     ClosingSequence(session);
@@ -43,8 +49,8 @@ int SaveConfiguration(Session& session) {
   CompleteDirectories(session.config);
   session.Log(" [VEXO]: Saving configuration file");
   // Always the current directory's file: the one configuration mode read.
-  Must(session.files.WriteRecord(kConfigName, EncodeConfig(session.config)), Unit::Config,
-       Op::Write);
+  Must(session.files.WriteRecord(kConfigName, EncodeConfig(session.config)),
+       Unit::Config, Op::Write);
   WriteCentred(session.console, 12, "   Saved   ");
   session.console.MoveCursor(19, 1);
   return ClosingSequence(session);

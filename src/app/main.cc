@@ -14,13 +14,15 @@
 
 int main(int argc, char** argv) {
   using namespace vexo;
-  const std::string tail = CommandTail(std::vector<std::string>(argv + 1, argv + argc));
+  const std::string tail =
+      CommandTail(std::vector<std::string>(argv + 1, argv + argc));
 
   SystemEnvironment env;
   FileSystem files(env);
   SystemClock clock;
   // Only the configuration screens read keys one by one.
-  Terminal terminal(tail.starts_with("/CONFIG") ? InputMode::kRaw : InputMode::kCooked);
+  Terminal terminal(tail.starts_with("/CONFIG") ? InputMode::kRaw
+                                                : InputMode::kCooked);
   std::unique_ptr<Console> console;
   if (StdoutIsTerminal()) {
     console = std::make_unique<AnsiConsole>(terminal);
@@ -31,7 +33,8 @@ int main(int argc, char** argv) {
   Session session(files, env, clock, *console);
   StopHost host;
   host.write_stdout = [](std::string_view bytes) { (void)WriteAll(1, bytes); };
-  if (StdinIsTerminal() && StdoutIsTerminal()) host.wait_any_key = WaitForAnyKey;
+  if (StdinIsTerminal() && StdoutIsTerminal())
+    host.wait_any_key = WaitForAnyKey;
   const int status = RunProgram(session, tail, host);
   console->Flush();
   return status;

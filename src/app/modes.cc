@@ -18,7 +18,9 @@ constexpr std::string_view kVexoCfgLine = "VEXOCFG=";
 // The screens use rows 1-24 of 80 columns.
 constexpr int kConfigRows = 24;
 
-bool Matches(std::string_view tail, std::string_view option) { return tail.starts_with(option); }
+bool Matches(std::string_view tail, std::string_view option) {
+  return tail.starts_with(option);
+}
 
 // A directory text ending in a separator. "/" counts as one, as it does in
 // every DOS name on the host: the board's bridge to the host passes
@@ -38,7 +40,8 @@ std::string Upper(std::string_view text) {
 
 int CreateDailyDataFile(Session& session) {
   session.Progress("Creating new VEXO.DDF (Daily Data File)");
-  TextWriter ddf = Must(session.files.ReplaceText("VEXO.DDF"), Unit::Start, Op::Create);
+  TextWriter ddf =
+      Must(session.files.ReplaceText("VEXO.DDF"), Unit::Start, Op::Create);
   Must(ddf.WriteLine(LogDate(session.clock.Now())), Unit::Start, Op::Write);
   Must(ddf.Close(), Unit::Start, Op::Close);
   return 0;
@@ -48,10 +51,13 @@ int CreateDailyDataFile(Session& session) {
 // is drawn, and change nothing.
 bool ScreenTooSmall(Session& session) {
   auto size = session.console.Size();
-  if (!size || (size->rows >= kConfigRows && size->columns >= kScreenColumns)) return false;
-  session.console.WriteLine("VEXO /CONFIG needs a screen of at least 80 columns and 24 rows; this one has " +
-                            std::to_string(size->columns) + " columns and " +
-                            std::to_string(size->rows) + " rows.");
+  if (!size || (size->rows >= kConfigRows && size->columns >= kScreenColumns))
+    return false;
+  session.console.WriteLine(
+      "VEXO /CONFIG needs a screen of at least 80 columns and 24 rows; this "
+      "one has " +
+      std::to_string(size->columns) + " columns and " +
+      std::to_string(size->rows) + " rows.");
   return true;
 }
 
@@ -68,14 +74,16 @@ int Configure(Session& session) {
     // tell the script or the sysop that the session did not end normally.
     session.console.SetColours(kLightGrey, kBlack);
     session.console.MoveCursor(kConfigRows, 1);
-    session.console.WriteLine("Keyboard input ended: VEXO quits without saving.");
+    session.console.WriteLine(
+        "Keyboard input ended: VEXO quits without saving.");
     ClosingSequence(session);
     return 1;
   }
 }
 
 int StartRun(Session& session) {
-  session.log.Open(session.files, session.clock, session.InConfigDir("VEXO.LOG"));
+  session.log.Open(session.files, session.clock,
+                   session.InConfigDir("VEXO.LOG"));
   session.Log(kLogOpened);
   if (!LoadConfigForRun(session)) return 1;
   return RunCallerIdentification(session);
@@ -86,7 +94,8 @@ int StartRun(Session& session) {
 // run: the environment must not choose what gets executed.
 std::string DirectoryFromEnvironment(Session& session) {
   {
-    TextWriter set = Must(session.files.CreateText(kSetFile), Unit::Environment, Op::Create);
+    TextWriter set =
+        Must(session.files.CreateText(kSetFile), Unit::Environment, Op::Create);
     for (const std::string& line : session.env.Listing()) {
       // A value holding a line end would read back as two lines, and its
       // second half could pose as another variable.
@@ -97,10 +106,12 @@ std::string DirectoryFromEnvironment(Session& session) {
   }
   std::string dir;
   {
-    TextReader set = Must(session.files.OpenText(kSetFile), Unit::Environment, Op::Open);
+    TextReader set =
+        Must(session.files.OpenText(kSetFile), Unit::Environment, Op::Open);
     while (!set.AtEnd()) {
       std::string line = Must(set.ReadLine(), Unit::Environment, Op::Read);
-      if (line.size() >= kVexoCfgLine.size() && Upper(line.substr(0, kVexoCfgLine.size())) == kVexoCfgLine) {
+      if (line.size() >= kVexoCfgLine.size() &&
+          Upper(line.substr(0, kVexoCfgLine.size())) == kVexoCfgLine) {
         dir = AsDirectory(line.substr(kVexoCfgLine.size()));
         break;
       }
@@ -119,7 +130,8 @@ std::string CommandTail(const std::vector<std::string>& args) {
     if (i > 0) joined += ' ';
     joined += args[i];
   }
-  if (std::size_t end = joined.find_first_of(std::string("\r\0", 2)); end != std::string::npos) {
+  if (std::size_t end = joined.find_first_of(std::string("\r\0", 2));
+      end != std::string::npos) {
     joined.resize(end);
   }
   std::size_t start = joined.find_first_not_of(' ');

@@ -14,7 +14,8 @@
 namespace vexo {
 
 struct Session {
-  Session(const FileSystem& f, const Environment& e, const Clock& c, Console& con)
+  Session(const FileSystem& f, const Environment& e, const Clock& c,
+          Console& con)
       : files(f), env(e), clock(c), console(con) {}
 
   // Prefix of VEXO.CFG, VEXO.LOG, VEXO.DDF, the message input file and the
@@ -31,7 +32,9 @@ struct Session {
   Console& console;
 
   // The configuration directory followed directly by `name`.
-  std::string InConfigDir(std::string_view name) const { return config_dir + std::string(name); }
+  std::string InConfigDir(std::string_view name) const {
+    return config_dir + std::string(name);
+  }
   // A log line; `message` begins with " [VEXO]: ".
   void Log(std::string_view message) { log.Write(message); }
   // "-=[ " text " ]=-" with a line end, in the current colours.

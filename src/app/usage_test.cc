@@ -20,9 +20,11 @@ TEST(UsageScreen, EveryCellAsTheSysopSeesIt) {
   screen.Write("left over");
   ShowUsage(screen);
   for (int r = 1; r <= 4; ++r) {
-    EXPECT_EQ(screen.Text(r, 1, static_cast<int>(kBanner[r - 1].size())), kBanner[r - 1]);
+    EXPECT_EQ(screen.Text(r, 1, static_cast<int>(kBanner[r - 1].size())),
+              kBanner[r - 1]);
   }
-  EXPECT_EQ(screen.Text(3, 3, 9), std::string(kBanner[2]).substr(2, 9));  // cleared first
+  EXPECT_EQ(screen.Text(3, 3, 9),
+            std::string(kBanner[2]).substr(2, 9));  // cleared first
   EXPECT_EQ(screen.Text(5, 1, 80), "\xC9" + std::string(78, '\xCD') + "\xBB");
   EXPECT_EQ(screen.Text(21, 1, 80), "\xC8" + std::string(78, '\xCD') + "\xBC");
   EXPECT_EQ(screen.At(6, 1).foreground, kLightBlue);
@@ -49,10 +51,13 @@ TEST(UsageScreen, EveryCellAsTheSysopSeesIt) {
       {19, 32, "use this one.", kLightGrey},
   };
   for (const Span& s : spans) {
-    EXPECT_EQ(screen.Text(s.row, s.column, static_cast<int>(s.text.size())), s.text)
+    EXPECT_EQ(screen.Text(s.row, s.column, static_cast<int>(s.text.size())),
+              s.text)
         << "row " << s.row;
-    for (int c = s.column; c < s.column + static_cast<int>(s.text.size()); ++c) {
-      EXPECT_EQ(screen.At(s.row, c).foreground, s.colour) << "row " << s.row << " column " << c;
+    for (int c = s.column; c < s.column + static_cast<int>(s.text.size());
+         ++c) {
+      EXPECT_EQ(screen.At(s.row, c).foreground, s.colour)
+          << "row " << s.row << " column " << c;
     }
   }
   EXPECT_EQ(screen.At(12, 31).byte, ' ');

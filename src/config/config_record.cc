@@ -16,9 +16,9 @@ struct TextField {
 };
 
 constexpr TextField kTextFields[] = {
-    {2, 8, 45},    {3, 53, 45},   {4, 98, 45},   {5, 143, 45},  {6, 188, 45},
-    {7, 233, 45},  {8, 278, 8},   {9, 286, 8},   {10, 294, 8},  {11, 302, 8},
-    {12, 310, 8},  {13, 318, 8},  {14, 326, 8},  {15, 334, 10}, {16, 344, 1},
+    {2, 8, 45},    {3, 53, 45},   {4, 98, 45},  {5, 143, 45},  {6, 188, 45},
+    {7, 233, 45},  {8, 278, 8},   {9, 286, 8},  {10, 294, 8},  {11, 302, 8},
+    {12, 310, 8},  {13, 318, 8},  {14, 326, 8}, {15, 334, 10}, {16, 344, 1},
     {17, 345, 10}, {18, 443, 23},
 };
 constexpr std::size_t kAreaCodeOffset = 0;
@@ -30,13 +30,16 @@ constexpr std::size_t kWidths[kConfigStringCount + 1] = {
 void PutDouble(std::string& bytes, std::size_t offset, double value) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  for (int i = 0; i < 8; ++i) bytes[offset + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 8; ++i)
+    bytes[offset + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
 }
 
 double GetDouble(std::string_view bytes, std::size_t offset) {
   std::uint64_t bits = 0;
   for (int i = 0; i < 8; ++i) {
-    bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
+    bits |= static_cast<std::uint64_t>(
+                static_cast<unsigned char>(bytes[offset + i]))
+            << (8 * i);
   }
   double value;
   std::memcpy(&value, &bits, sizeof value);
@@ -62,36 +65,56 @@ std::int16_t ToggleFromDouble(double value) {
 }  // namespace
 
 std::string& ConfigRecord::String(int index) {
-  return const_cast<std::string&>(static_cast<const ConfigRecord&>(*this).String(index));
+  return const_cast<std::string&>(
+      static_cast<const ConfigRecord&>(*this).String(index));
 }
 
 const std::string& ConfigRecord::String(int index) const {
   switch (index) {
-    case 1: return AreaCode;
-    case 2: return SysopLogPath;
-    case 3: return MainPath;
-    case 4: return MiscPath;
-    case 5: return MenuPath;
-    case 6: return DropFilePath;
-    case 7: return CbvPath;
-    case 8: return MessageInputName;
-    case 9: return MessageOutputName;
-    case 10: return OutputMenuName;
-    case 11: return MainMenuName;
-    case 12: return IgnoreListName;
-    case 13: return OutOfAreaListName;
-    case 14: return CbvBatchName;
-    case 15: return NewUserAccess;
-    case 16: return ValidatedSubscription;
-    case 17: return AutoValidationPassword;
-    case 18: return CbvCommandLine;
+    case 1:
+      return AreaCode;
+    case 2:
+      return SysopLogPath;
+    case 3:
+      return MainPath;
+    case 4:
+      return MiscPath;
+    case 5:
+      return MenuPath;
+    case 6:
+      return DropFilePath;
+    case 7:
+      return CbvPath;
+    case 8:
+      return MessageInputName;
+    case 9:
+      return MessageOutputName;
+    case 10:
+      return OutputMenuName;
+    case 11:
+      return MainMenuName;
+    case 12:
+      return IgnoreListName;
+    case 13:
+      return OutOfAreaListName;
+    case 14:
+      return CbvBatchName;
+    case 15:
+      return NewUserAccess;
+    case 16:
+      return ValidatedSubscription;
+    case 17:
+      return AutoValidationPassword;
+    case 18:
+      return CbvCommandLine;
   }
   assert(false && "configuration string index outside 1-18");
   return AreaCode;
 }
 
 void SetToggleDefaults(ConfigRecord& record) {
-  constexpr std::int16_t kDefaults[kToggleCount] = {1, 1, 1, 4, 2, 2, 2, 1, 2, 2, 4};
+  constexpr std::int16_t kDefaults[kToggleCount] = {1, 1, 1, 4, 2, 2,
+                                                    2, 1, 2, 2, 4};
   for (int i = 1; i <= kToggleCount; ++i) record.toggles[i] = kDefaults[i - 1];
 }
 
@@ -126,16 +149,19 @@ ConfigRecord DecodeConfig(std::string_view stored) {
       }
     };
     zero_missing(kAreaCodeOffset);
-    for (int i = 0; i < kToggleCount; ++i) zero_missing(kFirstToggleOffset + 8 * i);
+    for (int i = 0; i < kToggleCount; ++i)
+      zero_missing(kFirstToggleOffset + 8 * i);
     bytes = std::move(padded);
   }
   ConfigRecord record;
   record.AreaCode = AreaCodeText(GetDouble(bytes, kAreaCodeOffset));
   for (const TextField& f : kTextFields) {
-    record.String(f.index) = WithoutTrailingBlanks(std::string_view(bytes).substr(f.offset, f.length));
+    record.String(f.index) = WithoutTrailingBlanks(
+        std::string_view(bytes).substr(f.offset, f.length));
   }
   for (int i = 1; i <= kToggleCount; ++i) {
-    record.toggles[i] = ToggleFromDouble(GetDouble(bytes, kFirstToggleOffset + 8 * (i - 1)));
+    record.toggles[i] =
+        ToggleFromDouble(GetDouble(bytes, kFirstToggleOffset + 8 * (i - 1)));
   }
   return record;
 }
@@ -156,9 +182,13 @@ double AreaCodeNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  auto digit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
-  if (!digit(i) && !(i < text.size() && text[i] == '.' && digit(i + 1))) return 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    negative = text[i++] == '-';
+  auto digit = [&](std::size_t k) {
+    return k < text.size() && text[k] >= '0' && text[k] <= '9';
+  };
+  if (!digit(i) && !(i < text.size() && text[i] == '.' && digit(i + 1)))
+    return 0;
   std::size_t start = i;
   while (digit(i)) ++i;
   if (i < text.size() && text[i] == '.') {
@@ -166,7 +196,8 @@ double AreaCodeNumber(std::string_view text) {
     while (digit(i)) ++i;
   }
   // Only digits and one point are left, so strtod reads exactly them.
-  double value = std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
+  double value =
+      std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
   return negative ? -value : value;
 }
 
@@ -175,7 +206,8 @@ void CompleteDirectories(ConfigRecord& record) {
     std::string& path = record.String(i);
     // "/" separates directories on the host too: a path typed as C:/RG/
     // already ends in a separator.
-    if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += '\\';
+    if (path.empty() || (path.back() != '\\' && path.back() != '/'))
+      path += '\\';
   }
 }
 

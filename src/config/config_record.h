@@ -70,7 +70,9 @@ struct ConfigRecord {
 
   std::int16_t& At(Toggle t) { return toggles[static_cast<int>(t)]; }
   std::int16_t At(Toggle t) const { return toggles[static_cast<int>(t)]; }
-  bool Is(Toggle t, ToggleValue v) const { return At(t) == static_cast<std::int16_t>(v); }
+  bool Is(Toggle t, ToggleValue v) const {
+    return At(t) == static_cast<std::int16_t>(v);
+  }
   void Set(Toggle t, ToggleValue v) { At(t) = static_cast<std::int16_t>(v); }
 
   friend bool operator==(const ConfigRecord&, const ConfigRecord&) = default;

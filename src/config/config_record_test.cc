@@ -11,7 +11,8 @@ namespace {
 
 std::string Double(double v) {
   std::string bytes(8, '\0');
-  std::memcpy(bytes.data(), &v, 8);  // the build hosts are little-endian, as the file is
+  std::memcpy(bytes.data(), &v,
+              8);  // the build hosts are little-endian, as the file is
   return bytes;
 }
 
@@ -43,13 +44,15 @@ TEST(ConfigFile, LayoutIsByteExact) {
   ConfigRecord r = Sample();
   std::string bytes = EncodeConfig(r);
   ASSERT_EQ(bytes.size(), 466u);
-  EXPECT_EQ(bytes.substr(0, 8), std::string("\0\0\0\0\0\xE0\x82\x40", 8));  // 604
+  EXPECT_EQ(bytes.substr(0, 8),
+            std::string("\0\0\0\0\0\xE0\x82\x40", 8));  // 604
   EXPECT_EQ(bytes.substr(8, 45), "C:\\RG\\LOGS\\" + std::string(34, ' '));
   EXPECT_EQ(bytes.substr(326, 8), "CALLBACK");
   EXPECT_EQ(bytes.substr(344, 1), "B");
   EXPECT_EQ(bytes.substr(345, 10), "SECRET    ");
-  const std::string one("\0\0\0\0\0\0\xF0\x3F", 8), two("\0\0\0\0\0\0\0\x40", 8),
-      four("\0\0\0\0\0\0\x10\x40", 8), ten("\0\0\0\0\0\0\x24\x40", 8);
+  const std::string one("\0\0\0\0\0\0\xF0\x3F", 8),
+      two("\0\0\0\0\0\0\0\x40", 8), four("\0\0\0\0\0\0\x10\x40", 8),
+      ten("\0\0\0\0\0\0\x24\x40", 8);
   EXPECT_EQ(bytes.substr(355, 8), one);
   EXPECT_EQ(bytes.substr(379, 8), four);
   EXPECT_EQ(bytes.substr(387, 8), two);
@@ -70,14 +73,15 @@ TEST(ConfigFile, LongValuesAreCutToTheirFields) {
   r.SysopLogPath = std::string(45, 'A');
   CompleteDirectories(r);
   EXPECT_EQ(r.SysopLogPath, std::string(45, 'A') + "\\");  // in memory
-  EXPECT_EQ(DecodeConfig(EncodeConfig(r)).SysopLogPath, std::string(45, 'A'));  // after a load
+  EXPECT_EQ(DecodeConfig(EncodeConfig(r)).SysopLogPath,
+            std::string(45, 'A'));  // after a load
 }
 
 TEST(ConfigFile, AreaCodeIsStoredAsANumber) {
   const struct {
     std::string_view typed;
     std::string_view loaded;
-  } cases[] = {{"604", "604"}, {"012", "12"}, {"", "0"},     {"abc", "0"},
+  } cases[] = {{"604", "604"}, {"012", "12"}, {"", "0"},        {"abc", "0"},
                {"-3", "-3"},   {" 7", "7"},   {"60.5", "60.5"}, {"12x", "12"}};
   for (const auto& c : cases) {
     ConfigRecord r = Sample();
@@ -115,7 +119,8 @@ TEST(ConfigFile, OddNumbersLoadWithoutHarm) {
                {32767, 32767}};
   for (const auto& c : cases) {
     bytes.replace(355, 8, Double(c.stored));
-    EXPECT_EQ(DecodeConfig(bytes).At(Toggle::AcceptNormal), c.toggle) << c.stored;
+    EXPECT_EQ(DecodeConfig(bytes).At(Toggle::AcceptNormal), c.toggle)
+        << c.stored;
   }
   bytes.replace(0, 8, Double(std::nan("")));
   EXPECT_EQ(DecodeConfig(bytes).AreaCode, "NaN");
@@ -132,7 +137,8 @@ TEST(ConfigFile, ShortFileLoadsWithBlanksAndZeros) {
   EXPECT_EQ(r.CbvCommandLine, "");
   EXPECT_EQ(r.At(Toggle::AcceptNormal), 0);
   EXPECT_EQ(DecodeConfig("").AreaCode, "0");
-  EXPECT_EQ(DecodeConfig(bytes.substr(0, 359)).At(Toggle::AcceptNormal), 0);  // half a number
+  EXPECT_EQ(DecodeConfig(bytes.substr(0, 359)).At(Toggle::AcceptNormal),
+            0);  // half a number
 }
 
 TEST(ConfigRecord, StringsAreIndexedAsTheSysopCounts) {

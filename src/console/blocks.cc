@@ -9,7 +9,8 @@ Key KeyWait(Console& console) { return console.WaitKey(); }
 
 int CentredColumn(std::size_t length) {
   // nearbyint rounds halfway cases to even in the default rounding mode.
-  return static_cast<int>(std::nearbyint(41.0 - static_cast<double>(length) / 2.0));
+  return static_cast<int>(
+      std::nearbyint(41.0 - static_cast<double>(length) / 2.0));
 }
 
 void WriteCentred(Console& console, int row, std::string_view text) {

@@ -11,7 +11,8 @@ TEST(CentredColumn, HalfwayGoesToTheEvenColumn) {
     std::size_t length;
     int column;
   } cases[] = {{9, 36}, {11, 36}, {13, 34}, {24, 29}, {48, 17}, {65, 8}};
-  for (const auto& c : cases) EXPECT_EQ(CentredColumn(c.length), c.column) << "length " << c.length;
+  for (const auto& c : cases)
+    EXPECT_EQ(CentredColumn(c.length), c.column) << "length " << c.length;
 }
 
 TEST(WriteCentred, ElevenCharactersCoverNine) {
@@ -31,7 +32,8 @@ TEST(FramedBox, EdgesCornersAndBlankInterior) {
   EXPECT_EQ(screen.Text(4, 20, 41), "\xC9" + std::string(39, '\xCD') + "\xBB");
   EXPECT_EQ(screen.Text(17, 20, 41), "\xC8" + std::string(39, '\xCD') + "\xBC");
   for (int r = 5; r <= 16; ++r) {
-    EXPECT_EQ(screen.Text(r, 20, 41), "\xBA" + std::string(39, ' ') + "\xBA") << "row " << r;
+    EXPECT_EQ(screen.Text(r, 20, 41), "\xBA" + std::string(39, ' ') + "\xBA")
+        << "row " << r;
   }
   EXPECT_EQ(screen.At(4, 19).byte, ' ');
   EXPECT_EQ(screen.At(4, 61).byte, ' ');

@@ -33,10 +33,22 @@ struct KeyboardClosed {};
 
 // PC colour numbers.
 enum Colour : int {
-  kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5,
-  kBrown = 6, kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9,
-  kLightGreen = 10, kLightCyan = 11, kLightRed = 12, kLightMagenta = 13,
-  kYellow = 14, kWhite = 15,
+  kBlack = 0,
+  kBlue = 1,
+  kGreen = 2,
+  kCyan = 3,
+  kRed = 4,
+  kMagenta = 5,
+  kBrown = 6,
+  kLightGrey = 7,
+  kDarkGrey = 8,
+  kLightBlue = 9,
+  kLightGreen = 10,
+  kLightCyan = 11,
+  kLightRed = 12,
+  kLightMagenta = 13,
+  kYellow = 14,
+  kWhite = 15,
 };
 
 struct TerminalSize {
@@ -72,7 +84,9 @@ class Console {
   // Sends whatever is held back to the host.
   virtual void Flush() {}
   // The size of the host's screen, when it has one that can be asked.
-  virtual std::optional<TerminalSize> Size() const { return TerminalSize{kScreenRows, kScreenColumns}; }
+  virtual std::optional<TerminalSize> Size() const {
+    return TerminalSize{kScreenRows, kScreenColumns};
+  }
 };
 
 }  // namespace vexo

@@ -8,7 +8,8 @@ namespace vexo {
 ScreenBuffer::ScreenBuffer() { ClearScreen(); }
 
 void ScreenBuffer::ClearScreen() {
-  Cell blank{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
+  Cell blank{' ', static_cast<std::uint8_t>(foreground_),
+             static_cast<std::uint8_t>(background_)};
   for (auto& row : rows_) row.fill(blank);
   row_ = column_ = 1;
   last_row_used_ = 0;
@@ -16,7 +17,8 @@ void ScreenBuffer::ClearScreen() {
 }
 
 void ScreenBuffer::SetColours(int foreground, int background) {
-  assert(foreground >= 0 && foreground <= 15 && background >= 0 && background <= 7);
+  assert(foreground >= 0 && foreground <= 15 && background >= 0 &&
+         background <= 7);
   foreground_ = foreground;
   background_ = background;
 }
@@ -27,7 +29,8 @@ void ScreenBuffer::SetForeground(int foreground) {
 }
 
 void ScreenBuffer::MoveCursor(int row, int column) {
-  assert(row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns);
+  assert(row >= 1 && row <= kScreenRows && column >= 1 &&
+         column <= kScreenColumns);
   row_ = row;
   column_ = column;
 }

@@ -46,11 +46,15 @@ class ScreenBuffer : public Console {
 
   // Keys that PollKey and WaitKey hand out, in order.
   void Type(Key key) { keys_.push_back(std::move(key)); }
-  void Type(const std::vector<Key>& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+  void Type(const std::vector<Key>& keys) {
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+  }
   // Each byte of `text` as one key.
   void TypeText(std::string_view text);
 
-  const Cell& At(int row, int column) const { return rows_[row - 1][column - 1]; }
+  const Cell& At(int row, int column) const {
+    return rows_[row - 1][column - 1];
+  }
   // The bytes of `length` cells from (row, column).
   std::string Text(int row, int column, int length) const;
   // The 80 bytes of a row.

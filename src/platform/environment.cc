@@ -14,7 +14,8 @@ std::optional<std::string> SystemEnvironment::Get(std::string_view name) const {
 
 std::vector<std::string> SystemEnvironment::Listing() const {
   std::vector<std::string> lines;
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) lines.emplace_back(*e);
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e)
+    lines.emplace_back(*e);
   return lines;
 }
 

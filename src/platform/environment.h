@@ -31,7 +31,9 @@ class MapEnvironment final : public Environment {
   MapEnvironment(
       std::initializer_list<std::pair<const std::string, std::string>> vars)
       : vars_(vars) {}
-  void Set(std::string name, std::string value) { vars_[std::move(name)] = std::move(value); }
+  void Set(std::string name, std::string value) {
+    vars_[std::move(name)] = std::move(value);
+  }
   std::optional<std::string> Get(std::string_view name) const override;
   std::vector<std::string> Listing() const override;
 

@@ -22,12 +22,15 @@ Failure Errno() { return FailureFromErrno(errno); }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiUpper(x) == AsciiUpper(y);
+         });
 }
 
 // Bytes that DOS refuses in a file name.
@@ -36,12 +39,12 @@ bool IsBadNameByte(unsigned char c) {
 }
 
 bool Exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return lstat(path.c_str(), &st) == 0;
 }
 
 bool IsDirectory(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -66,7 +69,8 @@ std::string MatchIgnoringCase(const std::string& dir, std::string_view name) {
   return *std::min_element(found.begin(), found.end());
 }
 
-Result<FileHandle> OpenFd(const std::string& path, int flags, mode_t mode = 0666) {
+Result<FileHandle> OpenFd(const std::string& path, int flags,
+                          mode_t mode = 0666) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
   if (fd < 0) return Errno();
   return FileHandle(fd);
@@ -136,9 +140,11 @@ Result<std::string> TextReader::ReadLine() {
   for (;;) {
     const char* start = buffer_.data() + pos_;
     const char* end = buffer_.data() + buffer_.size();
-    const char* stop = std::find_if(start, end, [](char c) { return c == '\r' || c == '\n'; });
+    const char* stop =
+        std::find_if(start, end, [](char c) { return c == '\r' || c == '\n'; });
     if (line.size() < kMaxLineBytes) {
-      std::size_t take = std::min<std::size_t>(stop - start, kMaxLineBytes - line.size());
+      std::size_t take =
+          std::min<std::size_t>(stop - start, kMaxLineBytes - line.size());
       line.append(start, take);
     }
     pos_ += static_cast<std::size_t>(stop - start);
@@ -155,8 +161,11 @@ Result<std::string> TextReader::ReadLine() {
   }
 }
 
-TextWriter::TextWriter(FileHandle file, std::string temp_path, std::string final_path)
-    : file_(std::move(file)), temp_path_(std::move(temp_path)), final_path_(std::move(final_path)) {}
+TextWriter::TextWriter(FileHandle file, std::string temp_path,
+                       std::string final_path)
+    : file_(std::move(file)),
+      temp_path_(std::move(temp_path)),
+      final_path_(std::move(final_path)) {}
 
 TextWriter::~TextWriter() {
   if (!file_) return;
@@ -185,10 +194,12 @@ Status TextWriter::WriteLine(std::string_view line) {
 Status TextWriter::Close() {
   if (!file_) return {};
   Status flushed = Flush();
-  if (flushed && !temp_path_.empty() && ::fsync(file_.fd()) != 0) flushed = Errno();
+  if (flushed && !temp_path_.empty() && ::fsync(file_.fd()) != 0)
+    flushed = Errno();
   Status closed = file_.Close();
   if (!temp_path_.empty()) {
-    if (flushed && closed && ::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
+    if (flushed && closed &&
+        ::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
       flushed = Errno();
     }
     ::unlink(temp_path_.c_str());
@@ -205,7 +216,8 @@ Status AppendWriter::WriteLine(std::string_view line) {
   return WriteAll(file_.fd(), whole);
 }
 
-Status RandomReader::ReadAt(std::uint64_t offset, std::size_t length, std::string& out) {
+Status RandomReader::ReadAt(std::uint64_t offset, std::size_t length,
+                            std::string& out) {
   out.resize(length);
   std::size_t got = 0;
   while (got < length) {
@@ -281,25 +293,30 @@ void RandomReader::Unmap() {
   map_length_ = 0;
 }
 
-Result<std::string_view> RandomReader::View(std::uint64_t offset, std::size_t length) {
+Result<std::string_view> RandomReader::View(std::uint64_t offset,
+                                            std::size_t length) {
   Unmap();
   if (offset >= size_) return std::string_view();
-  length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+  length =
+      static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
   if (length == 0) return std::string_view();
-  static const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  static const std::uint64_t page =
+      static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
   const std::uint64_t start = offset - offset % page;
   const std::size_t span = static_cast<std::size_t>(offset - start) + length;
   CatchMappedFileFaults();
-  void* map = ::mmap(nullptr, span, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file_.fd(),
-                     static_cast<off_t>(start));
+  void* map = ::mmap(nullptr, span, PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                     file_.fd(), static_cast<off_t>(start));
   if (map == MAP_FAILED) {
     // Not every file can be mapped; reading it costs a copy, nothing more.
-    if (Status read = ReadAt(offset, length, copy_); !read) return read.failure();
+    if (Status read = ReadAt(offset, length, copy_); !read)
+      return read.failure();
     return std::string_view(copy_);
   }
   map_ = map;
   map_length_ = span;
-  return std::string_view(static_cast<const char*>(map) + (offset - start), length);
+  return std::string_view(static_cast<const char*>(map) + (offset - start),
+                          length);
 }
 
 Result<std::string> FileSystem::HostPath(std::string_view dos_name) const {
@@ -328,8 +345,9 @@ Result<std::string> FileSystem::HostPath(std::string_view dos_name) const {
     rest.remove_prefix(n);
   }
   for (std::string_view part : parts) {
-    if (std::any_of(part.begin(), part.end(),
-                    [](char c) { return IsBadNameByte(static_cast<unsigned char>(c)); })) {
+    if (std::any_of(part.begin(), part.end(), [](char c) {
+          return IsBadNameByte(static_cast<unsigned char>(c));
+        })) {
       return Failure{FailureKind::BadFileName};
     }
   }
@@ -339,7 +357,8 @@ Result<std::string> FileSystem::HostPath(std::string_view dos_name) const {
     std::string spelled = Join(path, parts[i]);
     if (parts[i] == "." || parts[i] == ".." || Exists(spelled)) {
       path = std::move(spelled);
-    } else if (std::string match = MatchIgnoringCase(path, parts[i]); !match.empty()) {
+    } else if (std::string match = MatchIgnoringCase(path, parts[i]);
+               !match.empty()) {
       path = Join(path, match);
     } else if (last) {
       path = std::move(spelled);  // a file yet to be created keeps its spelling
@@ -356,8 +375,9 @@ Result<TextReader> FileSystem::OpenText(std::string_view dos_name) const {
   if (!path) return path.failure();
   auto file = OpenFd(*path, O_RDONLY);
   if (!file) return file.failure();
-  struct stat st{};
-  if (fstat(file->fd(), &st) == 0 && S_ISDIR(st.st_mode)) return Failure{FailureKind::AccessError};
+  struct stat st {};
+  if (fstat(file->fd(), &st) == 0 && S_ISDIR(st.st_mode))
+    return Failure{FailureKind::AccessError};
   return TextReader(std::move(*file));
 }
 
@@ -393,19 +413,23 @@ Result<AppendWriter> FileSystem::OpenAppend(std::string_view dos_name) const {
   if (IsDirectory(*path)) return Failure{FailureKind::AccessError};
   auto file = OpenFd(*path, O_RDWR | O_CREAT | O_APPEND);
   if (!file && file.failure().kind == FailureKind::FileNotFound) {
-    return Failure{FailureKind::PathNotFound};  // a directory of the name is missing
+    return Failure{
+        FailureKind::PathNotFound};  // a directory of the name is missing
   }
   if (!file) return file.failure();
-  struct stat st{};
+  struct stat st {};
   if (fstat(file->fd(), &st) != 0) return Errno();
   if (S_ISREG(st.st_mode) && st.st_size > 0) {
     off_t tail = std::min<off_t>(st.st_size, 128);
     std::string last(static_cast<std::size_t>(tail), '\0');
-    ssize_t n = ::pread(file->fd(), last.data(), last.size(), st.st_size - tail);
+    ssize_t n =
+        ::pread(file->fd(), last.data(), last.size(), st.st_size - tail);
     if (n < 0) return Errno();
     last.resize(static_cast<std::size_t>(n));
     if (auto mark = last.find('\x1a'); mark != std::string::npos) {
-      if (::ftruncate(file->fd(), st.st_size - tail + static_cast<off_t>(mark)) != 0) return Errno();
+      if (::ftruncate(file->fd(),
+                      st.st_size - tail + static_cast<off_t>(mark)) != 0)
+        return Errno();
     }
   }
   return AppendWriter(std::move(*file));
@@ -416,10 +440,12 @@ Result<RandomReader> FileSystem::OpenRandom(std::string_view dos_name) const {
   if (!path) return path.failure();
   auto file = OpenFd(*path, O_RDONLY);
   if (!file) return file.failure();
-  struct stat st{};
+  struct stat st {};
   if (fstat(file->fd(), &st) != 0) return Errno();
   if (S_ISDIR(st.st_mode)) return Failure{FailureKind::AccessError};
-  if (!S_ISREG(st.st_mode)) return Failure{FailureKind::IllegalFunctionCall};  // a pipe or device has no end to read from
+  if (!S_ISREG(st.st_mode))
+    return Failure{FailureKind::IllegalFunctionCall};  // a pipe or device has
+                                                       // no end to read from
   return RandomReader(std::move(*file), static_cast<std::uint64_t>(st.st_size));
 }
 
@@ -428,7 +454,8 @@ bool FileSystem::CanRead(std::string_view dos_name) const {
   return static_cast<bool>(reader);
 }
 
-Result<std::string> FileSystem::ReadRecord(std::string_view dos_name, std::size_t size) const {
+Result<std::string> FileSystem::ReadRecord(std::string_view dos_name,
+                                           std::size_t size) const {
   auto path = HostPath(dos_name);
   if (!path) return path.failure();
   auto file = OpenFd(*path, O_RDONLY);
@@ -447,7 +474,8 @@ Result<std::string> FileSystem::ReadRecord(std::string_view dos_name, std::size_
   return bytes;
 }
 
-Status FileSystem::WriteRecord(std::string_view dos_name, std::string_view bytes) const {
+Status FileSystem::WriteRecord(std::string_view dos_name,
+                               std::string_view bytes) const {
   auto path = HostPath(dos_name);
   if (!path) return path.failure();
   if (IsDirectory(*path)) return Failure{FailureKind::AccessError};

@@ -71,7 +71,8 @@ class TextReader {
 // by Close. Without a Close, the destructor closes quietly.
 class TextWriter {
  public:
-  TextWriter(FileHandle file, std::string temp_path = {}, std::string final_path = {});
+  TextWriter(FileHandle file, std::string temp_path = {},
+             std::string final_path = {});
   TextWriter(TextWriter&&) noexcept = default;
   TextWriter& operator=(TextWriter&&) noexcept = default;
   ~TextWriter();
@@ -107,7 +108,8 @@ class AppendWriter {
 // A file read by offset, for reading a long file from its end.
 class RandomReader {
  public:
-  RandomReader(FileHandle file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
+  RandomReader(FileHandle file, std::uint64_t size)
+      : file_(std::move(file)), size_(size) {}
   RandomReader(RandomReader&& other) noexcept;
   RandomReader& operator=(RandomReader&& other) noexcept;
   ~RandomReader();
@@ -164,7 +166,8 @@ class FileSystem {
   // True when the file can be opened for reading.
   bool CanRead(std::string_view dos_name) const;
   // The first `size` bytes of the file (fewer when it is shorter).
-  Result<std::string> ReadRecord(std::string_view dos_name, std::size_t size) const;
+  Result<std::string> ReadRecord(std::string_view dos_name,
+                                 std::size_t size) const;
   // Writes `bytes` at the start of the file without shortening it. A file
   // that does not exist is created readable and writable by its owner only
   // (it may hold a password); an existing file keeps its mode.

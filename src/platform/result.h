@@ -16,11 +16,20 @@ class [[nodiscard]] Result {
   Result(Failure failure) : v_(failure) {}
 
   explicit operator bool() const { return v_.index() == 0; }
-  T& operator*() { assert(*this); return std::get<0>(v_); }
-  const T& operator*() const { assert(*this); return std::get<0>(v_); }
+  T& operator*() {
+    assert(*this);
+    return std::get<0>(v_);
+  }
+  const T& operator*() const {
+    assert(*this);
+    return std::get<0>(v_);
+  }
   T* operator->() { return &**this; }
   const T* operator->() const { return &**this; }
-  Failure failure() const { assert(!*this); return std::get<1>(v_); }
+  Failure failure() const {
+    assert(!*this);
+    return std::get<1>(v_);
+  }
 
  private:
   std::variant<T, Failure> v_;
@@ -32,7 +41,10 @@ class [[nodiscard]] Status {
   Status() = default;
   Status(Failure failure) : f_(failure) {}
   explicit operator bool() const { return !f_; }
-  Failure failure() const { assert(f_); return *f_; }
+  Failure failure() const {
+    assert(f_);
+    return *f_;
+  }
 
  private:
   std::optional<Failure> f_;

@@ -74,11 +74,12 @@ class BlockMarks {
     for (; k + 64 <= size; k += 64) {
       std::uint64_t e = 0, c = 0, b = 0, r = 0, d = 0;
       for (int part = 0; part < 4; ++part) {
-        const __m128i v =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k + 16 * part));
+        const __m128i v = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(data + k + 16 * part));
         const auto bits = [&v](__m128i x, __m128i y) {
-          return static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-              _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, x), _mm_cmpeq_epi8(v, y)))));
+          return static_cast<std::uint64_t>(
+              static_cast<std::uint32_t>(_mm_movemask_epi8(
+                  _mm_or_si128(_mm_cmpeq_epi8(v, x), _mm_cmpeq_epi8(v, y)))));
         };
         const int shift = 16 * part;
         e |= bits(cr, lf) << shift;
@@ -99,25 +100,32 @@ class BlockMarks {
       const char byte = data[k];
       if (IsLineEnd(byte)) ends_[k / 64] |= bit;
       if ((byte == ':' || byte == ')') && carry) candidates_[k / 64] |= bit;
-      carry = (byte == 'R' || byte == 'r' || byte == 'D' || byte == 'd') ? 1 : 0;
+      carry =
+          (byte == 'R' || byte == 'r' || byte == 'D' || byte == 'd') ? 1 : 0;
     }
   }
 
   // Index of the last bit set in [0, end) of `bits`, or npos.
-  static std::size_t LastBefore(const std::vector<std::uint64_t>& bits, std::size_t end) {
+  static std::size_t LastBefore(const std::vector<std::uint64_t>& bits,
+                                std::size_t end) {
     while (end > 0) {
       const std::size_t word = (end - 1) / 64;
       const std::size_t below = end - word * 64;
       std::uint64_t m = bits[word];
       if (below < 64) m &= (std::uint64_t{1} << below) - 1;
-      if (m != 0) return word * 64 + 63 - static_cast<std::size_t>(std::countl_zero(m));
+      if (m != 0)
+        return word * 64 + 63 - static_cast<std::size_t>(std::countl_zero(m));
       end = word * 64;
     }
     return std::string_view::npos;
   }
 
-  std::size_t LastLineEndBefore(std::size_t end) const { return LastBefore(ends_, end); }
-  std::size_t LastCandidateBefore(std::size_t end) const { return LastBefore(candidates_, end); }
+  std::size_t LastLineEndBefore(std::size_t end) const {
+    return LastBefore(ends_, end);
+  }
+  std::size_t LastCandidateBefore(std::size_t end) const {
+    return LastBefore(candidates_, end);
+  }
 
  private:
   std::vector<std::uint64_t> ends_, candidates_;
@@ -155,7 +163,8 @@ std::optional<std::string> LastHitInLine(std::string_view line) {
   auto holds = [&](std::size_t offset, char key) {
     const std::size_t from = first + offset;
     const std::size_t to = std::min(last + offset + 1, line.size());
-    return from < to && std::memchr(line.data() + from, key, to - from) != nullptr;
+    return from < to &&
+           std::memchr(line.data() + from, key, to - from) != nullptr;
   };
   if (!holds(6, ':') && !holds(9, ')')) return std::nullopt;
   for (std::size_t index = last + 1; index-- > first;) {
@@ -200,7 +209,9 @@ Result<std::string> ScanBackward(RandomReader& log, std::size_t block_bytes) {
     std::uint64_t end = at;
     while (end > 0) {
       const std::uint64_t from = end > block_bytes ? end - block_bytes : 0;
-      if (Status read = log.ReadAt(from, static_cast<std::size_t>(end - from), chunk); !read) {
+      if (Status read =
+              log.ReadAt(from, static_cast<std::size_t>(end - from), chunk);
+          !read) {
         return read.failure();
       }
       if (chunk.size() != end - from) return Failure{FailureKind::InputPastEnd};
@@ -219,7 +230,8 @@ Result<std::string> ScanBackward(RandomReader& log, std::size_t block_bytes) {
 
   std::uint64_t done = log.Size();
   while (done > 0) {
-    const std::uint64_t block_start = done > block_bytes ? done - block_bytes : 0;
+    const std::uint64_t block_start =
+        done > block_bytes ? done - block_bytes : 0;
     const std::size_t size = static_cast<std::size_t>(done - block_start);
     Result<std::string_view> view = log.View(block_start, size);
     if (!view) return view.failure();
@@ -237,7 +249,8 @@ Result<std::string> ScanBackward(RandomReader& log, std::size_t block_bytes) {
       if (k == std::string_view::npos) break;
       below = k;
       std::uint64_t start;
-      if (const std::size_t e = marks.LastLineEndBefore(k); e != std::string_view::npos) {
+      if (const std::size_t e = marks.LastLineEndBefore(k);
+          e != std::string_view::npos) {
         start = block_start + e + 1;
       } else {
         Result<std::uint64_t> found = line_start_before(block_start + k);
@@ -255,15 +268,18 @@ Result<std::string> ScanBackward(RandomReader& log, std::size_t block_bytes) {
       std::string_view line;
       const std::uint64_t block_end = block_start + size;
       if (start >= block_start && start + kMaxLineBytes <= block_end) {
-        line = block.substr(static_cast<std::size_t>(start - block_start), kMaxLineBytes);
+        line = block.substr(static_cast<std::size_t>(start - block_start),
+                            kMaxLineBytes);
       } else if (start >= block_start && block_end == log.Size()) {
         line = block.substr(static_cast<std::size_t>(start - block_start));
       } else {
-        if (Status read = log.ReadAt(start, kMaxLineBytes, head); !read) return read.failure();
+        if (Status read = log.ReadAt(start, kMaxLineBytes, head); !read)
+          return read.failure();
         line = head;
       }
       line = line.substr(0, std::min(line.size(), line.find_first_of("\r\n")));
-      if (std::optional<std::string> hit = LastHitInLine(line)) return std::move(*hit);
+      if (std::optional<std::string> hit = LastHitInLine(line))
+        return std::move(*hit);
       // The whole line is done: go on before it.
       if (start <= block_start) break;
       below = static_cast<std::size_t>(start - block_start);

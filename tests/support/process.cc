@@ -9,12 +9,14 @@
 
 namespace vexo::testing {
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& cwd,
+ProcessResult RunProcess(const std::vector<std::string>& argv,
+                         const std::string& cwd,
                          const std::map<std::string, std::string>& env) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe");
   std::vector<std::string> env_strings;
-  if (const char* path = std::getenv("PATH")) env_strings.push_back(std::string("PATH=") + path);
+  if (const char* path = std::getenv("PATH"))
+    env_strings.push_back(std::string("PATH=") + path);
   for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
   std::vector<char*> envp, args;
   for (auto& s : env_strings) envp.push_back(s.data());
@@ -38,7 +40,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
   ProcessResult result;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) result.out.append(buffer, n);
+  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0)
+    result.out.append(buffer, n);
   close(pipe_fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);

@@ -9,12 +9,13 @@ namespace vexo::testing {
 struct ProcessResult {
   int exit_status = -1;  // -1 when ended by a signal
   int signal = 0;
-  std::string out;       // standard output and standard error
+  std::string out;  // standard output and standard error
 };
 
 // Runs `argv` in `cwd` with the environment `env` (nothing else inherited
 // but PATH), standard input from /dev/null, and waits for it.
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& cwd,
+ProcessResult RunProcess(const std::vector<std::string>& argv,
+                         const std::string& cwd,
                          const std::map<std::string, std::string>& env);
 
 // The built vexo (VEXO_BIN) and the source tree (VEXO_SOURCE).

@@ -11,8 +11,10 @@
 namespace vexo::testing {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vexo-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "vexo-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
 
@@ -38,7 +40,9 @@ void TempDir::MakeDir(std::string_view relative) const {
   std::filesystem::create_directories(Path(relative));
 }
 
-std::string TempDir::Read(std::string_view relative) const { return ReadHostFile(Path(relative)); }
+std::string TempDir::Read(std::string_view relative) const {
+  return ReadHostFile(Path(relative));
+}
 
 bool TempDir::Exists(std::string_view relative) const {
   return std::filesystem::exists(Path(relative));
