@@ -191,6 +191,9 @@ Terminal::Terminal(InputMode mode, int input_fd, int output_fd)
         ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
     raw.c_lflag |= ISIG;
+    // The screens end their lines with CR LF themselves; left on, the line
+    // driver would send a second CR with each of them.
+    raw.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     // Suspending would leave the sysop's shell in raw mode behind a
