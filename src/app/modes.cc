@@ -6,6 +6,7 @@
 #include "app/config_io.h"
 #include "app/stops.h"
 #include "app/usage.h"
+#include "platform/ascii.h"
 #include "run/caller_run.h"
 #include "screens/main_menu.h"
 
@@ -28,14 +29,6 @@ bool Matches(std::string_view tail, std::string_view option) {
 std::string AsDirectory(std::string dir) {
   if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
   return dir;
-}
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
 }
 
 int CreateDailyDataFile(Session& session) {
@@ -111,7 +104,7 @@ std::string DirectoryFromEnvironment(Session& session) {
     while (!set.AtEnd()) {
       std::string line = Must(set.ReadLine(), Unit::Environment, Op::Read);
       if (line.size() >= kVexoCfgLine.size() &&
-          Upper(line.substr(0, kVexoCfgLine.size())) == kVexoCfgLine) {
+          AsciiUpper(line.substr(0, kVexoCfgLine.size())) == kVexoCfgLine) {
         dir = AsDirectory(line.substr(kVexoCfgLine.size()));
         break;
       }
@@ -136,7 +129,7 @@ std::string CommandTail(const std::vector<std::string>& args) {
   }
   std::size_t start = joined.find_first_not_of(' ');
   if (start == std::string::npos) return {};
-  return Upper(std::string_view(joined).substr(start));
+  return AsciiUpper(std::string_view(joined).substr(start));
 }
 
 int RunMode(Session& session, std::string_view tail) {

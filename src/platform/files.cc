@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ascii.h"
+
 namespace vexo {
 namespace {
 
@@ -21,10 +23,6 @@ constexpr std::size_t kWriteChunk = 64 * 1024;
 Failure Errno() { return FailureFromErrno(errno); }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&

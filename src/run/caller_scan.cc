@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/stops.h"
+#include "platform/ascii.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -34,10 +35,6 @@ constexpr std::string_view kOnNode = " on Node: ";
 // A line shorter than this cannot hold "NUMBER: " at the first position.
 constexpr std::size_t kShortestHitLine =
     kFirstHitPosition - 1 + kNumberMark.size();
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool MatchesAt(std::string_view line, std::size_t index,
                std::string_view mark) {

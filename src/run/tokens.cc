@@ -6,10 +6,6 @@
 namespace vexo {
 namespace {
 
-char UpperByte(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 // The unscanned rest of a line as pieces, the front piece last: a
 // replacement puts its value in front without copying what follows it, so
 // that a line full of tokens costs no more than the text it grows into.
@@ -25,7 +21,7 @@ class Rest {
     std::size_t matched = 0;
     for (auto piece = pieces_.rbegin(); piece != pieces_.rend(); ++piece) {
       for (char c : *piece) {
-        if (UpperByte(c) != token[matched]) return false;
+        if (AsciiUpper(c) != token[matched]) return false;
         if (++matched == token.size()) return true;
       }
     }
@@ -60,12 +56,6 @@ class Rest {
 };
 
 }  // namespace
-
-std::string AsciiUpper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = UpperByte(c);
-  return out;
-}
 
 std::string_view WithoutLeadingBlanks(std::string_view text) {
   std::size_t start = 0;

@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace vexo {
+#include "platform/ascii.h"
 
-// `text` with the letters a-z turned into A-Z; every other byte as it is.
-std::string AsciiUpper(std::string_view text);
+namespace vexo {
 
 // `text` without its leading blanks (byte 32 only).
 std::string_view WithoutLeadingBlanks(std::string_view text);

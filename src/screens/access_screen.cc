@@ -53,16 +53,7 @@ const std::array<Field, 4> kAccessFields = {{
 void RunAccessScreen(Session& session) {
   Draw(session);
   ShowFieldValues(session, kAccessFields);
-  for (;;) {
-    const Key key = KeyWait(session.console);
-    if (key == keys::kEsc) return;
-    const Field* chosen = FieldForKey(kAccessFields, key);
-    if (chosen) {
-      EditField(session, *chosen);
-    } else {
-      InvalidKeyTone(session.console);
-    }
-  }
+  RunFieldKeys(session, kAccessFields);
 }
 
 }  // namespace vexo

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/blocks.h"
+#include "platform/ascii.h"
 
 namespace vexo {
 namespace {
@@ -39,8 +40,7 @@ int Length(const std::string& value) { return static_cast<int>(value.size()); }
 
 const Field* FieldForKey(std::span<const Field> fields, const Key& key) {
   if (key.size() != 1) return nullptr;
-  char c = key[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const char c = AsciiUpper(key[0]);
   for (const Field& field : fields) {
     if (field.key == c) return &field;
   }
@@ -127,6 +127,18 @@ void WriteToggleValueName(Console& console, const ConfigRecord& record,
   const std::string_view name = ToggleValueName(record.At(index));
   if (name.empty()) return;
   console.WriteLine(name);
+}
+
+void RunFieldKeys(Session& session, std::span<const Field> fields) {
+  for (;;) {
+    const Key key = KeyWait(session.console);
+    if (key == keys::kEsc) return;
+    if (const Field* chosen = FieldForKey(fields, key)) {
+      EditField(session, *chosen);
+    } else {
+      InvalidKeyTone(session.console);
+    }
+  }
 }
 
 }  // namespace vexo

@@ -53,6 +53,10 @@ void ShowFieldValues(Session& session, std::span<const Field> fields);
 // cursor hidden. Throws KeyboardClosed when the keyboard ends.
 void EditField(Session& session, const Field& field);
 
+// The key loop of a screen of fields: a field's key (a-z taken as A-Z)
+// edits that field, Esc returns, any other key sounds the invalid-key tone.
+void RunFieldKeys(Session& session, std::span<const Field> fields);
+
 // The name the screens show for a toggle value ("Yes", "No ", "CBV", or
 // the board and its drop file in 23 characters); empty outside 1-10.
 std::string_view ToggleValueName(int value);

@@ -93,16 +93,7 @@ const std::array<Field, 14> kPathFields = {{
 void RunPathScreen(Session& session) {
   Draw(session);
   ShowFieldValues(session, kPathFields);
-  for (;;) {
-    const Key key = KeyWait(session.console);
-    if (key == keys::kEsc) return;
-    const Field* chosen = FieldForKey(kPathFields, key);
-    if (chosen) {
-      EditField(session, *chosen);
-    } else {
-      InvalidKeyTone(session.console);
-    }
-  }
+  RunFieldKeys(session, kPathFields);
 }
 
 }  // namespace vexo
