@@ -6,43 +6,16 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
-#include "platform/clock.h"
-#include "platform/environment.h"
-#include "platform/files.h"
-#include "support/temp_dir.h"
+#include "support/board_session.h"
+#include "support/screen_checks.h"
 
 namespace vexo {
 namespace {
 
-struct AccessScreen : ::testing::Test {
-  testing::TempDir dir;
-  MapEnvironment env;
-  FileSystem files{env, dir.path()};
-  FixedClock clock{{1994, 3, 7, 10, 15, 29, 0}};
-  ScreenBuffer screen;
-  Session session{files, env, clock, screen};
-};
+using testing::Fill;
+using testing::HasText;
 
-::testing::AssertionResult HasText(const ScreenBuffer& s, int row, int column,
-                                   std::string_view text, int fg, int bg) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int c = column + static_cast<int>(i);
-    const Cell& cell = s.At(row, c);
-    if (cell.byte != static_cast<std::uint8_t>(text[i]) ||
-        cell.foreground != fg || cell.background != bg) {
-      return ::testing::AssertionFailure()
-             << "(" << row << ", " << c << ") holds byte " << int{cell.byte}
-             << " in " << int{cell.foreground} << "/" << int{cell.background}
-             << ", expected byte " << int{static_cast<std::uint8_t>(text[i])}
-             << " in " << fg << "/" << bg;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-std::string Fill(int n) {
-  return std::string(static_cast<std::size_t>(n), '\xB1');
-}
+struct AccessScreen : ::testing::Test, testing::BoardSession<> {};
 
 TEST_F(AccessScreen, LayoutAsDrawn) {
   screen.Type(keys::kEsc);

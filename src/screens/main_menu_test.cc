@@ -9,13 +9,13 @@
 #include "app/banner.h"
 #include "app/stops.h"
 #include "console/screen_buffer.h"
-#include "platform/clock.h"
-#include "platform/environment.h"
-#include "platform/files.h"
-#include "support/temp_dir.h"
+#include "support/board_session.h"
+#include "support/screen_checks.h"
 
 namespace vexo {
 namespace {
+
+using testing::HasText;
 
 // Counts the screen clearings, to show what the menu redraws.
 class CountingScreen : public ScreenBuffer {
@@ -27,19 +27,13 @@ class CountingScreen : public ScreenBuffer {
   int clears = 0;
 };
 
-struct MainMenu : ::testing::Test {
+struct MainMenu : ::testing::Test, testing::BoardSession<CountingScreen> {
   MainMenu() {
     // Configuration mode without VEXO.CFG: the start values.
     SetToggleDefaults(session.config);
-    session.log.Open(files, clock, "VEXO.LOG");
+    OpenLog();
     screen.clears = 0;
   }
-  testing::TempDir dir;
-  MapEnvironment env;
-  FileSystem files{env, dir.path()};
-  FixedClock clock{{1994, 3, 7, 10, 15, 29, 0}};
-  CountingScreen screen;
-  Session session{files, env, clock, screen};
 
   // The activity log holds exactly these messages, each on a line of its
   // own; "" stands for the empty line.
@@ -55,23 +49,6 @@ struct MainMenu : ::testing::Test {
 
 constexpr std::string_view kClosing[] = {
     " [VEXO]: Exit to DOS", " [VEXO]: Vexo v4.10 - Logfile Closed", ""};
-
-::testing::AssertionResult HasText(const ScreenBuffer& s, int row, int column,
-                                   std::string_view text, int fg, int bg) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int c = column + static_cast<int>(i);
-    const Cell& cell = s.At(row, c);
-    if (cell.byte != static_cast<std::uint8_t>(text[i]) ||
-        cell.foreground != fg || cell.background != bg) {
-      return ::testing::AssertionFailure()
-             << "(" << row << ", " << c << ") holds byte " << int{cell.byte}
-             << " in " << int{cell.foreground} << "/" << int{cell.background}
-             << ", expected byte " << int{static_cast<std::uint8_t>(text[i])}
-             << " in " << fg << "/" << bg;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
 
 void ExpectExitBanner(const ScreenBuffer& screen) {
   const std::string_view lines[] = {

@@ -6,23 +6,18 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
-#include "platform/clock.h"
-#include "platform/environment.h"
-#include "platform/files.h"
 #include "screens/field_kit.h"
-#include "support/temp_dir.h"
+#include "support/board_session.h"
+#include "support/screen_checks.h"
 
 namespace vexo {
 namespace {
 
-struct TogglesScreen : ::testing::Test {
+using testing::HasText;
+using testing::RecordingScreen;
+
+struct TogglesScreen : ::testing::Test, testing::BoardSession<> {
   TogglesScreen() { SetToggleDefaults(session.config); }
-  testing::TempDir dir;
-  MapEnvironment env;
-  FileSystem files{env, dir.path()};
-  FixedClock clock{{1994, 3, 7, 10, 15, 29, 0}};
-  ScreenBuffer screen;
-  Session session{files, env, clock, screen};
 
   // Runs the screen over `keys`, then Esc.
   void Run(std::vector<Key> keys) {
@@ -31,64 +26,6 @@ struct TogglesScreen : ::testing::Test {
     RunTogglesScreen(session);
   }
 };
-
-// Records the texts written, with a "|key|" mark at each key wait, to show
-// how little a keystroke sends to the terminal.
-class RecordingScreen : public ScreenBuffer {
- public:
-  void Write(std::string_view text) override {
-    if (!in_line_) writes.emplace_back(text);
-    ScreenBuffer::Write(text);
-  }
-  void WriteLine(std::string_view text) override {
-    writes.push_back(std::string(text) + "\n");
-    in_line_ = true;
-    ScreenBuffer::WriteLine(text);
-    in_line_ = false;
-  }
-  void ClearScreen() override {
-    writes.emplace_back("|clear|");
-    ScreenBuffer::ClearScreen();
-  }
-  Key WaitKey() override {
-    writes.emplace_back("|key|");
-    return ScreenBuffer::WaitKey();
-  }
-  // What was written between the last two key waits.
-  std::vector<std::string> AfterKey(int n) const {
-    std::vector<std::string> out;
-    int seen = 0;
-    for (const std::string& w : writes) {
-      if (w == "|key|") {
-        ++seen;
-        continue;
-      }
-      if (seen == n) out.push_back(w);
-    }
-    return out;
-  }
-  std::vector<std::string> writes;
-
- private:
-  bool in_line_ = false;
-};
-
-::testing::AssertionResult HasText(const ScreenBuffer& s, int row, int column,
-                                   std::string_view text, int fg, int bg) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int c = column + static_cast<int>(i);
-    const Cell& cell = s.At(row, c);
-    if (cell.byte != static_cast<std::uint8_t>(text[i]) ||
-        cell.foreground != fg || cell.background != bg) {
-      return ::testing::AssertionFailure()
-             << "(" << row << ", " << c << ") holds byte " << int{cell.byte}
-             << " in " << int{cell.foreground} << "/" << int{cell.background}
-             << ", expected byte " << int{static_cast<std::uint8_t>(text[i])}
-             << " in " << fg << "/" << bg;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
 
 // The value area of toggle `i`: 23 columns from column 43.
 std::string ValueArea(const ScreenBuffer& s, int i) {

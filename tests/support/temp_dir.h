@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexo::testing {
 
@@ -28,6 +29,8 @@ class TempDir {
 
 // `lines` joined, each followed by CR LF, as the boards write text files.
 std::string CrLf(std::initializer_list<std::string_view> lines);
+// The lines of `text`, each ended by CR LF (the last one may lack it).
+std::vector<std::string> SplitCrLf(const std::string& text);
 
 // The whole host file; empty when it does not exist.
 std::string ReadHostFile(const std::string& path);

@@ -1,0 +1,74 @@
+#include "support/screen_checks.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vexo::testing {
+
+::testing::AssertionResult HasText(const ScreenBuffer& s, int row, int column,
+                                   std::string_view text, int fg, int bg) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int c = column + static_cast<int>(i);
+    const Cell& cell = s.At(row, c);
+    if (cell.byte != static_cast<std::uint8_t>(text[i]) ||
+        cell.foreground != fg || cell.background != bg) {
+      return ::testing::AssertionFailure()
+             << "(" << row << ", " << c << ") holds byte " << int{cell.byte}
+             << " in " << int{cell.foreground} << "/" << int{cell.background}
+             << ", expected byte " << int{static_cast<std::uint8_t>(text[i])}
+             << " in " << fg << "/" << bg;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string Fill(int n) {
+  return std::string(static_cast<std::size_t>(n), '\xB1');
+}
+
+std::vector<std::string> ScreenLines(const ScreenBuffer& s) {
+  std::vector<std::string> out;
+  for (int row = 1; row <= s.last_row_used(); ++row) {
+    std::string text = s.RowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    out.push_back(text);
+  }
+  return out;
+}
+
+void RecordingScreen::Write(std::string_view text) {
+  if (!in_line_) writes.emplace_back(text);
+  ScreenBuffer::Write(text);
+}
+
+void RecordingScreen::WriteLine(std::string_view text) {
+  writes.push_back(std::string(text) + "\n");
+  in_line_ = true;
+  ScreenBuffer::WriteLine(text);
+  in_line_ = false;
+}
+
+void RecordingScreen::ClearScreen() {
+  writes.emplace_back("|clear|");
+  ScreenBuffer::ClearScreen();
+}
+
+Key RecordingScreen::WaitKey() {
+  writes.emplace_back("|key|");
+  return ScreenBuffer::WaitKey();
+}
+
+std::vector<std::string> RecordingScreen::AfterKey(int n) const {
+  std::vector<std::string> out;
+  int seen = 0;
+  for (const std::string& w : writes) {
+    if (w == "|key|") {
+      ++seen;
+      continue;
+    }
+    if (seen == n) out.push_back(w);
+  }
+  return out;
+}
+
+}  // namespace vexo::testing

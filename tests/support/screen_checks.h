@@ -1,0 +1,44 @@
+// tests/support/screen_checks.h: checks of what a screen shows on the
+// in-memory ScreenBuffer.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/screen_buffer.h"
+
+namespace vexo::testing {
+
+// The cells from (`row`, `column`) on hold the bytes of `text`, each in
+// foreground `fg` on background `bg`; a failure names the first cell that
+// differs.
+::testing::AssertionResult HasText(const ScreenBuffer& s, int row, int column,
+                                   std::string_view text, int fg, int bg);
+
+// `n` fill bytes, as an empty field shows them.
+std::string Fill(int n);
+
+// The rows written, from the first to the last used, without trailing
+// blanks.
+std::vector<std::string> ScreenLines(const ScreenBuffer& s);
+
+// Records the texts written, with a "|key|" mark at each key wait, to show
+// how little a keystroke sends to the terminal.
+class RecordingScreen : public ScreenBuffer {
+ public:
+  void Write(std::string_view text) override;
+  void WriteLine(std::string_view text) override;
+  void ClearScreen() override;
+  Key WaitKey() override;
+  // What was written between key wait `n` and the next one.
+  std::vector<std::string> AfterKey(int n) const;
+
+  std::vector<std::string> writes;
+
+ private:
+  bool in_line_ = false;
+};
+
+}  // namespace vexo::testing
