@@ -2,42 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/config_io.h"
 #include "app/stops.h"
 #include "console/screen_buffer.h"
+#include "support/board_session.h"
+#include "support/samples.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
 namespace {
 
 using testing::CrLf;
-using testing::ReadHostFile;
-using testing::TempDir;
+using testing::SplitCrLf;
 using Lines = std::vector<std::string>;
 
 constexpr std::int16_t kYes = 1, kNo = 2, kCbv = 3;
 
 // A board file as the board packages write it (src/run/testdata/boards).
 std::string Sample(std::string_view name) {
-  const char* source = std::getenv("VEXO_SOURCE");
-  if (source == nullptr) return {};
-  return ReadHostFile(std::string(source) + "/src/run/testdata/boards/" +
-                      std::string(name));
-}
-
-Lines SplitCrLf(const std::string& text) {
-  Lines lines;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
+  return testing::Sample("boards/" + std::string(name));
 }
 
 // A logon line with the caller-ID text after "Number: " at column 61, as
@@ -63,14 +49,14 @@ const std::string kMessageInput = CrLf({
 
 // The board of one node: VEXO and its lists in C:\RG\VEXO\, the board's
 // directories beside it, drive C being the temporary directory.
-class Board {
+class Board : public testing::BoardSession<> {
  public:
-  Board() {
-    env_.Set("VEXO_DRIVE_C", dir_.path());
+  Board() : BoardSession({1999, 3, 18, 21, 5, 30, 0}) {
+    env.Set("VEXO_DRIVE_C", dir.path());
     for (auto d : {"RG/VEXO", "RG/DATA", "RG/MISC", "RG/MENU", "RG/DOOR"}) {
-      dir_.MakeDir(d);
+      dir.MakeDir(d);
     }
-    session_.config_dir = "C:\\RG\\VEXO\\";
+    session.config_dir = "C:\\RG\\VEXO\\";
     ConfigRecord& c = config_;
     SetToggleDefaults(c);
     c.AreaCode = "604";
@@ -91,55 +77,39 @@ class Board {
     c.ValidatedSubscription = "B";
     c.AutoValidationPassword = "OPENUP";
     c.At(Toggle::VerifyNumber) = kYes;
-    dir_.Write("RG/VEXO/VEXO.DDF", CrLf({"03-18-1999"}));
-    dir_.Write("RG/VEXO/VEXO.MSG", kMessageInput);
-    dir_.Write("RG/DOOR/DOOR.SYS", Sample("door_sys.gap"));
-    dir_.Write("RG/DATA/SYSOP.LOG", Sample("sysop_y2k.log"));
+    dir.Write("RG/VEXO/VEXO.DDF", CrLf({"03-18-1999"}));
+    dir.Write("RG/VEXO/VEXO.MSG", kMessageInput);
+    dir.Write("RG/DOOR/DOOR.SYS", Sample("door_sys.gap"));
+    dir.Write("RG/DATA/SYSOP.LOG", Sample("sysop_y2k.log"));
   }
 
   // Saves the configuration, loads it as a run does and runs the caller
   // identification.
   int RunOnce() {
-    dir_.Write("RG/VEXO/VEXO.CFG", EncodeConfig(config_));
-    session_.log.Open(files_, clock_, "C:\\RG\\VEXO\\VEXO.LOG");
-    EXPECT_TRUE(LoadConfigForRun(session_));
-    return RunCallerIdentification(session_);
+    dir.Write("RG/VEXO/VEXO.CFG", EncodeConfig(config_));
+    session.log.Open(files, clock, "C:\\RG\\VEXO\\VEXO.LOG");
+    EXPECT_TRUE(LoadConfigForRun(session));
+    return RunCallerIdentification(session);
   }
   // Run, expecting a fatal stop.
   FatalStop Stop() {
     try {
       RunOnce();
     } catch (const FatalStop& stop) {
-      session_.log.Close();
+      session.log.Close();
       return stop;
     }
     ADD_FAILURE() << "no fatal stop";
     return {};
   }
 
-  std::string Log() const { return dir_.Read("RG/VEXO/VEXO.LOG"); }
-  Lines Menu() const { return SplitCrLf(dir_.Read("RG/MENU/VEXOMENU.MNU")); }
-  Lines Display() const { return SplitCrLf(dir_.Read("RG/MISC/VEXOOUT.ASC")); }
-  Lines ScreenLines() const {
-    Lines out;
-    for (int row = 1; row <= screen_.last_row_used(); ++row) {
-      std::string text = screen_.RowText(row);
-      text.erase(text.find_last_not_of(' ') + 1);
-      out.push_back(text);
-    }
-    return out;
-  }
+  std::string Log() const { return dir.Read("RG/VEXO/VEXO.LOG"); }
+  Lines Menu() const { return SplitCrLf(dir.Read("RG/MENU/VEXOMENU.MNU")); }
+  Lines Display() const { return SplitCrLf(dir.Read("RG/MISC/VEXOOUT.ASC")); }
   void LeaveEarlierFiles() const {
-    dir_.Write("RG/MENU/VEXOMENU.MNU", "earlier caller's menu\r\n");
-    dir_.Write("RG/MISC/VXPWD.ASC", "earlier password\r\n");
+    dir.Write("RG/MENU/VEXOMENU.MNU", "earlier caller's menu\r\n");
+    dir.Write("RG/MISC/VXPWD.ASC", "earlier password\r\n");
   }
-
-  TempDir dir_;
-  MapEnvironment env_;
-  FileSystem files_{env_, dir_.path()};
-  FixedClock clock_{{1999, 3, 18, 21, 5, 30, 0}};
-  ScreenBuffer screen_;
-  Session session_{files_, env_, clock_, screen_};
   ConfigRecord config_;
 };
 
@@ -148,8 +118,8 @@ class CallerRunTest : public ::testing::Test, public Board {};
 TEST_F(CallerRunTest, AVerifiedCallerIsValidated) {
   config_.At(Toggle::CheckOutOfArea) = kYes;
   config_.At(Toggle::UseIgnoreList) = kYes;
-  dir_.Write("RG/VEXO/VEXO.OOA", CrLf({"; local exchanges", "550-559"}));
-  dir_.Write("RG/VEXO/VEXO.IGN", CrLf({"604-555-0000", "END_OF_LIST"}));
+  dir.Write("RG/VEXO/VEXO.OOA", CrLf({"; local exchanges", "550-559"}));
+  dir.Write("RG/VEXO/VEXO.IGN", CrLf({"604-555-0000", "END_OF_LIST"}));
   EXPECT_EQ(RunOnce(), 0);
 
   const std::string prefix = "21:05:30 | 03-18-1999 [VEXO]: ";
@@ -195,9 +165,9 @@ TEST_F(CallerRunTest, AVerifiedCallerIsValidated) {
   Lines menu = Menu();
   ASSERT_EQ(menu.size(), 43u);
   EXPECT_EQ(menu[34], "OPENUP;B");
-  EXPECT_EQ(dir_.Read("RG/MISC/VXPWD.ASC"), CrLf({"Your password: OPENUP"}));
+  EXPECT_EQ(dir.Read("RG/MISC/VXPWD.ASC"), CrLf({"Your password: OPENUP"}));
   // The run changes no stored setting.
-  EXPECT_EQ(dir_.Read("RG/VEXO/VEXO.CFG"), EncodeConfig(config_));
+  EXPECT_EQ(dir.Read("RG/VEXO/VEXO.CFG"), EncodeConfig(config_));
 }
 
 TEST_F(CallerRunTest, EachDropFileTypeFindsTheSameCaller) {
@@ -208,7 +178,7 @@ TEST_F(CallerRunTest, EachDropFileTypeFindsTheSameCaller) {
                {5, "SFDOORS.DAT", "sfdoors.dat"},
                {6, "CALLINFO.BBS", "callinfo.bbs"}};
   for (const auto& c : cases) {
-    dir_.Write("RG/DOOR/" + std::string(c.file), Sample(c.sample));
+    dir.Write("RG/DOOR/" + std::string(c.file), Sample(c.sample));
     config_.At(Toggle::DropFileType) = c.type;
     EXPECT_EQ(RunOnce(), 0) << c.file;
     EXPECT_EQ(Display()[8], "  Welcome JOHN SMITH from 604-555-1234 on node 1.")
@@ -221,9 +191,9 @@ TEST_F(CallerRunTest, MultiTaskingReadsTheNodeLog) {
   config_.At(Toggle::MultiTasking) = kYes;
   std::string drop = Sample("door_sys.gap");
   drop.replace(drop.find("\r\n1\r\n", 12), 5, "\r\n2\r\n");  // node 2
-  dir_.Write("RG/DOOR/DOOR.SYS", drop);
-  dir_.Write("RG/TEMP2/TEMPLOG.2", Sample("templog.2"));
-  dir_.Write("RG/DATA/SYSOP.LOG", CrLf({LogonLine("P")}));
+  dir.Write("RG/DOOR/DOOR.SYS", drop);
+  dir.Write("RG/TEMP2/TEMPLOG.2", Sample("templog.2"));
+  dir.Write("RG/DATA/SYSOP.LOG", CrLf({LogonLine("P")}));
   EXPECT_EQ(RunOnce(), 0);
   EXPECT_NE(Log().find("Caller was identified as 604-555-1234"),
             std::string::npos);
@@ -249,7 +219,7 @@ TEST_F(CallerRunTest, TheMessageTypeDecidesTheMenu) {
                                  ? "^3Logon node 1^5 [8:15 AM  Thu Mar 18, "
                                    "1999]^4 (Keyboard)"
                                  : LogonLine(c.caller_id);
-    dir_.Write("RG/DATA/SYSOP.LOG", CrLf({line, "^31238^4 -- ^0x"}));
+    dir.Write("RG/DATA/SYSOP.LOG", CrLf({line, "^31238^4 -- ^0x"}));
     EXPECT_EQ(RunOnce(), 0) << c.name;
     Lines menu = Menu();
     ASSERT_EQ(menu.size(), c.menu_lines) << c.name;
@@ -259,12 +229,12 @@ TEST_F(CallerRunTest, TheMessageTypeDecidesTheMenu) {
 
 TEST_F(CallerRunTest, NoSectionLeavesNoMenuOfAnEarlierCaller) {
   LeaveEarlierFiles();
-  dir_.Write("RG/VEXO/VEXO.MSG",
-             CrLf({"MESSAGE AVOID_PVT", "x", "END MESSAGE"}));
+  dir.Write("RG/VEXO/VEXO.MSG",
+            CrLf({"MESSAGE AVOID_PVT", "x", "END MESSAGE"}));
   EXPECT_EQ(RunOnce(), 0);
   EXPECT_EQ(Display().size(), 12u);
-  EXPECT_FALSE(dir_.Exists("RG/MENU/VEXOMENU.MNU"));
-  EXPECT_FALSE(dir_.Exists("RG/MISC/VXPWD.ASC"));
+  EXPECT_FALSE(dir.Exists("RG/MENU/VEXOMENU.MNU"));
+  EXPECT_FALSE(dir.Exists("RG/MISC/VXPWD.ASC"));
   Lines log = SplitCrLf(Log());
   ASSERT_GE(log.size(), 4u);
   EXPECT_EQ(log[log.size() - 4].substr(21), " [VEXO]: Creating output files");
@@ -275,13 +245,13 @@ TEST_F(CallerRunTest, NoSectionLeavesNoMenuOfAnEarlierCaller) {
 TEST_F(CallerRunTest, NoClassLeavesNoMenuOfAnEarlierCaller) {
   LeaveEarlierFiles();
   config_.At(Toggle::VerifyNumber) = kNo;
-  dir_.Write("RG/DATA/SYSOP.LOG", CrLf({"no caller-ID line at all"}));
+  dir.Write("RG/DATA/SYSOP.LOG", CrLf({"no caller-ID line at all"}));
   EXPECT_EQ(RunOnce(), 0);
   EXPECT_NE(Log().find("Caller was identified as 604--\r\n"),
             std::string::npos);
   EXPECT_EQ(Display().size(), 13u);
-  EXPECT_FALSE(dir_.Exists("RG/MENU/VEXOMENU.MNU"));
-  EXPECT_FALSE(dir_.Exists("RG/MISC/VXPWD.ASC"));
+  EXPECT_FALSE(dir.Exists("RG/MENU/VEXOMENU.MNU"));
+  EXPECT_FALSE(dir.Exists("RG/MISC/VXPWD.ASC"));
   Lines log = SplitCrLf(Log());
   EXPECT_EQ(log[log.size() - 4].substr(21), " [VEXO]: Creating output menus");
 }
@@ -304,13 +274,13 @@ TEST_F(CallerRunTest, FatalStopsEndTheBlockWithoutClosingLines) {
        Unit::MessageInput},
       {"section without an end",
        [](Board& t) {
-         t.dir_.Write("RG/VEXO/VEXO.MSG", CrLf({"MESSAGE AVOID_NONE", "x"}));
+         t.dir.Write("RG/VEXO/VEXO.MSG", CrLf({"MESSAGE AVOID_NONE", "x"}));
        },
        "Input past end of file", Unit::MessageInput},
       {"no AUTOPWD section",
        [](Board& t) {
-         t.dir_.Write("RG/VEXO/VEXO.MSG",
-                      CrLf({"MESSAGE AVOID_NONE", "x", "END MESSAGE"}));
+         t.dir.Write("RG/VEXO/VEXO.MSG",
+                     CrLf({"MESSAGE AVOID_NONE", "x", "END MESSAGE"}));
        },
        "Input past end of file", Unit::MessageInput},
       {"missing misc directory",

@@ -9,20 +9,16 @@
 
 #include "app/stops.h"
 #include "console/screen_buffer.h"
+#include "support/board_session.h"
+#include "support/samples.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
 namespace {
 
 using testing::CrLf;
-using testing::ReadHostFile;
+using testing::Sample;
 using testing::TempDir;
-
-std::string Sample(std::string_view name) {
-  std::string here = __FILE__;
-  return ReadHostFile(here.substr(0, here.rfind('/')) + "/testdata/" +
-                      std::string(name));
-}
 
 // A line with `mark` starting at character position `p`, then `tail`.
 std::string At(std::size_t p, std::string_view mark,
@@ -33,35 +29,11 @@ std::string At(std::size_t p, std::string_view mark,
   return line;
 }
 
-struct Board {
-  TempDir dir;
-  MapEnvironment env;
-  FileSystem files{env, dir.path()};
-  FixedClock clock{{1999, 3, 18, 21, 5, 0, 0}};
-  ScreenBuffer screen;
-  Session session{files, env, clock, screen};
-
-  Board() {
+// A board on the evening of the sample calls, with VEXO.LOG open.
+struct Board : testing::BoardSession<> {
+  Board() : BoardSession(testing::kCallEvening) {
     SetToggleDefaults(session.config);
-    session.log.Open(files, clock, "VEXO.LOG");
-  }
-  std::vector<std::string> LogMessages() const {
-    std::vector<std::string> out;
-    std::string text = dir.Read("VEXO.LOG");
-    for (std::size_t at = 0; at < text.size();) {
-      std::size_t end = text.find("\r\n", at);
-      out.push_back(text.substr(at + 21, end - at - 21));
-      at = end + 2;
-    }
-    return out;
-  }
-  std::vector<std::string> ScreenLines() const {
-    std::vector<std::string> out;
-    for (int row = 1; row <= screen.last_row_used(); ++row) {
-      std::string text = screen.RowText(row);
-      out.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
-    }
-    return out;
+    OpenLog();
   }
 };
 

@@ -9,13 +9,13 @@
 
 #include "app/stops.h"
 #include "console/screen_buffer.h"
+#include "support/board_session.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
 namespace {
 
 using testing::CrLf;
-using testing::TempDir;
 
 constexpr std::string_view kToday = "03-18-1999";
 constexpr std::string_view kMaintaining =
@@ -24,32 +24,14 @@ constexpr std::string_view kMaintained = " [VEXO]: Daily maintenance completed";
 
 // A board tree with its configuration directory CFG\ and the activity log
 // open there, on 18 March 1999.
-struct Board {
-  TempDir dir;
-  MapEnvironment env;
-  FileSystem files{env, dir.path()};
-  FixedClock clock{{1999, 3, 18, 21, 5, 0, 0}};
-  ScreenBuffer screen;
-  Session session{files, env, clock, screen};
-
-  Board() {
+struct Board : testing::BoardSession<> {
+  Board() : BoardSession(testing::kCallEvening) {
     dir.MakeDir("CFG");
     session.config_dir = "CFG\\";
     SetToggleDefaults(session.config);
     session.config.SysopLogPath = "LOGS\\";
     session.config.MainPath = "RG\\";
-    session.log.Open(files, clock, "CFG\\VEXO.LOG");
-  }
-  // The messages of the log lines, without time and date.
-  std::vector<std::string> LogMessages() const {
-    std::vector<std::string> out;
-    std::string text = dir.Read("CFG/VEXO.LOG");
-    for (std::size_t at = 0; at < text.size();) {
-      std::size_t end = text.find("\r\n", at);
-      out.push_back(text.substr(at + 21, end - at - 21));
-      at = end + 2;
-    }
-    return out;
+    OpenLog("CFG/VEXO.LOG");
   }
 };
 

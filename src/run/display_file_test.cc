@@ -2,87 +2,51 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/stops.h"
 #include "console/screen_buffer.h"
+#include "support/board_session.h"
+#include "support/samples.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
 namespace {
 
 using testing::CrLf;
-using testing::ReadHostFile;
-using testing::TempDir;
-
-// The expected bytes of src/run/testdata/golden/`name`. With
-// VEXO_UPDATE_GOLDEN=1 in the environment the file is written from
-// `actual` first, for a developer who changed the format on purpose.
-std::string Golden(std::string_view name, const std::string& actual) {
-  const char* source = std::getenv("VEXO_SOURCE");
-  if (source == nullptr) return "VEXO_SOURCE is not set";
-  std::string path =
-      std::string(source) + "/src/run/testdata/golden/" + std::string(name);
-  if (const char* update = std::getenv("VEXO_UPDATE_GOLDEN");
-      update != nullptr && std::string_view(update) == "1") {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f != nullptr) {
-      std::fwrite(actual.data(), 1, actual.size(), f);
-      std::fclose(f);
-    }
-  }
-  return ReadHostFile(path);
-}
-
-std::vector<std::string> SplitCrLf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
+using testing::Golden;
+using testing::SplitCrLf;
 
 const CallerId kCaller{"6045551234", "604-555-1234"};
 const DropFileValues kDrop{"JOHN SMITH", "604-555-1234", "1", "555"};
 
-class DisplayFileTest : public ::testing::Test {
+class DisplayFileTest : public ::testing::Test, public testing::BoardSession<> {
  protected:
-  DisplayFileTest() {
-    dir_.MakeDir("CFG");
-    dir_.MakeDir("RG/MISC");
-    session_.config_dir = "CFG\\";
-    SetToggleDefaults(session_.config);
-    session_.config.MiscPath = "RG\\MISC\\";
-    session_.config.MessageInputName = "VEXO";
-    session_.config.MessageOutputName = "VEXOOUT";
-    session_.config.AutoValidationPassword = "OPENUP";
-    session_.log.Open(files_, clock_, "CFG\\VEXO.LOG");
+  DisplayFileTest() : BoardSession({1994, 3, 7, 10, 15, 29, 50}) {
+    dir.MakeDir("CFG");
+    dir.MakeDir("RG/MISC");
+    session.config_dir = "CFG\\";
+    SetToggleDefaults(session.config);
+    session.config.MiscPath = "RG\\MISC\\";
+    session.config.MessageInputName = "VEXO";
+    session.config.MessageOutputName = "VEXOOUT";
+    session.config.AutoValidationPassword = "OPENUP";
+    OpenLog("CFG/VEXO.LOG");
   }
 
   bool Write(std::string_view msg,
              std::string_view type = "MESSAGE AVOID_NONE") {
-    dir_.Write("CFG/VEXO.MSG", msg);
-    return WriteDisplayFile(session_, type, kCaller, kDrop);
+    dir.Write("CFG/VEXO.MSG", msg);
+    return WriteDisplayFile(session, type, kCaller, kDrop);
   }
-  std::string Display() const { return dir_.Read("RG/MISC/VEXOOUT.ASC"); }
+  std::string Display() const { return dir.Read("RG/MISC/VEXOOUT.ASC"); }
   // The lines between the head (8 lines) and the closing lines (4).
   std::vector<std::string> Body() const {
     auto lines = SplitCrLf(Display());
     if (lines.size() < 12) return {"short file"};
     return {lines.begin() + 8, lines.end() - 4};
   }
-
-  TempDir dir_;
-  MapEnvironment env_;
-  FileSystem files_{env_, dir_.path()};
-  FixedClock clock_{{1994, 3, 7, 10, 15, 29, 50}};
-  ScreenBuffer screen_;
-  Session session_{files_, env_, clock_, screen_};
 };
 
 TEST(FrameLines, BytesOfTheBoardsBox) {
@@ -159,9 +123,9 @@ TEST_F(DisplayFileTest, NoSectionGivesHeadAndClosingLinesOnly) {
 
 TEST_F(DisplayFileTest, LogsAndShowsCreatingOutputFiles) {
   (void)Write("");
-  std::string log = dir_.Read("CFG/VEXO.LOG");
+  std::string log = dir.Read("CFG/VEXO.LOG");
   EXPECT_EQ(log, "10:15:30 | 03-07-1994 [VEXO]: Creating output files\r\n");
-  EXPECT_EQ(screen_.RowText(1).substr(0, 29), "-=[ Creating output files ]=-");
+  EXPECT_EQ(screen.RowText(1).substr(0, 29), "-=[ Creating output files ]=-");
 }
 
 TEST_F(DisplayFileTest, SectionWithoutEndStopsWithWhatWasWritten) {
@@ -192,17 +156,17 @@ TEST_F(DisplayFileTest, MissingFilesAndDirectoriesAreFatalStops) {
        Unit::DisplayFile},
   };
   for (const auto& c : cases) {
-    session_.config.MiscPath = c.misc_path;
-    session_.config.MessageInputName = c.message_file ? "VEXO" : "NONE";
-    dir_.Write("CFG/VEXO.MSG", CrLf({"MESSAGE AVOID_NONE", "END MESSAGE"}));
+    session.config.MiscPath = c.misc_path;
+    session.config.MessageInputName = c.message_file ? "VEXO" : "NONE";
+    dir.Write("CFG/VEXO.MSG", CrLf({"MESSAGE AVOID_NONE", "END MESSAGE"}));
     try {
-      (void)WriteDisplayFile(session_, "MESSAGE AVOID_NONE", kCaller, kDrop);
+      (void)WriteDisplayFile(session, "MESSAGE AVOID_NONE", kCaller, kDrop);
       ADD_FAILURE() << "no fatal stop: " << c.name;
     } catch (const FatalStop& stop) {
       EXPECT_EQ(stop.failure.Description(), c.description) << c.name;
       EXPECT_EQ(stop.unit, c.unit) << c.name;
     }
-    EXPECT_FALSE(dir_.Exists("RG/MISC/VEXOOUT.ASC")) << c.name;
+    EXPECT_FALSE(dir.Exists("RG/MISC/VEXOOUT.ASC")) << c.name;
   }
 }
 

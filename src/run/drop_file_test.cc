@@ -7,36 +7,24 @@
 
 #include "app/stops.h"
 #include "console/screen_buffer.h"
+#include "support/board_session.h"
+#include "support/samples.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
 namespace {
 
 using testing::CrLf;
-using testing::ReadHostFile;
-using testing::TempDir;
-
-std::string Sample(std::string_view name) {
-  std::string here = __FILE__;
-  return ReadHostFile(here.substr(0, here.rfind('/')) + "/testdata/" +
-                      std::string(name));
-}
+using testing::Sample;
 
 // A board whose drop files live in DOORS\.
-struct Board {
-  TempDir dir;
-  MapEnvironment env;
-  FileSystem files{env, dir.path()};
-  FixedClock clock{{1999, 3, 18, 21, 5, 0, 0}};
-  ScreenBuffer screen;
-  Session session{files, env, clock, screen};
-
-  explicit Board(std::int16_t type) {
+struct Board : testing::BoardSession<> {
+  explicit Board(std::int16_t type) : BoardSession(testing::kCallEvening) {
     SetToggleDefaults(session.config);
     session.config.At(Toggle::DropFileType) = type;
     session.config.DropFilePath = "DOORS\\";
     dir.MakeDir("DOORS");
-    session.log.Open(files, clock, "VEXO.LOG");
+    OpenLog();
   }
   std::string Log() const { return dir.Read("VEXO.LOG"); }
 };

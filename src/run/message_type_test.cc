@@ -7,61 +7,31 @@
 
 #include "app/stops.h"
 #include "console/screen_buffer.h"
+#include "support/board_session.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
 namespace {
 
 using testing::CrLf;
-using testing::TempDir;
 using Lines = std::vector<std::string>;
 
 constexpr std::int16_t kYes = 1, kNo = 2, kCbv = 3;
 
 // A board whose configuration directory CFG\ holds the two lists.
-class MessageTypeTest : public ::testing::Test {
+class MessageTypeTest : public ::testing::Test, public testing::BoardSession<> {
  protected:
   MessageTypeTest() {
-    dir_.MakeDir("CFG");
-    session_.config_dir = "CFG\\";
-    SetToggleDefaults(session_.config);
-    session_.config.OutOfAreaListName = "AREAS";
-    session_.config.IgnoreListName = "FRIENDS";
-    session_.log.Open(files_, clock_, "CFG\\VEXO.LOG");
+    dir.MakeDir("CFG");
+    session.config_dir = "CFG\\";
+    SetToggleDefaults(session.config);
+    session.config.OutOfAreaListName = "AREAS";
+    session.config.IgnoreListName = "FRIENDS";
+    OpenLog("CFG/VEXO.LOG");
   }
 
-  void Set(Toggle t, std::int16_t v) { session_.config.At(t) = v; }
-  std::int16_t Get(Toggle t) const { return session_.config.At(t); }
-
-  // The messages of the log lines, without time and date.
-  Lines LogMessages() const {
-    Lines out;
-    std::string text = dir_.Read("CFG/VEXO.LOG");
-    for (std::size_t at = 0; at < text.size();) {
-      std::size_t end = text.find("\r\n", at);
-      out.push_back(text.substr(at + 21, end - at - 21));
-      at = end + 2;
-    }
-    return out;
-  }
-
-  // The screen rows written, without trailing blanks.
-  Lines ScreenLines() const {
-    Lines out;
-    for (int row = 1; row <= screen_.last_row_used(); ++row) {
-      std::string text = screen_.RowText(row);
-      text.erase(text.find_last_not_of(' ') + 1);
-      out.push_back(text);
-    }
-    return out;
-  }
-
-  TempDir dir_;
-  MapEnvironment env_;
-  FileSystem files_{env_, dir_.path()};
-  FixedClock clock_{{1994, 3, 7, 10, 15, 29, 0}};
-  ScreenBuffer screen_;
-  Session session_{files_, env_, clock_, screen_};
+  void Set(Toggle t, std::int16_t v) { session.config.At(t) = v; }
+  std::int16_t Get(Toggle t) const { return session.config.At(t); }
 };
 
 const CallerId kNormal{"6045551234", "604-555-1234"};
@@ -115,7 +85,7 @@ TEST_F(MessageTypeTest, OutcomeTable) {
     Set(Toggle::VerifyNumber, c.verify);
     DropFileValues drop;
     drop.door_phone = c.door_phone;
-    EXPECT_EQ(SelectMessageType(session_, c.caller, drop), c.type) << c.name;
+    EXPECT_EQ(SelectMessageType(session, c.caller, drop), c.type) << c.name;
     EXPECT_EQ(Get(Toggle::AcceptNormal), c.normal_after) << c.name;
     EXPECT_EQ(Get(Toggle::AcceptPrivate), c.private_after) << c.name;
     EXPECT_EQ(Get(Toggle::AcceptOutOfArea), c.ooa_after) << c.name;
@@ -127,15 +97,15 @@ TEST_F(MessageTypeTest, LocalLogonReadsNoListAndLogsNothing) {
   Set(Toggle::UseIgnoreList, kYes);  // neither list exists
   Set(Toggle::VerifyNumber, kYes);
   Set(Toggle::AcceptNormal, kNo);
-  EXPECT_EQ(SelectMessageType(session_, {"Local", "Local"}, {}), kAvoidNone);
+  EXPECT_EQ(SelectMessageType(session, {"Local", "Local"}, {}), kAvoidNone);
   EXPECT_EQ(Get(Toggle::AcceptNormal), kNo);
   EXPECT_EQ(LogMessages(), Lines{});
   EXPECT_EQ(ScreenLines(), Lines{});
 }
 
 TEST_F(MessageTypeTest, OutOfAreaListDecidesOnlyForOutOfAreaCallers) {
-  dir_.Write("CFG/AREAS.OOA", CrLf({"; exchanges we call back", "929-935",
-                                    "END_OF_LIST", "555"}));
+  dir.Write("CFG/AREAS.OOA", CrLf({"; exchanges we call back", "929-935",
+                                   "END_OF_LIST", "555"}));
   Set(Toggle::CheckOutOfArea, kYes);
   const struct {
     std::string name;
@@ -154,18 +124,18 @@ TEST_F(MessageTypeTest, OutOfAreaListDecidesOnlyForOutOfAreaCallers) {
     Set(Toggle::AcceptOutOfArea, kYes);
     DropFileValues drop;
     drop.door_exchange = c.exchange;
-    EXPECT_EQ(SelectMessageType(session_, c.caller, drop), c.type) << c.name;
+    EXPECT_EQ(SelectMessageType(session, c.caller, drop), c.type) << c.name;
     EXPECT_EQ(Get(Toggle::AcceptOutOfArea), c.ooa_after) << c.name;
   }
 }
 
 TEST_F(MessageTypeTest, IgnoreListValidatesButKeepsAcceptPrivate) {
-  dir_.Write("CFG/FRIENDS.IGN",
-             CrLf({"604-555-1234", "OUT-OF -AREA", "ITS-PRI-VATE"}));
+  dir.Write("CFG/FRIENDS.IGN",
+            CrLf({"604-555-1234", "OUT-OF -AREA", "ITS-PRI-VATE"}));
   Set(Toggle::UseIgnoreList, kYes);
   Set(Toggle::VerifyNumber, kYes);
   Set(Toggle::CheckOutOfArea, kYes);
-  dir_.Write("CFG/AREAS.OOA", CrLf({"929"}));
+  dir.Write("CFG/AREAS.OOA", CrLf({"929"}));
   const struct {
     std::string name;
     CallerId caller;
@@ -182,7 +152,7 @@ TEST_F(MessageTypeTest, IgnoreListValidatesButKeepsAcceptPrivate) {
     DropFileValues drop;
     drop.door_phone = "604-555-0000";
     drop.door_exchange = "555";
-    EXPECT_EQ(SelectMessageType(session_, c.caller, drop), kIgnore) << c.name;
+    EXPECT_EQ(SelectMessageType(session, c.caller, drop), kIgnore) << c.name;
     EXPECT_EQ(Get(Toggle::AcceptNormal), c.normal_after) << c.name;
     EXPECT_EQ(Get(Toggle::AcceptPrivate), c.private_after) << c.name;
     EXPECT_EQ(Get(Toggle::AcceptOutOfArea), c.ooa_after) << c.name;
@@ -190,14 +160,14 @@ TEST_F(MessageTypeTest, IgnoreListValidatesButKeepsAcceptPrivate) {
 }
 
 TEST_F(MessageTypeTest, LogAndProgressLinesInOrder) {
-  dir_.Write("CFG/AREAS.OOA", CrLf({"555"}));
-  dir_.Write("CFG/FRIENDS.IGN", CrLf({"604-555-1234"}));
+  dir.Write("CFG/AREAS.OOA", CrLf({"555"}));
+  dir.Write("CFG/FRIENDS.IGN", CrLf({"604-555-1234"}));
   Set(Toggle::CheckOutOfArea, kYes);
   Set(Toggle::UseIgnoreList, kYes);
   DropFileValues drop;
   drop.door_phone = "604-555-1234";
   drop.door_exchange = "555";
-  EXPECT_EQ(SelectMessageType(session_, kNormal, drop), kIgnore);
+  EXPECT_EQ(SelectMessageType(session, kNormal, drop), kIgnore);
   EXPECT_EQ(LogMessages(),
             (Lines{" [VEXO]: Searching for Message output type",
                    " [VEXO]: Reading Lists of Out Of Area numbers",
@@ -211,13 +181,13 @@ TEST_F(MessageTypeTest, LogAndProgressLinesInOrder) {
 }
 
 TEST_F(MessageTypeTest, ListsWithoutAMatchAreNoError) {
-  dir_.Write("CFG/AREAS.OOA", CrLf({"929", "; the end"}));
-  dir_.Write("CFG/FRIENDS.IGN", CrLf({"604-555-0000", ";", "  ; more"}));
+  dir.Write("CFG/AREAS.OOA", CrLf({"929", "; the end"}));
+  dir.Write("CFG/FRIENDS.IGN", CrLf({"604-555-0000", ";", "  ; more"}));
   Set(Toggle::CheckOutOfArea, kYes);
   Set(Toggle::UseIgnoreList, kYes);
   DropFileValues drop;
   drop.door_phone = "604-555-1234";
-  EXPECT_EQ(SelectMessageType(session_, kNormal, drop), kAvoidNone);
+  EXPECT_EQ(SelectMessageType(session, kNormal, drop), kAvoidNone);
   EXPECT_EQ(LogMessages(),
             (Lines{" [VEXO]: Searching for Message output type",
                    " [VEXO]: Reading Lists of Out Of Area numbers",
@@ -239,7 +209,7 @@ TEST_F(MessageTypeTest, AMissingListIsAFatalStopAfterItsLines) {
     Set(Toggle::UseIgnoreList, kNo);
     Set(c.toggle, kYes);
     try {
-      (void)SelectMessageType(session_, kNormal, {});
+      (void)SelectMessageType(session, kNormal, {});
       ADD_FAILURE() << "no fatal stop for " << static_cast<int>(c.unit);
     } catch (const FatalStop& stop) {
       EXPECT_EQ(stop.failure.Description(), "File not found");

@@ -2,52 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/stops.h"
 #include "console/screen_buffer.h"
+#include "support/board_session.h"
+#include "support/samples.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
 namespace {
 
 using testing::CrLf;
-using testing::ReadHostFile;
-using testing::TempDir;
+using testing::Golden;
+using testing::SplitCrLf;
 using Lines = std::vector<std::string>;
 
 constexpr std::int16_t kYes = 1, kNo = 2, kCbv = 3;
-
-// The expected bytes of src/run/testdata/golden/`name`; with
-// VEXO_UPDATE_GOLDEN=1 the file is first written from `actual`.
-std::string Golden(std::string_view name, const std::string& actual) {
-  const char* source = std::getenv("VEXO_SOURCE");
-  if (source == nullptr) return "VEXO_SOURCE is not set";
-  std::string path =
-      std::string(source) + "/src/run/testdata/golden/" + std::string(name);
-  if (const char* update = std::getenv("VEXO_UPDATE_GOLDEN");
-      update != nullptr && std::string_view(update) == "1") {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f != nullptr) {
-      std::fwrite(actual.data(), 1, actual.size(), f);
-      std::fclose(f);
-    }
-  }
-  return ReadHostFile(path);
-}
-
-Lines SplitCrLf(const std::string& text) {
-  Lines lines;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
 
 const std::string kMessageInput = CrLf({
     "MESSAGE AVOID_NONE",
@@ -66,15 +38,15 @@ const CallerId kNormal{"6045551234", "604-555-1234"};
 const CallerId kPrivate{"P", "ITS-PRI-VATE"};
 const CallerId kOutOfArea{"O", "OUT-OF -AREA"};
 
-class OutputMenuTest : public ::testing::Test {
+class OutputMenuTest : public ::testing::Test, public testing::BoardSession<> {
  protected:
   OutputMenuTest() {
-    dir_.MakeDir("CFG");
-    dir_.MakeDir("RG/MENUS");
-    dir_.MakeDir("RG/MISC");
-    session_.config_dir = "CFG\\";
-    SetToggleDefaults(session_.config);
-    ConfigRecord& c = session_.config;
+    dir.MakeDir("CFG");
+    dir.MakeDir("RG/MENUS");
+    dir.MakeDir("RG/MISC");
+    session.config_dir = "CFG\\";
+    SetToggleDefaults(session.config);
+    ConfigRecord& c = session.config;
     c.MenuPath = "RG\\MENUS\\";
     c.MiscPath = "RG\\MISC\\";
     c.CbvPath = "C:\\CBV\\";
@@ -87,26 +59,19 @@ class OutputMenuTest : public ::testing::Test {
     c.ValidatedSubscription = "B";
     c.AutoValidationPassword = "OPENUP";
     c.CbvCommandLine = "%1 /N";
-    dir_.Write("CFG/VEXO.MSG", kMessageInput);
-    session_.log.Open(files_, clock_, "CFG\\VEXO.LOG");
+    dir.Write("CFG/VEXO.MSG", kMessageInput);
+    OpenLog("CFG/VEXO.LOG");
   }
 
-  void Set(Toggle t, std::int16_t v) { session_.config.At(t) = v; }
-  std::string Menu() const { return dir_.Read("RG/MENUS/VEXOMENU.MNU"); }
-  std::string Password() const { return dir_.Read("RG/MISC/VXPWD.ASC"); }
-  bool MenuExists() const { return dir_.Exists("RG/MENUS/VEXOMENU.MNU"); }
-  bool PasswordExists() const { return dir_.Exists("RG/MISC/VXPWD.ASC"); }
+  void Set(Toggle t, std::int16_t v) { session.config.At(t) = v; }
+  std::string Menu() const { return dir.Read("RG/MENUS/VEXOMENU.MNU"); }
+  std::string Password() const { return dir.Read("RG/MISC/VXPWD.ASC"); }
+  bool MenuExists() const { return dir.Exists("RG/MENUS/VEXOMENU.MNU"); }
+  bool PasswordExists() const { return dir.Exists("RG/MISC/VXPWD.ASC"); }
   void LeaveEarlierFiles() const {
-    dir_.Write("RG/MENUS/VEXOMENU.MNU", "earlier caller's menu\r\n");
-    dir_.Write("RG/MISC/VXPWD.ASC", "earlier password\r\n");
+    dir.Write("RG/MENUS/VEXOMENU.MNU", "earlier caller's menu\r\n");
+    dir.Write("RG/MISC/VXPWD.ASC", "earlier password\r\n");
   }
-
-  TempDir dir_;
-  MapEnvironment env_;
-  FileSystem files_{env_, dir_.path()};
-  FixedClock clock_{{1994, 3, 7, 10, 15, 29, 0}};
-  ScreenBuffer screen_;
-  Session session_{files_, env_, clock_, screen_};
 };
 
 TEST(CallerClass, FromTheRawCallerIdText) {
@@ -154,7 +119,7 @@ TEST_F(OutputMenuTest, TheThreeVariantsMatchTheirGoldenFiles) {
     LeaveEarlierFiles();
     Set(c.toggle, c.value);
     Set(Toggle::UseValidationCycle, c.cycle);
-    WriteOutputMenu(session_, c.caller);
+    WriteOutputMenu(session, c.caller);
     EXPECT_EQ(Menu(), Golden(c.golden, Menu())) << c.golden;
     EXPECT_EQ(SplitCrLf(Menu()).size(), c.lines) << c.golden;
     EXPECT_EQ(PasswordExists(), c.password) << c.golden;
@@ -162,7 +127,7 @@ TEST_F(OutputMenuTest, TheThreeVariantsMatchTheirGoldenFiles) {
 }
 
 TEST_F(OutputMenuTest, PasswordFileMatchesItsGoldenFile) {
-  WriteOutputMenu(session_, kNormal);
+  WriteOutputMenu(session, kNormal);
   EXPECT_EQ(Password(), Golden("vxpwd.asc", Password()));
   EXPECT_EQ(Password(), CrLf({"Your password is OPENUP, #CALLER#, on #DATE#.",
                               "Keep it safe."}));
@@ -178,7 +143,7 @@ TEST_F(OutputMenuTest, LineCountsByToggleAndCycle) {
   for (const auto& c : cases) {
     Set(Toggle::AcceptNormal, c.value);
     Set(Toggle::UseValidationCycle, c.cycle);
-    WriteOutputMenu(session_, {"Local", "Local"});
+    WriteOutputMenu(session, {"Local", "Local"});
     Lines lines = SplitCrLf(Menu());
     EXPECT_EQ(lines.size(), c.lines)
         << "toggle " << c.value << " cycle " << c.cycle;
@@ -189,9 +154,9 @@ TEST_F(OutputMenuTest, LineCountsByToggleAndCycle) {
 }
 
 TEST_F(OutputMenuTest, RecordArgumentsAsTheBoardReadsThem) {
-  ConfigRecord& c = session_.config;
+  ConfigRecord& c = session.config;
   c.ValidatedSubscription = "";
-  WriteOutputMenu(session_, kNormal);
+  WriteOutputMenu(session, kNormal);
   Lines lines = SplitCrLf(Menu());
   EXPECT_EQ(lines[8], "VEXOMENU");
   EXPECT_EQ(lines[20], "VEXOOUT");  // show the display file by its base name
@@ -200,42 +165,42 @@ TEST_F(OutputMenuTest, RecordArgumentsAsTheBoardReadsThem) {
   Set(Toggle::AcceptNormal, kCbv);
   Set(Toggle::CbvDoorFileType, 10);
   c.CbvCommandLine = "";
-  WriteOutputMenu(session_, kNormal);
+  WriteOutputMenu(session, kNormal);
   lines = SplitCrLf(Menu());
   EXPECT_EQ(lines[32], "S20");
   EXPECT_EQ(lines[33], "D-");
   EXPECT_EQ(lines[34], "C:\\CBV\\CALLBACK.BAT ");
 
   Set(Toggle::CbvDoorFileType, 2);
-  WriteOutputMenu(session_, kNormal);
+  WriteOutputMenu(session, kNormal);
   EXPECT_EQ(SplitCrLf(Menu())[33], "");  // no code for this type
 }
 
 TEST_F(OutputMenuTest, LogsAndShowsCreatingOutputMenus) {
-  WriteOutputMenu(session_, {"", "604--"});
-  EXPECT_EQ(dir_.Read("CFG/VEXO.LOG"),
+  WriteOutputMenu(session, {"", "604--"});
+  EXPECT_EQ(dir.Read("CFG/VEXO.LOG"),
             "10:15:29 | 03-07-1994 [VEXO]: Creating output menus\r\n");
-  EXPECT_EQ(screen_.RowText(1).substr(0, 29), "-=[ Creating output menus ]=-");
+  EXPECT_EQ(screen.RowText(1).substr(0, 29), "-=[ Creating output menus ]=-");
 }
 
 TEST_F(OutputMenuTest, NoClassRemovesAnEarlierCallersFiles) {
   LeaveEarlierFiles();
-  WriteOutputMenu(session_, {"", "604--"});
+  WriteOutputMenu(session, {"", "604--"});
   EXPECT_FALSE(MenuExists());
   EXPECT_FALSE(PasswordExists());
   // Nothing to remove is fine, and so is a directory that is not there.
-  WriteOutputMenu(session_, {"7", "604-7-7"});
-  session_.config.MenuPath = "NONE\\";
-  WriteOutputMenu(session_, {"", "604--"});
-  session_.config.MenuPath = "RG\\MENUS\\";
-  session_.config.OutputMenuName = std::string("A\0B", 3);
-  WriteOutputMenu(session_, {"", "604--"});
+  WriteOutputMenu(session, {"7", "604-7-7"});
+  session.config.MenuPath = "NONE\\";
+  WriteOutputMenu(session, {"", "604--"});
+  session.config.MenuPath = "RG\\MENUS\\";
+  session.config.OutputMenuName = std::string("A\0B", 3);
+  WriteOutputMenu(session, {"", "604--"});
 }
 
 TEST_F(OutputMenuTest, AnEarlierFileThatCannotBeRemovedIsAFatalStop) {
-  dir_.MakeDir("RG/MENUS/VEXOMENU.MNU");  // a directory cannot be deleted
+  dir.MakeDir("RG/MENUS/VEXOMENU.MNU");  // a directory cannot be deleted
   try {
-    RemoveOutputMenu(session_);
+    RemoveOutputMenu(session);
     FAIL() << "no fatal stop";
   } catch (const FatalStop& stop) {
     EXPECT_EQ(stop.unit, Unit::OutputMenu);
@@ -263,8 +228,8 @@ TEST_F(OutputMenuTest, PasswordSectionCases) {
        CrLf({std::string("a\0b", 3)})},
   };
   for (const auto& c : cases) {
-    dir_.Write("CFG/VEXO.MSG", c.msg);
-    WriteOutputMenu(session_, kNormal);
+    dir.Write("CFG/VEXO.MSG", c.msg);
+    WriteOutputMenu(session, kNormal);
     EXPECT_EQ(Password(), c.password) << c.name;
   }
 }
@@ -276,9 +241,9 @@ TEST_F(OutputMenuTest, NoPasswordSectionStopsWithTheMenuBegun) {
   };
   for (const auto& msg : cases) {
     LeaveEarlierFiles();
-    dir_.Write("CFG/VEXO.MSG", msg);
+    dir.Write("CFG/VEXO.MSG", msg);
     try {
-      WriteOutputMenu(session_, kNormal);
+      WriteOutputMenu(session, kNormal);
       ADD_FAILURE() << "no fatal stop: " << msg;
     } catch (const FatalStop& stop) {
       EXPECT_EQ(stop.failure.Description(), "Input past end of file");
@@ -301,10 +266,10 @@ TEST_F(OutputMenuTest, MissingDirectoriesAreFatalStops) {
       {"misc directory", "RG\\MENUS\\", "RG\\NONE\\", Unit::PasswordFile},
   };
   for (const auto& c : cases) {
-    session_.config.MenuPath = c.menu_path;
-    session_.config.MiscPath = c.misc_path;
+    session.config.MenuPath = c.menu_path;
+    session.config.MiscPath = c.misc_path;
     try {
-      WriteOutputMenu(session_, kNormal);
+      WriteOutputMenu(session, kNormal);
       ADD_FAILURE() << "no fatal stop: " << c.name;
     } catch (const FatalStop& stop) {
       EXPECT_EQ(stop.failure.Description(), "Path not found") << c.name;
