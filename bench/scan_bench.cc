@@ -97,19 +97,22 @@ void Finish(benchmark::State& state, const FileSystem& files,
   state.counters["peak_MiB"] = PeakMiB();
 }
 
-void ScanBackwardBench(benchmark::State& state, std::string_view name,
-                       bool expect_hit) {
+// Times `scan` over the generated log `name`, opened by `open` the way the
+// scan reads it.
+template <typename Open, typename Scan>
+void TimeScan(benchmark::State& state, std::string_view name, bool expect_hit,
+              Open open, Scan scan) {
   const SystemEnvironment env;
   const FileSystem files(env);
   const std::string path = DataPath(name);
   std::string raw;
   for (auto _ : state) {
-    auto log = files.OpenRandom(path);
+    auto log = open(files, path);
     if (!log) {
       state.SkipWithError("no generated log; run generate first");
       return;
     }
-    auto found = ScanBackward(*log);
+    auto found = scan(*log);
     if (!found) {
       state.SkipWithError("read failure");
       return;
@@ -120,27 +123,24 @@ void ScanBackwardBench(benchmark::State& state, std::string_view name,
   Finish(state, files, path, raw, expect_hit);
 }
 
+void ScanBackwardBench(benchmark::State& state, std::string_view name,
+                       bool expect_hit) {
+  TimeScan(
+      state, name, expect_hit,
+      [](const FileSystem& files, const std::string& path) {
+        return files.OpenRandom(path);
+      },
+      [](RandomReader& log) { return ScanBackward(log); });
+}
+
 void ScanForwardBench(benchmark::State& state, std::string_view name,
                       bool expect_hit) {
-  const SystemEnvironment env;
-  const FileSystem files(env);
-  const std::string path = DataPath(name);
-  std::string raw;
-  for (auto _ : state) {
-    auto log = files.OpenText(path);
-    if (!log) {
-      state.SkipWithError("no generated log; run generate first");
-      return;
-    }
-    auto found = ScanForward(*log);
-    if (!found) {
-      state.SkipWithError("read failure");
-      return;
-    }
-    raw = *found;
-    benchmark::DoNotOptimize(raw);
-  }
-  Finish(state, files, path, raw, expect_hit);
+  TimeScan(
+      state, name, expect_hit,
+      [](const FileSystem& files, const std::string& path) {
+        return files.OpenText(path);
+      },
+      [](TextReader& log) { return ScanForward(log); });
 }
 
 // Every byte read once, start to end, in the scan's block size, and
