@@ -328,6 +328,9 @@ Result<std::string> FileSystem::HostPath(std::string_view dos_name) const {
     if (!drive || drive->empty()) return Failure{FailureKind::PathNotFound};
     path = *drive;
     rest.remove_prefix(2);
+    // The drive's directory is the first directory of the name: when it is
+    // gone, the path is missing, not just the file.
+    if (!IsDirectory(path)) return Failure{FailureKind::PathNotFound};
   } else if (IsSeparator(rest.front())) {
     path = "/";
   } else {

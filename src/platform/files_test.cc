@@ -58,6 +58,7 @@ TEST_F(FilesTest, FailuresCarryTheDosTexts) {
   dir_.MakeDir("locked");
   dir_.Write("locked/inside", "x");
   chmod(dir_.Path("locked").c_str(), 0);
+  env_.Set("VEXO_DRIVE_E", dir_.Path("gone"));
   const bool root = geteuid() == 0;  // root is never refused access
   const struct {
     std::string_view dos;
@@ -67,6 +68,7 @@ TEST_F(FilesTest, FailuresCarryTheDosTexts) {
       {"NODIR\\FILE.TXT", "Path not found"},
       {"FILE\\INSIDE", "Path not found"},  // a file used as a directory
       {"D:\\FILE.TXT", "Path not found"},  // no VEXO_DRIVE_D
+      {"E:\\FILE.TXT", "Path not found"},  // VEXO_DRIVE_E names no directory
       {"BAD?NAME.TXT", "Bad file name"},
       {"", "Bad file name"},
       {".", "Path/File access error"},  // a directory is no text file
