@@ -127,7 +127,7 @@ bool TextReader::Fill() {
   }
 }
 
-bool TextReader::AtEnd() { return !Fill(); }
+bool TextReader::AtEnd() { return !Fill() && error_ == 0; }
 
 Result<std::string> TextReader::ReadLine() {
   if (!Fill()) {

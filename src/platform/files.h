@@ -49,8 +49,9 @@ class TextReader {
   TextReader(TextReader&&) noexcept = default;
   TextReader& operator=(TextReader&&) noexcept = default;
 
-  // True when no byte is left. A read error counts as the end here; the
-  // next ReadLine reports it.
+  // True when no byte is left. A read error is no end: AtEnd answers false
+  // and the next ReadLine reports the failure, so that a loop reading to the
+  // end meets it instead of ending as if the file were done.
   bool AtEnd();
   // The next line without its line end, cut to kMaxLineBytes. At the end of
   // the file: "Input past end of file".

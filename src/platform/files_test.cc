@@ -107,6 +107,18 @@ TEST_F(FilesTest, ReadingPastTheLastLineFails) {
   EXPECT_EQ(past.failure().Description(), "Input past end of file");
 }
 
+TEST_F(FilesTest, ReadErrorIsNoEndOfFile) {
+  // The host refuses to read this file's first bytes: every loop that reads
+  // to the end must meet the failure, not take it for the end of the file.
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP();
+  auto reader = files_.OpenText("\\PROC\\SELF\\MEM");
+  ASSERT_TRUE(reader);
+  EXPECT_FALSE(reader->AtEnd());
+  auto line = reader->ReadLine();
+  ASSERT_FALSE(line);
+  EXPECT_EQ(line.failure().Description(), "Device I/O error");
+}
+
 TEST_F(FilesTest, LinesEndAtCrLfCrOrLf) {
   dir_.Write("mixed.txt", std::string("a\r\nb\rc\nd\r\r\ne\x1a\0f", 15));
   EXPECT_EQ(ReadAll("MIXED.TXT"),
