@@ -69,8 +69,10 @@ TEST_F(BinaryTest, UsageScreenAsPlainText) {
   auto run = Vexo({});
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
-  EXPECT_NE(run.out.find("VEXO / Tarnweb Caller ID for Renegade.\n"),
-            std::string::npos);
+  // No banner and no "Checking Parametre" in front of the usage screen.
+  EXPECT_TRUE(run.out.starts_with("VEXO / Tarnweb Caller ID for Renegade.\n"))
+      << run.out;
+  EXPECT_EQ(run.out.find("Checking Parametre"), std::string::npos);
   EXPECT_NE(run.out.find("\u2551 Usage: VEXO <option>"), std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("\u255a\u2550\u2550"), std::string::npos);

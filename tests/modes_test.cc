@@ -59,6 +59,21 @@ TEST(CommandTail, BlanksAndCaseAsDosGivesThem) {
   for (const auto& c : cases) EXPECT_EQ(CommandTail(c.args), c.tail) << c.tail;
 }
 
+// "/PATH=" alone and "VEXOCFG=" with no value name the root; a run there
+// would write to the host's root, so the completion is checked by itself.
+TEST(AsDirectory, EndsInASeparatorAndKeepsTheRest) {
+  const struct {
+    std::string typed, dir;
+  } cases[] = {
+      {"", "\\"},
+      {"C:\\BBS ", "C:\\BBS \\"},
+      {"d:\\calls", "d:\\calls\\"},
+      {"C:\\RG\\", "C:\\RG\\"},
+      {"C:/RG/", "C:/RG/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AsDirectory(c.typed), c.dir) << c.typed;
+}
+
 TEST_F(ModesTest, UnknownOptionsShowTheUsageScreenAndLogNothing) {
   for (std::string_view tail :
        {"", "   ", "/PATHS", "/CURREN", "\t/INIT", "/HELP"}) {
@@ -143,12 +158,13 @@ TEST_F(ModesTest, CurrentUsesTheCurrentDirectory) {
 
 TEST_F(ModesTest, EnvFindsTheDirectoryThroughVexoSet) {
   dir_.MakeDir("D");
+  dir_.MakeDir("d");
   const struct {
     std::string name, value, log;
   } cases[] = {
       {"VEXOCFG", "D", "D/VEXO.LOG"},
       {"vexocfg", "d",
-       "D/VEXO.LOG"},  // name in any case; the value as it stands
+       "d/VEXO.LOG"},  // name in any case; the value as it stands
       {"VEXOCFGX", "D", "VEXO.LOG"},  // no match: the current directory
   };
   for (const auto& c : cases) {
@@ -193,7 +209,7 @@ TEST_F(ModesTest, ConfigWithoutKeyboardEndsUnsavedWithStatusOne) {
 
 TEST_F(ModesTest, ConfigQuitWithoutChangesWritesNothingButTheLog) {
   screen_.TypeText("4");
-  EXPECT_EQ(Run("/config"), 0);
+  EXPECT_EQ(Run("/configure"), 0);
   EXPECT_FALSE(dir_.Exists("VEXO.CFG"));
   EXPECT_EQ(Row(6), "Thank you for using VEXO / Tarnweb.  See you next time!");
 }

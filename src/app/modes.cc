@@ -23,14 +23,6 @@ bool Matches(std::string_view tail, std::string_view option) {
   return tail.starts_with(option);
 }
 
-// A directory text ending in a separator. "/" counts as one, as it does in
-// every DOS name on the host: the board's bridge to the host passes
-// "/PATH=C:/RG/VEXO/" with forward slashes.
-std::string AsDirectory(std::string dir) {
-  if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
-  return dir;
-}
-
 int CreateDailyDataFile(Session& session) {
   session.Progress("Creating new VEXO.DDF (Daily Data File)");
   TextWriter ddf =
@@ -116,6 +108,14 @@ std::string DirectoryFromEnvironment(Session& session) {
 }
 
 }  // namespace
+
+// "/" counts as a separator, as it does in every DOS name on the host: the
+// board's bridge to the host passes "/PATH=C:/RG/VEXO/" with forward
+// slashes.
+std::string AsDirectory(std::string dir) {
+  if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
+  return dir;
+}
 
 std::string CommandTail(const std::vector<std::string>& args) {
   std::string joined;

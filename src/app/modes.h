@@ -14,6 +14,11 @@ namespace vexo {
 // blanks kept.
 std::string CommandTail(const std::vector<std::string>& args);
 
+// A configuration directory as "/PATH=" or VEXOCFG gives it, made to end
+// in a separator: a backslash is appended unless it ends in one or in "/",
+// so an empty text becomes a lone backslash. Blanks and case stay.
+std::string AsDirectory(std::string dir);
+
 // Runs the mode that `tail` names on `session` and returns the exit status.
 // A FatalStop passes through to the caller (RunProgram).
 int RunMode(Session& session, std::string_view tail);
