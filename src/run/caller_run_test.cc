@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -257,38 +260,63 @@ TEST_F(CallerRunTest, NoClassLeavesNoMenuOfAnEarlierCaller) {
 }
 
 TEST_F(CallerRunTest, FatalStopsEndTheBlockWithoutClosingLines) {
+  const auto remove = [](Board& t, std::string_view relative) {
+    std::filesystem::remove(t.dir.Path(relative));
+  };
   const struct {
     std::string name;
     std::function<void(Board&)> arrange;
     std::string_view description;
     Unit unit;
+    // The last line of the block: how far the run got before the stop.
+    std::string_view last_log;
   } cases[] = {
+      {"missing drop file, before the new day's maintenance",
+       [&](Board& t) {
+         t.config_.At(Toggle::MultiTasking) = kYes;
+         t.dir.Write("RG/VEXO/VEXO.DDF", CrLf({"03-17-1999"}));
+         remove(t, "RG/DOOR/DOOR.SYS");
+       },
+       "File not found", Unit::DropFile, "Checking for Vexo Daily Data file"},
+      {"missing current day's log",
+       [&](Board& t) { remove(t, "RG/DATA/SYSOP.LOG"); }, "File not found",
+       Unit::SysopLog, "Checking for Vexo Daily Data file"},
+      {"missing previous day's log, after the maintenance",
+       [](Board& t) {
+         t.config_.At(Toggle::MultiTasking) = kYes;
+         t.dir.Write("RG/VEXO/VEXO.DDF", CrLf({"03-17-1999"}));
+       },
+       "File not found", Unit::SysopLog, "Daily maintenance completed"},
+      {"missing node directory",
+       [](Board& t) { t.config_.At(Toggle::MultiTasking) = kYes; },
+       "Path not found", Unit::SysopLog, "Checking for Vexo Daily Data file"},
       {"missing out-of-area list",
        [](Board& t) { t.config_.At(Toggle::CheckOutOfArea) = kYes; },
-       "File not found", Unit::OutOfAreaList},
+       "File not found", Unit::OutOfAreaList,
+       "Reading Lists of Out Of Area numbers"},
       {"missing ignore list",
        [](Board& t) { t.config_.At(Toggle::UseIgnoreList) = kYes; },
-       "File not found", Unit::IgnoreList},
+       "File not found", Unit::IgnoreList, "Reading Ignore List"},
       {"missing message input file",
        [](Board& t) { t.config_.MessageInputName = "NONE"; }, "File not found",
-       Unit::MessageInput},
+       Unit::MessageInput, "Creating output files"},
       {"section without an end",
        [](Board& t) {
          t.dir.Write("RG/VEXO/VEXO.MSG", CrLf({"MESSAGE AVOID_NONE", "x"}));
        },
-       "Input past end of file", Unit::MessageInput},
+       "Input past end of file", Unit::MessageInput, "Creating output files"},
       {"no AUTOPWD section",
        [](Board& t) {
          t.dir.Write("RG/VEXO/VEXO.MSG",
                      CrLf({"MESSAGE AVOID_NONE", "x", "END MESSAGE"}));
        },
-       "Input past end of file", Unit::MessageInput},
+       "Input past end of file", Unit::MessageInput, "Creating output menus"},
       {"missing misc directory",
        [](Board& t) { t.config_.MiscPath = "C:\\RG\\NONE\\"; },
-       "Path not found", Unit::DisplayFile},
+       "Path not found", Unit::DisplayFile, "Creating output files"},
       {"missing menu directory",
        [](Board& t) { t.config_.MenuPath = "C:\\RG\\NONE\\"; },
-       "Path not found", Unit::OutputMenu},
+       "Path not found", Unit::OutputMenu, "Creating output menus"},
   };
   for (const auto& c : cases) {
     Board board;
@@ -296,9 +324,11 @@ TEST_F(CallerRunTest, FatalStopsEndTheBlockWithoutClosingLines) {
     FatalStop stop = board.Stop();
     EXPECT_EQ(stop.failure.Description(), c.description) << c.name;
     EXPECT_EQ(stop.unit, c.unit) << c.name;
-    const std::string log = board.Log();
-    EXPECT_EQ(log.find("Exit to DOS"), std::string::npos) << c.name;
-    EXPECT_FALSE(log.ends_with("\r\n\r\n")) << c.name;
+    const Lines log = SplitCrLf(board.Log());
+    ASSERT_FALSE(log.empty()) << c.name;
+    EXPECT_EQ(log.back().substr(std::min<std::size_t>(30, log.back().size())),
+              c.last_log)
+        << c.name;
   }
 }
 

@@ -98,6 +98,26 @@ TEST(DropFile, ValuesAreWholeLinesUntrimmedWithAnyLineEnd) {
   }
 }
 
+TEST(DropFile, EachTypeTakesItsOwnLines) {
+  const struct {
+    std::int16_t type;
+    const char* file;
+    const char *name, *phone, *node;
+  } cases[] = {
+      {4, "DOOR.SYS", "line 10", "line 12", "line 4"},
+      {5, "SFDOORS.DAT", "line 2", "line 31", "line 24"},
+      {6, "CALLINFO.BBS", "line 1", "line 17", "line 35"},
+  };
+  for (const auto& c : cases) {
+    Board board(c.type);
+    board.dir.Write(std::string("DOORS/") + c.file, Numbered(40, {}));
+    DropFileValues v = ReadDropFile(board.session);
+    EXPECT_EQ(v.caller_name, c.name) << c.file;
+    EXPECT_EQ(v.door_phone, c.phone) << c.file;
+    EXPECT_EQ(v.node, c.node) << c.file;
+  }
+}
+
 TEST(DropFile, ShortFileLeavesTheMissingValuesEmpty) {
   Board board(4);
   board.dir.Write("DOORS/DOOR.SYS", Numbered(11, {{12, "never"}}));

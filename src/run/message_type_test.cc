@@ -198,11 +198,13 @@ TEST_F(MessageTypeTest, AMissingListIsAFatalStopAfterItsLines) {
   const struct {
     Toggle toggle;
     Unit unit;
-    std::string last_log;
+    std::string last_log, last_screen;
   } cases[] = {
       {Toggle::CheckOutOfArea, Unit::OutOfAreaList,
-       " [VEXO]: Reading Lists of Out Of Area numbers"},
-      {Toggle::UseIgnoreList, Unit::IgnoreList, " [VEXO]: Reading Ignore List"},
+       " [VEXO]: Reading Lists of Out Of Area numbers",
+       "-=[ Reading Lists of Out Of Area numbers ]=-"},
+      {Toggle::UseIgnoreList, Unit::IgnoreList, " [VEXO]: Reading Ignore List",
+       "-=[ Reading Ignore List ]=-"},
   };
   for (const auto& c : cases) {
     Set(Toggle::CheckOutOfArea, kNo);
@@ -215,6 +217,7 @@ TEST_F(MessageTypeTest, AMissingListIsAFatalStopAfterItsLines) {
       EXPECT_EQ(stop.failure.Description(), "File not found");
       EXPECT_EQ(stop.unit, c.unit);
       EXPECT_EQ(LogMessages().back(), c.last_log);
+      EXPECT_EQ(ScreenLines().back(), c.last_screen);
     }
   }
 }
