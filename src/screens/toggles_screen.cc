@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "console/blocks.h"
@@ -14,6 +15,8 @@ constexpr std::string_view kTitle = " Toggles ";
 constexpr std::string_view kHint =
     " ESC - main menu  UP/DOWN - change field  SPACE - toggle ";
 constexpr int kValueColumn = 43;
+// The longest value name: the value area of a label.
+constexpr std::size_t kValueWidth = 23;
 
 // Each label is the name padded to 25 characters, ":" and 24 blanks, so
 // that centred it leaves the value area of columns 43 to 65 blank.
@@ -93,6 +96,15 @@ void Repaint(Session& session, int toggle, bool highlighted) {
   WriteToggleValueName(console, session.config, AsToggle(toggle));
 }
 
+// Blanks the value area in the label's colours, as the first drawing left
+// it: a board name from the file must not stand behind a shorter value.
+void BlankValue(Session& session, int toggle) {
+  Console& console = session.console;
+  console.SetColours(kLightGreen, kBlack);
+  console.MoveCursor(Row(toggle), kValueColumn);
+  console.Write(std::string(kValueWidth, ' '));
+}
+
 }  // namespace
 
 std::span<const ToggleValue> CycleSet(Toggle index) {
@@ -118,7 +130,9 @@ void RunTogglesScreen(Session& session) {
     if (key == keys::kSpace) {
       session.changes_made = true;
       std::int16_t& value = session.config.At(AsToggle(current));
+      const bool was_in_set = InCycleSet(AsToggle(current), value);
       value = NextValue(AsToggle(current), value);
+      if (!was_in_set) BlankValue(session, current);
       Repaint(session, current, true);
     } else if (key == keys::kUp || key == keys::kDown) {
       Repaint(session, current, false);

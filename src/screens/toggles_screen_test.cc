@@ -209,9 +209,14 @@ TEST_F(TogglesScreen, SpaceOnAnOutOfSetValueStepsToTheFirstOfTheSet) {
     std::int16_t value;
     ToggleValue first;
   } cases[] = {
-      {4, 7, ToggleValue::Gap},  {6, 3, ToggleValue::Yes},
-      {10, 0, ToggleValue::Yes}, {1, -4, ToggleValue::Yes},
+      {4, 7, ToggleValue::Gap},
+      {6, 3, ToggleValue::Yes},
+      {10, 0, ToggleValue::Yes},
+      {1, -4, ToggleValue::Yes},
       {11, 2, ToggleValue::Gap},
+      // A board name from the file gives way to a three-letter value: none
+      // of the old name may stand behind it.
+      {6, 4, ToggleValue::Yes},
   };
   for (const auto& c : cases) {
     ScreenBuffer fresh;
