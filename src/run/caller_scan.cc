@@ -135,17 +135,6 @@ constexpr std::size_t kColonLast = kLastHitPosition - 1 + 6;
 constexpr std::size_t kBracketFirst = kFirstHitPosition - 1 + 9;
 constexpr std::size_t kBracketLast = kLastHitPosition - 1 + 9;
 
-// Reads ahead of the scan to the end of the log; a read error is a failure.
-Result<bool> AtEndOfLog(TextReader& log) {
-  if (!log.AtEnd()) return false;
-  // AtEnd answers true on a read error too; ReadLine tells which it was.
-  Result<std::string> past = log.ReadLine();
-  if (!past && past.failure().kind != FailureKind::InputPastEnd) {
-    return past.failure();
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string> LastHitInLine(std::string_view line) {
@@ -180,16 +169,15 @@ std::optional<std::string> LastHitInLine(std::string_view line) {
 
 Result<std::string> ScanForward(TextReader& log) {
   std::string raw;
-  for (;;) {
-    Result<bool> end = AtEndOfLog(log);
-    if (!end) return end.failure();
-    if (*end) return raw;
+  // A read error is no end: the ReadLine meets it and fails the scan.
+  while (!log.AtEnd()) {
     Result<std::string> line = log.ReadLine();
     if (!line) return line.failure();
     if (std::optional<std::string> hit = LastHitInLine(*line)) {
       raw = std::move(*hit);
     }
   }
+  return raw;
 }
 
 Result<std::string> ScanBackward(RandomReader& log, std::size_t block_bytes) {

@@ -53,13 +53,8 @@ DropFileValues ReadDropFile(Session& session) {
                          Unit::DropFile, Op::Open);
   // Counted wide: a drop file of nothing but line ends may be huge.
   for (std::uint64_t number = 1;; ++number) {
-    if (file.AtEnd()) {
-      // AtEnd also answers true on a read error; ReadLine tells which.
-      Result<std::string> past = file.ReadLine();
-      if (!past && past.failure().kind == FailureKind::InputPastEnd) break;
-      Must(std::move(past), Unit::DropFile, Op::Read);
-      break;
-    }
+    // A read error is no end: the ReadLine below meets it and stops.
+    if (file.AtEnd()) break;
     std::string line = Must(file.ReadLine(), Unit::DropFile, Op::Read);
     if (number == static_cast<std::uint64_t>(layout->name_line))
       values.caller_name = line;
