@@ -245,6 +245,7 @@ TEST_F(ModesTest, ConfigReadsTheCurrentDirectorysFile) {
   stored.AreaCode = "250";
   stored.MainPath = "C:\\RG\\";
   dir_.Write("VEXO.CFG", EncodeConfig(stored) + "tail");
+  chmod(dir_.Path("VEXO.CFG").c_str(), 0444);  // reading is all a load needs
   screen_.TypeText("1");
   screen_.Type(keys::kEsc);
   screen_.TypeText("4");
