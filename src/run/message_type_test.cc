@@ -111,17 +111,22 @@ TEST_F(MessageTypeTest, OutOfAreaListDecidesOnlyForOutOfAreaCallers) {
     std::string name;
     CallerId caller;
     std::string exchange;
+    std::int16_t verify, accept_ooa;
     std::string_view type;
     std::int16_t ooa_after;
   } cases[] = {
-      {"listed", kOutOfArea, "930", kAvoidNone, kYes},
-      {"not listed", kOutOfArea, "555", kNotOoa, kNo},
-      {"no exchange", kOutOfArea, "", kNotOoa, kNo},
-      {"normal caller, not listed", kNormal, "555", kAvoidNone, kYes},
-      {"private caller, listed", kPrivate, "931", kAvoidNone, kYes},
+      {"listed", kOutOfArea, "930", kNo, kYes, kAvoidNone, kYes},
+      {"listed, not accepted: step 4 stands", kOutOfArea, "930", kYes, kNo,
+       kAvoidOoa, kNo},
+      {"not listed", kOutOfArea, "555", kNo, kYes, kNotOoa, kNo},
+      {"no exchange", kOutOfArea, "", kNo, kYes, kNotOoa, kNo},
+      {"normal caller, not listed", kNormal, "555", kNo, kYes, kAvoidNone,
+       kYes},
+      {"private caller, listed", kPrivate, "931", kNo, kYes, kAvoidNone, kYes},
   };
   for (const auto& c : cases) {
-    Set(Toggle::AcceptOutOfArea, kYes);
+    Set(Toggle::VerifyNumber, c.verify);
+    Set(Toggle::AcceptOutOfArea, c.accept_ooa);
     DropFileValues drop;
     drop.door_exchange = c.exchange;
     EXPECT_EQ(SelectMessageType(session, c.caller, drop), c.type) << c.name;
