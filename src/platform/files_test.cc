@@ -122,7 +122,8 @@ TEST_F(FilesTest, ReadErrorIsNoEndOfFile) {
 TEST_F(FilesTest, LinesEndAtCrLfCrOrLf) {
   dir_.Write("mixed.txt", std::string("a\r\nb\rc\nd\r\r\ne\x1a\0f", 15));
   EXPECT_EQ(ReadAll("MIXED.TXT"),
-            (std::vector<std::string>{"a", "b", "c", "d", "", std::string("e\x1a\0f", 4)}));
+            (std::vector<std::string>{"a", "b", "c", "d", "",
+                                      std::string("e\x1a\0f", 4)}));
   dir_.Write("empty.txt", "");
   EXPECT_TRUE(ReadAll("EMPTY.TXT").empty());
   dir_.Write("blank.txt", "\r\n");
@@ -157,7 +158,8 @@ TEST_F(FilesTest, ReplaceTextLeavesTheOldFileUntilClosed) {
     ASSERT_TRUE(writer->Close());
   }
   EXPECT_EQ(dir_.Read("VEXO.DDF"), "03-18-1999\r\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}),
+            1);
 }
 
 TEST_F(FilesTest, AppendWritesOverAnEndOfFileMark) {
@@ -168,7 +170,8 @@ TEST_F(FilesTest, AppendWritesOverAnEndOfFileMark) {
       {"old\r\n", "old\r\nnew\r\n"},
       {"old\r\n\x1a", "old\r\nnew\r\n"},
       {"old\r\n\x1a\x1a junk", "old\r\nnew\r\n"},
-      {"\x1a" + std::string(128, 'x'), "\x1a" + std::string(128, 'x') + "new\r\n"},  // mark too far back
+      {"\x1a" + std::string(128, 'x'),
+       "\x1a" + std::string(128, 'x') + "new\r\n"},  // mark too far back
   };
   for (const auto& c : cases) {
     dir_.Write("VEXO.LOG", c.before);
@@ -191,7 +194,7 @@ TEST_F(FilesTest, FullDiskIsReported) {
 
 TEST_F(FilesTest, RecordWriteKeepsTheTailAndCreatesPrivateFiles) {
   ASSERT_TRUE(files_.WriteRecord("VEXO.CFG", "abc"));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(dir_.Path("VEXO.CFG").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   chmod(dir_.Path("VEXO.CFG").c_str(), 0644);
