@@ -59,7 +59,8 @@ std::vector<Token> DisplayTokens(const Session& session, const CallerId& caller,
       {"#CALLER#", [&drop] { return drop.caller_name; }},
       {"#NUMBER#", [&caller] { return caller.number; }},
       {"#AUTOPWD#",
-       [&session] { return session.config.AutoValidationPassword; }},
+       [&session] { return session.config.AutoValidationPassword; },
+       /*template_only=*/true},
       {"#ACC_PHONE#", [&drop] { return drop.door_phone; }},
   };
 }

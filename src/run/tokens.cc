@@ -68,15 +68,25 @@ std::string ScanTokens(std::string_view line, std::span<const Token> tokens) {
   std::string out;  // the scanned part: positions before the current one
   std::deque<std::string> values;  // keeps inserted values alive
   Rest rest(line);
+  // How many bytes at the front of the rest were put in by replacements.
+  std::size_t inserted = 0;
   while (out.size() < n && !rest.Empty()) {
     if (rest.Front() == '#') {
       for (const Token& token : tokens) {
         if (rest.Empty() || !rest.StartsWith(token.text)) continue;
+        if (token.template_only && inserted > 0) continue;
         rest.Drop(token.text.size());
-        rest.Prepend(values.emplace_back(token.value()));
+        inserted =
+            inserted > token.text.size() ? inserted - token.text.size() : 0;
+        const std::string& value = values.emplace_back(token.value());
+        rest.Prepend(value);
+        inserted += value.size();
       }
     }
-    if (!rest.Empty()) rest.MoveFrontTo(out);
+    if (!rest.Empty()) {
+      rest.MoveFrontTo(out);
+      if (inserted > 0) --inserted;
+    }
   }
   rest.AppendAllTo(out);
   return out;

@@ -19,6 +19,10 @@ std::string_view WithoutLeadingBlanks(std::string_view text);
 struct Token {
   std::string_view text;
   std::function<std::string()> value;
+  // Replaced only where the template itself holds the token, never inside
+  // a value put in before: the caller chooses the name the board hands on,
+  // and a caller called "#AUTOPWD#" must not be shown the password.
+  bool template_only = false;
 };
 
 // Replaces the tokens in `line`, in any letter case. Only positions 1 to n

@@ -16,7 +16,8 @@ std::vector<Token> Tokens(std::string caller, std::string node = "2") {
       {"#NODE#", [node] { return node; }},
       {"#CALLER#", [caller] { return caller; }},
       {"#NUMBER#", [] { return std::string("604-555-1234"); }},
-      {"#AUTOPWD#", [] { return std::string("SECRET"); }},
+      {"#AUTOPWD#", [] { return std::string("SECRET"); },
+       /*template_only=*/true},
       {"#ACC_PHONE#", [] { return std::string("604-555-9999"); }},
   };
 }
@@ -60,6 +61,24 @@ TEST(ScanTokens, ReplacesTokensInAnyCase) {
     auto tokens = Tokens(std::string(c.caller));
     EXPECT_EQ(ScanTokens(c.line, tokens), c.expected)
         << "line \"" << c.line << "\" caller \"" << c.caller << "\"";
+  }
+}
+
+TEST(ScanTokens, ThePasswordComesOnlyFromTheTemplate) {
+  const struct {
+    std::string_view line, caller, node, expected;
+  } cases[] = {
+      {"Sorry #CALLER#, goodbye", "#AUTOPWD#", "2", "Sorry #AUTOPWD#, goodbye"},
+      {"#CALLER# and more text", "a#autopwd#", "2", "a#autopwd# and more text"},
+      // A value that begins a token the template completes.
+      {"#NODE#PWD#", "JOHN", "#AUTO", "#AUTOPWD#"},
+      // The template's own token, also right after an inserted value.
+      {"#CALLER##AUTOPWD#", "JOHN", "2", "JOHNSECRET"},
+      {"#CALLER##AUTOPWD#", "#DATE#", "2", "#DATE#SECRET"},
+  };
+  for (const auto& c : cases) {
+    auto tokens = Tokens(std::string(c.caller), std::string(c.node));
+    EXPECT_EQ(ScanTokens(c.line, tokens), c.expected) << "caller " << c.caller;
   }
 }
 
