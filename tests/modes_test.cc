@@ -318,7 +318,8 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
        "Bad file name in line 0 of module VEXO     at address 0036:0010"},
   };
   for (const auto& c : cases) {
-    if (c.name == "disk full" && !std::filesystem::exists("/dev/full")) continue;
+    if (c.name == "disk full" && !std::filesystem::exists("/dev/full"))
+      continue;
     testing::TempDir board;
     std::filesystem::copy(testing::SourceDir() + "/examples/board",
                           board.path(),

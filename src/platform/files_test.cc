@@ -64,13 +64,11 @@ TEST_F(FilesTest, FailuresCarryTheDosTexts) {
     std::string_view dos;
     std::string_view description;
   } cases[] = {
-      {"MISSING.TXT", "File not found"},
-      {"NODIR\\FILE.TXT", "Path not found"},
+      {"MISSING.TXT", "File not found"},  {"NODIR\\FILE.TXT", "Path not found"},
       {"FILE\\INSIDE", "Path not found"},  // a file used as a directory
       {"D:\\FILE.TXT", "Path not found"},  // no VEXO_DRIVE_D
       {"E:\\FILE.TXT", "Path not found"},  // VEXO_DRIVE_E names no directory
-      {"BAD?NAME.TXT", "Bad file name"},
-      {"", "Bad file name"},
+      {"BAD?NAME.TXT", "Bad file name"},  {"", "Bad file name"},
       {".", "Path/File access error"},  // a directory is no text file
   };
   for (const auto& c : cases) {
