@@ -19,8 +19,7 @@ void ReadRecord(Session& session) {
 }  // namespace
 
 void LoadConfigForEditing(Session& session) {
-  session.Log(" [VEXO]: Reading Configuration file");
-  session.Progress("Reading Configuration file");
+  session.LogAndShow("Reading Configuration file");
   if (!session.config_present) return;
   ReadRecord(session);
 }

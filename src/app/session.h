@@ -39,6 +39,8 @@ struct Session {
   void Log(std::string_view message) { log.Write(message); }
   // "-=[ " text " ]=-" with a line end, in the current colours.
   void Progress(std::string_view text);
+  // The stage's log line " [VEXO]: " text, then its progress line.
+  void LogAndShow(std::string_view text);
 };
 
 // Writes " [VEXO]: Exit to DOS", " [VEXO]: Vexo v4.10 - Logfile Closed" and

@@ -7,10 +7,7 @@
 namespace vexo {
 namespace {
 
-constexpr std::string_view kCheckingLog =
-    " [VEXO]: Checking for Vexo Daily Data file";
-constexpr std::string_view kCheckingProgress =
-    "Checking for Vexo Daily Data file";
+constexpr std::string_view kChecking = "Checking for Vexo Daily Data file";
 constexpr std::string_view kMaintainingLog =
     " [VEXO]: Date has been changed.  Maintaining data file";
 constexpr std::string_view kMaintainedLog =
@@ -30,8 +27,7 @@ void WriteDailyDataFile(Session& session) {
 }
 
 DailyData CheckDailyData(Session& session) {
-  session.Log(kCheckingLog);
-  session.Progress(kCheckingProgress);
+  session.LogAndShow(kChecking);
   // The one file of the run whose failure has a recovery: whatever keeps
   // its first line from being read, a fresh file is written in its place.
   if (auto file = session.files.OpenText(session.InConfigDir(kDailyDataName));

@@ -10,8 +10,7 @@
 namespace vexo {
 namespace {
 
-constexpr std::string_view kLogCreating = " [VEXO]: Creating output files";
-constexpr std::string_view kShowCreating = "Creating output files";
+constexpr std::string_view kCreating = "Creating output files";
 constexpr std::string_view kEndMessage = "END MESSAGE";
 constexpr std::string_view kBodyIndent = "  ";
 
@@ -111,8 +110,7 @@ std::string MessageInputName(const Session& session) {
 
 bool WriteDisplayFile(Session& session, std::string_view message_type,
                       const CallerId& caller, const DropFileValues& drop) {
-  session.Log(kLogCreating);
-  session.Progress(kShowCreating);
+  session.LogAndShow(kCreating);
   const ConfigRecord& config = session.config;
   TextReader in = Must(session.files.OpenText(MessageInputName(session)),
                        Unit::MessageInput, Op::Open);

@@ -14,15 +14,11 @@ constexpr std::string_view kIgnoreExtension = ".IGN";
 
 constexpr std::string_view kLogSearching =
     " [VEXO]: Searching for Message output type";
-constexpr std::string_view kLogReadingOoa =
-    " [VEXO]: Reading Lists of Out Of Area numbers";
-constexpr std::string_view kShowReadingOoa =
-    "Reading Lists of Out Of Area numbers";
+constexpr std::string_view kReadingOoa = "Reading Lists of Out Of Area numbers";
 constexpr std::string_view kLogMatched =
     " [VEXO]: Number matched with the list";
 constexpr std::string_view kShowMatched = "Number matched with the list";
-constexpr std::string_view kLogReadingIgnore = " [VEXO]: Reading Ignore List";
-constexpr std::string_view kShowReadingIgnore = "Reading Ignore List";
+constexpr std::string_view kReadingIgnore = "Reading Ignore List";
 
 std::string ClassDecision(Session& session, const CallerId& caller,
                           bool verified) {
@@ -47,8 +43,7 @@ std::string ClassDecision(Session& session, const CallerId& caller,
 }
 
 bool OutOfAreaListHolds(Session& session, std::string_view door_exchange) {
-  session.Log(kLogReadingOoa);
-  session.Progress(kShowReadingOoa);
+  session.LogAndShow(kReadingOoa);
   const std::string name = session.InConfigDir(
       session.config.OutOfAreaListName + std::string(kOutOfAreaExtension));
   bool matched = ReadList(session.files, name, Unit::OutOfAreaList,
@@ -63,8 +58,7 @@ bool OutOfAreaListHolds(Session& session, std::string_view door_exchange) {
 }
 
 bool IgnoreListHolds(Session& session, std::string_view caller_number) {
-  session.Log(kLogReadingIgnore);
-  session.Progress(kShowReadingIgnore);
+  session.LogAndShow(kReadingIgnore);
   const std::string name = session.InConfigDir(session.config.IgnoreListName +
                                                std::string(kIgnoreExtension));
   bool matched =

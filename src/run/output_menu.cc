@@ -7,8 +7,7 @@
 namespace vexo {
 namespace {
 
-constexpr std::string_view kLogCreating = " [VEXO]: Creating output menus";
-constexpr std::string_view kShowCreating = "Creating output menus";
+constexpr std::string_view kCreating = "Creating output menus";
 constexpr std::string_view kAutoPwdHeader = "MESSAGE AUTOPWD";
 constexpr std::string_view kEndMessage = "END MESSAGE";
 
@@ -148,8 +147,7 @@ void RemoveOutputMenu(Session& session) {
 }
 
 void WriteOutputMenu(Session& session, const CallerId& caller) {
-  session.Log(kLogCreating);
-  session.Progress(kShowCreating);
+  session.LogAndShow(kCreating);
   const std::optional<int> caller_class = CallerClass(caller.raw);
   if (!caller_class) {
     RemoveOutputMenu(session);
