@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/config_io.h"
-#include "app/session.h"
-#include "app/stops.h"
+#include "app/modes.h"
 #include "console/screen_buffer.h"
+#include "core/session.h"
+#include "core/stops.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -35,12 +35,7 @@ int OneRun(const FileSystem& files, const Environment& env,
            const Clock& clock) {
   ScreenBuffer screen;
   Session session(files, env, clock, screen);
-  session.config_dir = "C:\\RG\\VEXO\\";
-  SetToggleDefaults(session.config);
-  session.log.Open(files, clock, session.InConfigDir("VEXO.LOG"));
-  session.Log(" [VEXO]: Vexo v4.10 - Logfile Opened");
-  if (!LoadConfigForRun(session)) return 1;
-  return RunCallerIdentification(session);
+  return RunMode(session, "/PATH=C:\\RG\\VEXO\\");
 }
 
 void WholeRun(benchmark::State& state) {

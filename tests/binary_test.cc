@@ -9,27 +9,27 @@
 namespace vexo {
 namespace {
 
-using testing::RunProcess;
-using testing::TempDir;
+using support::RunProcess;
+using support::TempDir;
 
 constexpr long long kEvening = 921791107;  // 03-18-1999 21:05:07
 
 class BinaryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::copy(testing::SourceDir() + "/examples/board",
+    std::filesystem::copy(support::SourceDir() + "/examples/board",
                           board_.path(),
                           std::filesystem::copy_options::recursive);
-    env_ = testing::FakeClockEnv(kEvening);
+    env_ = support::FakeClockEnv(kEvening);
     env_["VEXO_DRIVE_C"] = board_.path();
   }
-  testing::ProcessResult Vexo(std::vector<std::string> args,
+  support::ProcessResult Vexo(std::vector<std::string> args,
                               const std::string& cwd = "RG") {
-    args.insert(args.begin(), testing::VexoBinary());
+    args.insert(args.begin(), support::VexoBinary());
     return RunProcess(args, board_.Path(cwd), env_);
   }
   std::string Golden(const std::string& name) {
-    return testing::ReadHostFile(testing::SourceDir() + "/tests/golden/" +
+    return support::ReadHostFile(support::SourceDir() + "/tests/golden/" +
                                  name);
   }
   TempDir board_;

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/banner.h"
 #include "config/config_record.h"
+#include "core/banner.h"
 #include "gtest/gtest.h"
 #include "screens/access_screen.h"
 #include "screens/field_kit.h"
@@ -25,10 +25,10 @@
 namespace vexo {
 namespace {
 
-using testing::CrLf;
-using testing::TempDir;
-using testing::TermCell;
-using testing::Tmux;
+using support::CrLf;
+using support::TempDir;
+using support::TermCell;
+using support::Tmux;
 
 constexpr long long kEvening = 921791107;  // 03-18-1999 21:05:07
 constexpr std::string_view kLogPrefix = "21:05:07 | 03-18-1999";
@@ -75,10 +75,10 @@ std::string ShellQuoted(std::string_view text) {
 // the preload reaches only vexo, not the shell around it.
 std::string Vexo(std::string_view arguments) {
   std::string command;
-  for (const auto& [name, value] : testing::FakeClockEnv(kEvening)) {
+  for (const auto& [name, value] : support::FakeClockEnv(kEvening)) {
     command += name + "=" + ShellQuoted(value) + " ";
   }
-  return command + ShellQuoted(testing::VexoBinary()) + " " +
+  return command + ShellQuoted(support::VexoBinary()) + " " +
          std::string(arguments);
 }
 
@@ -97,14 +97,14 @@ std::vector<int> ChildrenOf(int parent, std::string_view word) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = testing::ReadHostFile(entry.path() / "stat");
+    const std::string stat = support::ReadHostFile(entry.path() / "stat");
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
     std::istringstream fields(stat.substr(close + 1));
     char state = 0;
     int ppid = 0;
     if (!(fields >> state >> ppid) || ppid != parent) continue;
-    const std::string command = testing::ReadHostFile(entry.path() / "cmdline");
+    const std::string command = support::ReadHostFile(entry.path() / "cmdline");
     if (command.find(word) != std::string::npos) {
       children.push_back(std::stoi(name));
     }
@@ -489,8 +489,8 @@ TEST_F(ConfigTerminalTest, KeyboardInputThatEndsQuitsUnsavedWithStatusOne) {
   // Both ends redirected, as a script might start it.
   std::filesystem::remove(board_.Path("VEXO.LOG"));
   const auto piped =
-      testing::RunProcess({testing::VexoBinary(), "/CONFIG"}, board_.path(),
-                          testing::FakeClockEnv(kEvening));
+      support::RunProcess({support::VexoBinary(), "/CONFIG"}, board_.path(),
+                          support::FakeClockEnv(kEvening));
   EXPECT_EQ(piped.exit_status, 1) << piped.out;
   EXPECT_EQ(piped.out.find('\x1b'), std::string::npos);
   EXPECT_FALSE(board_.Exists("VEXO.CFG"));
@@ -533,7 +533,7 @@ TEST_F(ConfigTerminalTest, SmallTerminalIsRefusedBeforeAnythingIsDrawn) {
 class BoardTerminalTest : public ConfigTerminalTest {
  protected:
   void SetUp() override {
-    std::filesystem::copy(testing::SourceDir() + "/examples/board",
+    std::filesystem::copy(support::SourceDir() + "/examples/board",
                           board_.path(),
                           std::filesystem::copy_options::recursive);
   }
@@ -682,20 +682,20 @@ TEST_F(BoardTerminalTest, ConfigMadeByTheScreensDrivesACallerRun) {
   EXPECT_EQ(ShellReportedStatus(), 0);
   ASSERT_EQ(board_.Read("RG/VEXO/VEXO.CFG"), example);
 
-  auto env = testing::FakeClockEnv(kEvening);
+  auto env = support::FakeClockEnv(kEvening);
   env["VEXO_DRIVE_C"] = board_.path();
-  const auto bin = testing::VexoBinary();
-  ASSERT_EQ(testing::RunProcess({bin, "/INIT"}, board_.Path("RG/VEXO"), env)
+  const auto bin = support::VexoBinary();
+  ASSERT_EQ(support::RunProcess({bin, "/INIT"}, board_.Path("RG/VEXO"), env)
                 .exit_status,
             0);
   const auto run =
-      testing::RunProcess({bin, "/PATH=C:/RG/VEXO/"}, board_.Path("RG"), env);
+      support::RunProcess({bin, "/PATH=C:/RG/VEXO/"}, board_.Path("RG"), env);
   EXPECT_EQ(run.exit_status, 0) << run.out;
   EXPECT_NE(run.out.find("-=[ Caller was identified as 604-555-1234 ]=-"),
             std::string::npos)
       << run.out;
   const auto golden = [](const std::string& name) {
-    return testing::ReadHostFile(testing::SourceDir() + "/tests/golden/" +
+    return support::ReadHostFile(support::SourceDir() + "/tests/golden/" +
                                  name);
   };
   EXPECT_EQ(board_.Read("RG/MENUS/TARNWEB.MNU"), golden("example_menu.mnu"));

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/banner.h"
 #include "config/config_record.h"
 #include "console/screen_buffer.h"
+#include "core/banner.h"
 #include "gtest/gtest.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -16,8 +16,8 @@
 namespace vexo {
 namespace {
 
-using testing::CrLf;
-using testing::TempDir;
+using support::CrLf;
+using support::TempDir;
 
 class ModesTest : public ::testing::Test {
  protected:
@@ -278,41 +278,41 @@ namespace {
 TEST(FatalStop, EachHostFailureIsReportedByteExact) {
   const struct {
     std::string_view name;
-    std::function<void(testing::TempDir&, ConfigRecord&)> spoil;
+    std::function<void(support::TempDir&, ConfigRecord&)> spoil;
     std::string_view report;
   } cases[] = {
       {"missing file",
-       [](testing::TempDir& d, ConfigRecord&) {
+       [](support::TempDir& d, ConfigRecord&) {
          std::filesystem::remove(d.Path("RG/DOOR.SYS"));
        },
        "File not found in line 0 of module VEXO     at address 0033:0010"},
       {"missing directory",
-       [](testing::TempDir&, ConfigRecord& c) {
+       [](support::TempDir&, ConfigRecord& c) {
          c.MenuPath = "C:\\RG\\NOMENUS\\";
        },
        "Path not found in line 0 of module VEXO     at address 0038:0020"},
       {"access refused",
        // Even root may not create files there.
-       [](testing::TempDir&, ConfigRecord& c) {
+       [](support::TempDir&, ConfigRecord& c) {
          c.MiscPath = "\\SYS\\KERNEL\\";
        },
        "Path/File access error in line 0 of module VEXO     at address "
        "0037:0020"},
       {"disk full",
-       [](testing::TempDir& d, ConfigRecord&) {
+       [](support::TempDir& d, ConfigRecord&) {
          std::filesystem::create_symlink("/dev/full",
                                          d.Path("RG/VEXO/VEXO.LOG"));
        },
        "Disk full in line 0 of module VEXO     at address 0012:0040"},
       {"reading past the end",
-       [](testing::TempDir& d, ConfigRecord&) {
+       [](support::TempDir& d, ConfigRecord&) {
          d.Write("RG/VEXO/TARNWEB.MSG",
-                 testing::CrLf({"MESSAGE AVOID_NONE", "no end line"}));
+                 support::CrLf({"MESSAGE AVOID_NONE", "no end line"}));
        },
        "Input past end of file in line 0 of module VEXO     at address "
        "0036:0030"},
       {"bad name",
-       [](testing::TempDir&, ConfigRecord& c) {
+       [](support::TempDir&, ConfigRecord& c) {
          c.MessageInputName = "TARN?WEB";
        },
        "Bad file name in line 0 of module VEXO     at address 0036:0010"},
@@ -320,8 +320,8 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
   for (const auto& c : cases) {
     if (c.name == "disk full" && !std::filesystem::exists("/dev/full"))
       continue;
-    testing::TempDir board;
-    std::filesystem::copy(testing::SourceDir() + "/examples/board",
+    support::TempDir board;
+    std::filesystem::copy(support::SourceDir() + "/examples/board",
                           board.path(),
                           std::filesystem::copy_options::recursive);
     board.Write("RG/VEXO/VEXO.DDF",

@@ -1,7 +1,7 @@
 #include "app/config_io.h"
 
-#include "app/stops.h"
 #include "console/blocks.h"
+#include "core/stops.h"
 
 namespace vexo {
 namespace {
@@ -36,23 +36,21 @@ bool LoadConfigForRun(Session& session) {
         "change the directory where VEXO.CFG can be found or run VEXO again "
         "with");
     con.WriteLine("/CONFIG option to configure your VEXO!");
-    session.Log(" [VEXO]: Error when opening configuration file");
-    ClosingSequence(session);
+    session.Log("Error when opening configuration file");
     return false;
   }
   ReadRecord(session);
   return true;
 }
 
-int SaveConfiguration(Session& session) {
+void SaveConfiguration(Session& session) {
   CompleteDirectories(session.config);
-  session.Log(" [VEXO]: Saving configuration file");
+  session.Log("Saving configuration file");
   // Always the current directory's file: the one configuration mode read.
   Must(session.files.WriteRecord(kConfigName, EncodeConfig(session.config)),
        Unit::Config, Op::Write);
   WriteCentred(session.console, 12, "   Saved   ");
   session.console.MoveCursor(19, 1);
-  return ClosingSequence(session);
 }
 
 }  // namespace vexo

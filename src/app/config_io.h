@@ -1,6 +1,6 @@
 // src/app/config_io.h: loading and saving VEXO.CFG for the modes.
 #pragma once
-#include "app/session.h"
+#include "core/session.h"
 
 namespace vexo {
 
@@ -11,15 +11,14 @@ void LoadConfigForEditing(Session& session);
 
 // A run: shows "Reading Configuration file" and reads the configuration
 // directory's VEXO.CFG. Returns false after the missing-configuration stop
-// (bell, three screen lines, log lines, closing sequence) when the file
-// cannot be opened; the mode then ends with exit status 1.
+// (bell, three screen lines, its log line) when the file cannot be opened;
+// the mode then runs the closing sequence and ends with exit status 1.
 [[nodiscard]] bool LoadConfigForRun(Session& session);
 
 // The save of configuration mode: completes the directories, logs "Saving
 // configuration file", writes VEXO.CFG in the current directory, shows
-// "   Saved   " centred on row 12, leaves the cursor on row 19, column 1 and
-// runs the closing sequence. Returns the exit status 0. Throws FatalStop
-// when the file cannot be written.
-int SaveConfiguration(Session& session);
+// "   Saved   " centred on row 12 and leaves the cursor on row 19, column 1.
+// Throws FatalStop when the file cannot be written.
+void SaveConfiguration(Session& session);
 
 }  // namespace vexo

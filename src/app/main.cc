@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
   FileSystem files(env);
   SystemClock clock;
   // Only the configuration screens read keys one by one.
-  Terminal terminal(tail.starts_with("/CONFIG") ? InputMode::kRaw
-                                                : InputMode::kCooked);
+  Terminal terminal(ModeFor(tail) == Mode::Config ? InputMode::kRaw
+                                                  : InputMode::kCooked);
   std::unique_ptr<Console> console;
   if (StdoutIsTerminal()) {
     console = std::make_unique<AnsiConsole>(terminal);

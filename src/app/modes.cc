@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/banner.h"
 #include "app/config_io.h"
-#include "app/stops.h"
 #include "app/usage.h"
+#include "core/banner.h"
+#include "core/stops.h"
 #include "platform/ascii.h"
 #include "run/caller_run.h"
 #include "screens/main_menu.h"
@@ -13,15 +13,11 @@
 namespace vexo {
 namespace {
 
-constexpr std::string_view kLogOpened = " [VEXO]: Vexo v4.10 - Logfile Opened";
+constexpr std::string_view kLogOpened = "Vexo v4.10 - Logfile Opened";
 constexpr std::string_view kSetFile = "VEXO.SET";
 constexpr std::string_view kVexoCfgLine = "VEXOCFG=";
 // The screens use rows 1-24 of 80 columns.
 constexpr int kConfigRows = 24;
-
-bool Matches(std::string_view tail, std::string_view option) {
-  return tail.starts_with(option);
-}
 
 int CreateDailyDataFile(Session& session) {
   session.Progress("Creating new VEXO.DDF (Daily Data File)");
@@ -52,8 +48,13 @@ int Configure(Session& session) {
   session.config_present = session.files.CanRead("VEXO.CFG");
   session.Log(kLogOpened);
   LoadConfigForEditing(session);
+  int status = 0;
   try {
-    return RunMainMenu(session);
+    if (RunMainMenu(session) == MenuChoice::Save) {
+      SaveConfiguration(session);
+    } else {
+      ShowExitBanner(session.console);
+    }
   } catch (const KeyboardClosed&) {
     // Nothing more can be typed: leave as the quit would, but unsaved, and
     // tell the script or the sysop that the session did not end normally.
@@ -61,17 +62,23 @@ int Configure(Session& session) {
     session.console.MoveCursor(kConfigRows, 1);
     session.console.WriteLine(
         "Keyboard input ended: VEXO quits without saving.");
-    ClosingSequence(session);
-    return 1;
+    status = 1;
   }
+  ClosingSequence(session);
+  return status;
 }
 
 int StartRun(Session& session) {
   session.log.Open(session.files, session.clock,
                    session.InConfigDir("VEXO.LOG"));
   session.Log(kLogOpened);
-  if (!LoadConfigForRun(session)) return 1;
-  return RunCallerIdentification(session);
+  int status = 1;
+  if (LoadConfigForRun(session)) {
+    RunCallerIdentification(session);
+    status = 0;
+  }
+  ClosingSequence(session);
+  return status;
 }
 
 // The configuration directory from the environment, through a listing in
@@ -132,38 +139,50 @@ std::string CommandTail(const std::vector<std::string>& args) {
   return AsciiUpper(std::string_view(joined).substr(start));
 }
 
+Mode ModeFor(std::string_view tail) {
+  if (tail.empty()) return Mode::Usage;
+  // Only the leading characters count: "/INITIALIZE" is "/INIT".
+  if (tail.starts_with("/INIT")) return Mode::Init;
+  if (tail.starts_with("/CONFIG")) return Mode::Config;
+  if (tail.starts_with("/CURRENT")) return Mode::Current;
+  if (tail.starts_with("/PATH=")) return Mode::Path;
+  if (tail.starts_with("/ENV")) return Mode::Env;
+  return Mode::Usage;
+}
+
 int RunMode(Session& session, std::string_view tail) {
   Console& console = session.console;
-  if (tail.empty()) {
+  const Mode mode = ModeFor(tail);
+  if (mode == Mode::Usage) {
     ShowUsage(console);
     return 0;
   }
-  // "/INIT" is tried before "/CONFIG" but can never match a tail that
-  // starts with "/CONFIG", so the size check may come first.
-  if (Matches(tail, "/CONFIG") && ScreenTooSmall(session)) return 1;
+  if (mode == Mode::Config && ScreenTooSmall(session)) return 1;
   SetToggleDefaults(session.config);
   console.ClearScreen();
   WriteBanner(console);
   console.WriteLine("");
   session.Progress("Checking Parametre");
-  if (Matches(tail, "/INIT")) return CreateDailyDataFile(session);
-  if (Matches(tail, "/CONFIG")) return Configure(session);
-  if (Matches(tail, "/CURRENT")) {
-    session.Progress("Using Parametre: /CURRENT");
-    session.config_dir = ".\\";
-    return StartRun(session);
+  switch (mode) {
+    case Mode::Init:
+      return CreateDailyDataFile(session);
+    case Mode::Config:
+      return Configure(session);
+    case Mode::Current:
+      session.Progress("Using Parametre: /CURRENT");
+      session.config_dir = ".\\";
+      return StartRun(session);
+    case Mode::Path:
+      session.config_dir = AsDirectory(std::string(tail.substr(6)));
+      session.Progress("Using Parametre: /PATH=" + session.config_dir);
+      return StartRun(session);
+    case Mode::Env:
+      session.Progress("Using Parametre: /ENV");
+      session.config_dir = DirectoryFromEnvironment(session);
+      return StartRun(session);
+    case Mode::Usage:
+      break;
   }
-  if (Matches(tail, "/PATH=")) {
-    session.config_dir = AsDirectory(std::string(tail.substr(6)));
-    session.Progress("Using Parametre: /PATH=" + session.config_dir);
-    return StartRun(session);
-  }
-  if (Matches(tail, "/ENV")) {
-    session.Progress("Using Parametre: /ENV");
-    session.config_dir = DirectoryFromEnvironment(session);
-    return StartRun(session);
-  }
-  ShowUsage(console);
   return 0;
 }
 

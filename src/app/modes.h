@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/session.h"
+#include "core/session.h"
 
 namespace vexo {
 
@@ -18,6 +18,20 @@ std::string CommandTail(const std::vector<std::string>& args);
 // in a separator: a backslash is appended unless it ends in one or in "/",
 // so an empty text becomes a lone backslash. Blanks and case stay.
 std::string AsDirectory(std::string dir);
+
+// What a run of the program does, as its command tail says.
+enum class Mode {
+  Usage,    // no option, or one the program does not know
+  Init,     // "/INIT": the daily data file
+  Config,   // "/CONFIG": the configuration screens
+  Current,  // "/CURRENT": a caller run, configuration in the current dir
+  Path,     // "/PATH=<dir>": a caller run, configuration in <dir>
+  Env,      // "/ENV": a caller run, configuration where VEXOCFG says
+};
+
+// The mode of an upper-cased command tail (CommandTail): only an option's
+// leading characters count, so "/INITIALIZE" is Init.
+Mode ModeFor(std::string_view tail);
 
 // Runs the mode that `tail` names on `session` and returns the exit status.
 // A FatalStop passes through to the caller (RunProgram).

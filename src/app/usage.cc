@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "app/banner.h"
 #include "console/blocks.h"
+#include "core/banner.h"
 
 namespace vexo {
 namespace {

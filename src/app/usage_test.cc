@@ -1,7 +1,7 @@
 #include "app/usage.h"
 
-#include "app/banner.h"
 #include "console/screen_buffer.h"
+#include "core/banner.h"
 #include "gtest/gtest.h"
 
 namespace vexo {

@@ -4,28 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keys.h"
+
 namespace vexo {
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
-
-// One keyboard poll: empty when no key is waiting, one byte for an ordinary
-// key, NUL and the scan code for an extended key.
-using Key = std::string;
-
-namespace keys {
-inline const Key kBackspace = "\b";
-inline const Key kEnter = "\r";
-inline const Key kEsc = "\x1b";
-inline const Key kSpace = " ";
-inline const Key kUp = std::string("\0H", 2);
-inline const Key kDown = std::string("\0P", 2);
-inline const Key kLeft = std::string("\0K", 2);
-inline const Key kRight = std::string("\0M", 2);
-// Any key that the program has no name for (function keys, Home, a
-// non-ASCII character): an extended key no screen accepts.
-inline const Key kOther = std::string("\0\xff", 2);
-}  // namespace keys
 
 // Thrown by WaitKey when the keyboard will deliver no more keys (standard
 // input closed, or the script of a test used up).
@@ -49,10 +33,6 @@ enum Colour : int {
   kLightMagenta = 13,
   kYellow = 14,
   kWhite = 15,
-};
-
-struct TerminalSize {
-  int rows, columns;
 };
 
 // Text is code page 437 bytes. Rows 1-25 and columns 1-80, from the top

@@ -11,7 +11,7 @@
 namespace vexo {
 namespace {
 
-using testing::TempDir;
+using support::TempDir;
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -232,7 +232,7 @@ namespace vexo {
 namespace {
 
 TEST(RandomReaderView, MapsTheAskedBytes) {
-  testing::TempDir dir;
+  support::TempDir dir;
   MapEnvironment env;
   FileSystem files(env, dir.path());
   dir.Write("big.log", std::string(10000, 'a') + "tail");
@@ -245,7 +245,7 @@ TEST(RandomReaderView, MapsTheAskedBytes) {
 }
 
 TEST(RandomReaderViewDeathTest, FileCutShortUnderTheMappingIsAClearStop) {
-  testing::TempDir dir;
+  support::TempDir dir;
   MapEnvironment env;
   FileSystem files(env, dir.path());
   dir.Write("big.log", std::string(1 << 20, 'x'));

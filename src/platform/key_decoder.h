@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "platform/keys.h"
 
 namespace vexo {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "platform/key_decoder.h"
+#include "platform/keys.h"
 
 namespace vexo {
 

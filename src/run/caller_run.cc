@@ -11,7 +11,7 @@
 
 namespace vexo {
 
-int RunCallerIdentification(Session& session) {
+void RunCallerIdentification(Session& session) {
   const DailyData daily = CheckDailyData(session);
   const DropFileValues drop = ReadDropFile(session);
   const std::string log_name = SelectSysopLog(session, daily, drop.node);
@@ -25,7 +25,6 @@ int RunCallerIdentification(Session& session) {
     // The board would otherwise run the menu written for an earlier caller.
     RemoveOutputMenu(session);
   }
-  return ClosingSequence(session);
 }
 
 }  // namespace vexo

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config_io.h"
-#include "app/stops.h"
 #include "console/screen_buffer.h"
+#include "core/stops.h"
 #include "support/board_session.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
@@ -18,15 +17,15 @@
 namespace vexo {
 namespace {
 
-using testing::CrLf;
-using testing::SplitCrLf;
+using support::CrLf;
+using support::SplitCrLf;
 using Lines = std::vector<std::string>;
 
 constexpr std::int16_t kYes = 1, kNo = 2, kCbv = 3;
 
 // A board file as the board packages write it (src/run/testdata/boards).
 std::string Sample(std::string_view name) {
-  return testing::Sample("boards/" + std::string(name));
+  return support::Sample("boards/" + std::string(name));
 }
 
 // A logon line with the caller-ID text after "Number: " at column 61, as
@@ -52,7 +51,7 @@ const std::string kMessageInput = CrLf({
 
 // The board of one node: VEXO and its lists in C:\RG\VEXO\, the board's
 // directories beside it, drive C being the temporary directory.
-class Board : public testing::BoardSession<> {
+class Board : public support::BoardSession<> {
  public:
   Board() : BoardSession({1999, 3, 18, 21, 5, 30, 0}) {
     env.Set("VEXO_DRIVE_C", dir.path());
@@ -86,13 +85,14 @@ class Board : public testing::BoardSession<> {
     dir.Write("RG/DATA/SYSOP.LOG", Sample("sysop_y2k.log"));
   }
 
-  // Saves the configuration, loads it as a run does and runs the caller
-  // identification.
+  // Runs the caller identification on the configuration as its file holds
+  // it, then the closing sequence, as the mode does.
   int RunOnce() {
     dir.Write("RG/VEXO/VEXO.CFG", EncodeConfig(config_));
     session.log.Open(files, clock, "C:\\RG\\VEXO\\VEXO.LOG");
-    EXPECT_TRUE(LoadConfigForRun(session));
-    return RunCallerIdentification(session);
+    session.config = DecodeConfig(dir.Read("RG/VEXO/VEXO.CFG"));
+    RunCallerIdentification(session);
+    return ClosingSequence(session);
   }
   // Run, expecting a fatal stop.
   FatalStop Stop() {
@@ -148,7 +148,6 @@ TEST_F(CallerRunTest, AVerifiedCallerIsValidated) {
   EXPECT_EQ(Log(), expected);
 
   EXPECT_EQ(ScreenLines(), (Lines{
-                               "-=[ Reading Configuration file ]=-",
                                "-=[ Checking for Vexo Daily Data file ]=-",
                                "-=[ Reading Drop file.  Type: DOOR.SYS ]=-",
                                "-=[ Now reading Renegade Log file ]=-",

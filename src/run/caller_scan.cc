@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/stops.h"
+#include "core/stops.h"
 #include "platform/ascii.h"
 
 #if defined(__SSE2__)
@@ -21,15 +21,11 @@ constexpr std::string_view kKeyboardMark = "(KEYBOARD)";
 constexpr std::string_view kLocal = "Local";
 constexpr std::string_view kPrivate = "ITS-PRI-VATE";
 constexpr std::string_view kOutOfArea = "OUT-OF -AREA";
-constexpr std::string_view kReadingLog = " [VEXO]: Reading Renegade Log file";
+constexpr std::string_view kReadingLog = "Reading Renegade Log file";
 constexpr std::string_view kReadingProgress = "Now reading Renegade Log file";
-constexpr std::string_view kIdentifiedLog =
-    " [VEXO]: Caller was identified as ";
-constexpr std::string_view kIdentifiedProgress = "Caller was identified as ";
-constexpr std::string_view kDoorNumberLog = " [VEXO]: Number in Door file is ";
-constexpr std::string_view kDoorNumberProgress = "Number in Door file is ";
-constexpr std::string_view kUserLog = " [VEXO]: User name is ";
-constexpr std::string_view kUserProgress = "User name is ";
+constexpr std::string_view kIdentified = "Caller was identified as ";
+constexpr std::string_view kDoorNumber = "Number in Door file is ";
+constexpr std::string_view kUser = "User name is ";
 constexpr std::string_view kOnNode = " on Node: ";
 
 // A line shorter than this cannot hold "NUMBER: " at the first position.
@@ -318,12 +314,12 @@ CallerId Classify(std::string raw, std::string_view area_code) {
 void ReportCaller(Session& session, const CallerId& caller,
                   const DropFileValues& drop) {
   const std::string user = drop.caller_name + std::string(kOnNode) + drop.node;
-  session.Log(std::string(kIdentifiedLog) + caller.number);
-  session.Log(std::string(kDoorNumberLog) + drop.door_phone);
-  session.Log(std::string(kUserLog) + user);
-  session.Progress(std::string(kIdentifiedProgress) + caller.number);
-  session.Progress(std::string(kDoorNumberProgress) + drop.door_phone);
-  session.Progress(std::string(kUserProgress) + user);
+  session.Log(std::string(kIdentified) + caller.number);
+  session.Log(std::string(kDoorNumber) + drop.door_phone);
+  session.Log(std::string(kUser) + user);
+  session.Progress(std::string(kIdentified) + caller.number);
+  session.Progress(std::string(kDoorNumber) + drop.door_phone);
+  session.Progress(std::string(kUser) + user);
 }
 
 }  // namespace vexo

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/session.h"
+#include "core/session.h"
 #include "platform/files.h"
 #include "run/caller_values.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/stops.h"
 #include "console/screen_buffer.h"
+#include "core/stops.h"
 #include "support/board_session.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
@@ -16,9 +16,9 @@
 namespace vexo {
 namespace {
 
-using testing::CrLf;
-using testing::Sample;
-using testing::TempDir;
+using support::CrLf;
+using support::Sample;
+using support::TempDir;
 
 // A line with `mark` starting at character position `p`, then `tail`.
 std::string At(std::size_t p, std::string_view mark,
@@ -30,8 +30,8 @@ std::string At(std::size_t p, std::string_view mark,
 }
 
 // A board on the evening of the sample calls, with VEXO.LOG open.
-struct Board : testing::BoardSession<> {
-  Board() : BoardSession(testing::kCallEvening) {
+struct Board : support::BoardSession<> {
+  Board() : BoardSession(support::kCallEvening) {
     SetToggleDefaults(session.config);
     OpenLog();
   }

@@ -1,17 +1,16 @@
 #include "run/daily_data.h"
 
-#include "app/activity_log.h"
-#include "app/stops.h"
 #include "config/config_record.h"
+#include "core/activity_log.h"
+#include "core/stops.h"
 
 namespace vexo {
 namespace {
 
 constexpr std::string_view kChecking = "Checking for Vexo Daily Data file";
 constexpr std::string_view kMaintainingLog =
-    " [VEXO]: Date has been changed.  Maintaining data file";
-constexpr std::string_view kMaintainedLog =
-    " [VEXO]: Daily maintenance completed";
+    "Date has been changed.  Maintaining data file";
+constexpr std::string_view kMaintainedLog = "Daily maintenance completed";
 constexpr std::string_view kCurrentLog = "SYSOP.LOG";
 constexpr std::string_view kPreviousLog = "SYSOP1.LOG";
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/stops.h"
 #include "console/screen_buffer.h"
+#include "core/stops.h"
 #include "support/board_session.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
 namespace {
 
-using testing::CrLf;
+using support::CrLf;
 
 constexpr std::string_view kToday = "03-18-1999";
 constexpr std::string_view kMaintaining =
@@ -24,8 +24,8 @@ constexpr std::string_view kMaintained = " [VEXO]: Daily maintenance completed";
 
 // A board tree with its configuration directory CFG\ and the activity log
 // open there, on 18 March 1999.
-struct Board : testing::BoardSession<> {
-  Board() : BoardSession(testing::kCallEvening) {
+struct Board : support::BoardSession<> {
+  Board() : BoardSession(support::kCallEvening) {
     dir.MakeDir("CFG");
     session.config_dir = "CFG\\";
     SetToggleDefaults(session.config);

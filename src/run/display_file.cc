@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/activity_log.h"
-#include "app/banner.h"
-#include "app/stops.h"
+#include "core/activity_log.h"
+#include "core/banner.h"
+#include "core/stops.h"
 #include "run/tokens.h"
 
 namespace vexo {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/stops.h"
 #include "console/screen_buffer.h"
+#include "core/stops.h"
 #include "support/board_session.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
@@ -14,14 +14,14 @@
 namespace vexo {
 namespace {
 
-using testing::CrLf;
-using testing::Golden;
-using testing::SplitCrLf;
+using support::CrLf;
+using support::Golden;
+using support::SplitCrLf;
 
 const CallerId kCaller{"6045551234", "604-555-1234"};
 const DropFileValues kDrop{"JOHN SMITH", "604-555-1234", "1", "555"};
 
-class DisplayFileTest : public ::testing::Test, public testing::BoardSession<> {
+class DisplayFileTest : public ::testing::Test, public support::BoardSession<> {
  protected:
   DisplayFileTest() : BoardSession({1994, 3, 7, 10, 15, 29, 50}) {
     dir.MakeDir("CFG");

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/stops.h"
 #include "config/config_record.h"
+#include "core/stops.h"
 
 namespace vexo {
 namespace {

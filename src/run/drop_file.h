@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/session.h"
+#include "core/session.h"
 #include "run/caller_values.h"
 
 namespace vexo {
@@ -22,7 +22,7 @@ std::optional<DropFileLayout> DropFileLayoutFor(std::int16_t type);
 
 // Logged when DropFileType holds a value other than 4, 5, 6 or 10 (None).
 inline constexpr std::string_view kNoDropFileReader =
-    " [VEXO]: Drop file type has no reader; no drop file read";
+    "Drop file type has no reader; no drop file read";
 
 // Reads the drop file of DropFileType under DropFilePath, after its
 // progress line, and rewrites a door phone number with a blank at

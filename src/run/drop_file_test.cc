@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/stops.h"
 #include "console/screen_buffer.h"
+#include "core/stops.h"
 #include "support/board_session.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
@@ -14,12 +14,12 @@
 namespace vexo {
 namespace {
 
-using testing::CrLf;
-using testing::Sample;
+using support::CrLf;
+using support::Sample;
 
 // A board whose drop files live in DOORS\.
-struct Board : testing::BoardSession<> {
-  explicit Board(std::int16_t type) : BoardSession(testing::kCallEvening) {
+struct Board : support::BoardSession<> {
+  explicit Board(std::int16_t type) : BoardSession(support::kCallEvening) {
     SetToggleDefaults(session.config);
     session.config.At(Toggle::DropFileType) = type;
     session.config.DropFilePath = "DOORS\\";
@@ -175,8 +175,9 @@ TEST(DropFile, TypesWithoutAReaderReadNothingAndTheRunGoesOn) {
         << "type " << c.type;
     EXPECT_EQ(board.screen.last_row_used(), 0) << "type " << c.type;
     const std::string log = board.Log();
-    EXPECT_EQ(log.size() > 21 ? log.substr(21) : log,
-              c.logged ? std::string(kNoDropFileReader) + "\r\n" : "")
+    EXPECT_EQ(
+        log.size() > 21 ? log.substr(21) : log,
+        c.logged ? " [VEXO]: " + std::string(kNoDropFileReader) + "\r\n" : "")
         << "type " << c.type;
   }
 }

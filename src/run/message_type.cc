@@ -1,6 +1,6 @@
 #include "run/message_type.h"
 
-#include "app/stops.h"
+#include "core/stops.h"
 #include "run/number_lists.h"
 
 namespace vexo {
@@ -12,11 +12,9 @@ constexpr std::string_view kOutOfAreaRaw = "O";
 constexpr std::string_view kOutOfAreaExtension = ".OOA";
 constexpr std::string_view kIgnoreExtension = ".IGN";
 
-constexpr std::string_view kLogSearching =
-    " [VEXO]: Searching for Message output type";
+constexpr std::string_view kLogSearching = "Searching for Message output type";
 constexpr std::string_view kReadingOoa = "Reading Lists of Out Of Area numbers";
-constexpr std::string_view kLogMatched =
-    " [VEXO]: Number matched with the list";
+constexpr std::string_view kLogMatched = "Number matched with the list";
 constexpr std::string_view kShowMatched = "Number matched with the list";
 constexpr std::string_view kReadingIgnore = "Reading Ignore List";
 

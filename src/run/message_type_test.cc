@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "app/stops.h"
 #include "console/screen_buffer.h"
+#include "core/stops.h"
 #include "support/board_session.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
 namespace {
 
-using testing::CrLf;
+using support::CrLf;
 using Lines = std::vector<std::string>;
 
 constexpr std::int16_t kYes = 1, kNo = 2, kCbv = 3;
 
 // A board whose configuration directory CFG\ holds the two lists.
-class MessageTypeTest : public ::testing::Test, public testing::BoardSession<> {
+class MessageTypeTest : public ::testing::Test, public support::BoardSession<> {
  protected:
   MessageTypeTest() {
     dir.MakeDir("CFG");

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/session.h"
-#include "app/stops.h"
+#include "core/session.h"
+#include "core/stops.h"
 
 namespace vexo {
 

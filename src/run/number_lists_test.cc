@@ -10,8 +10,8 @@
 namespace vexo {
 namespace {
 
-using testing::CrLf;
-using testing::TempDir;
+using support::CrLf;
+using support::TempDir;
 
 TEST(ListIntegerValue, ReadsSignFractionAndSkipsBlanks) {
   const struct {

@@ -1,6 +1,6 @@
 #include "run/output_menu.h"
 
-#include "app/stops.h"
+#include "core/stops.h"
 #include "run/display_file.h"
 #include "run/tokens.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/session.h"
+#include "core/session.h"
 #include "run/caller_values.h"
 
 namespace vexo {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/stops.h"
 #include "console/screen_buffer.h"
+#include "core/stops.h"
 #include "support/board_session.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
@@ -14,9 +14,9 @@
 namespace vexo {
 namespace {
 
-using testing::CrLf;
-using testing::Golden;
-using testing::SplitCrLf;
+using support::CrLf;
+using support::Golden;
+using support::SplitCrLf;
 using Lines = std::vector<std::string>;
 
 constexpr std::int16_t kYes = 1, kNo = 2, kCbv = 3;
@@ -38,7 +38,7 @@ const CallerId kNormal{"6045551234", "604-555-1234"};
 const CallerId kPrivate{"P", "ITS-PRI-VATE"};
 const CallerId kOutOfArea{"O", "OUT-OF -AREA"};
 
-class OutputMenuTest : public ::testing::Test, public testing::BoardSession<> {
+class OutputMenuTest : public ::testing::Test, public support::BoardSession<> {
  protected:
   OutputMenuTest() {
     dir.MakeDir("CFG");

@@ -12,10 +12,10 @@
 namespace vexo {
 namespace {
 
-using testing::Fill;
-using testing::HasText;
+using support::Fill;
+using support::HasText;
 
-struct AccessScreen : ::testing::Test, testing::BoardSession<> {};
+struct AccessScreen : ::testing::Test, support::BoardSession<> {};
 
 TEST_F(AccessScreen, LayoutAsDrawn) {
   screen.Type(keys::kEsc);

@@ -4,9 +4,9 @@
 #include <span>
 #include <string_view>
 
-#include "app/session.h"
 #include "config/config_record.h"
 #include "console/console.h"
+#include "core/session.h"
 
 namespace vexo {
 

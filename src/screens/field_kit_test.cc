@@ -12,11 +12,11 @@
 namespace vexo {
 namespace {
 
-using testing::Fill;
-using testing::HasText;
-using testing::RecordingScreen;
+using support::Fill;
+using support::HasText;
+using support::RecordingScreen;
 
-struct FieldKit : ::testing::Test, testing::BoardSession<> {};
+struct FieldKit : ::testing::Test, support::BoardSession<> {};
 
 // The area-code field of the path screen and the password field of the
 // access screen, with their field lines drawn.

@@ -3,9 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "app/banner.h"
-#include "app/config_io.h"
 #include "console/blocks.h"
+#include "core/banner.h"
 #include "screens/access_screen.h"
 #include "screens/path_screen.h"
 #include "screens/toggles_screen.h"
@@ -25,11 +24,10 @@ constexpr std::array<std::string_view, 4> kItems = {
 constexpr std::array<int, 4> kItemRows = {6, 9, 12, 15};
 
 constexpr std::string_view kEnteringPaths =
-    " [VEXO]: Entering menu (Path / Filename / Number)";
-constexpr std::string_view kEnteringToggles =
-    " [VEXO]: Entering menu (Toggles)";
+    "Entering menu (Path / Filename / Number)";
+constexpr std::string_view kEnteringToggles = "Entering menu (Toggles)";
 constexpr std::string_view kEnteringAccess =
-    " [VEXO]: Entering menu (System ACS / Password)";
+    "Entering menu (System ACS / Password)";
 
 constexpr std::string_view kSaveTitle = " Save Config File ";
 constexpr std::string_view kSaveQuestion1 =
@@ -65,36 +63,33 @@ void DrawSavePrompt(Console& console) {
   WriteCentred(console, 11, kSaveQuestion2);
 }
 
-int ExitBanner(Session& session) {
-  Console& console = session.console;
-  console.SetColours(kLightGrey, kBlack);
-  console.ClearScreen();
-  WriteBanner(console);
-  console.WriteLine("");
-  console.WriteLine(kFarewell);
-  console.WriteLine("");
-  return ClosingSequence(session);
-}
-
 // The prompt cannot be left back into the menu: only a yes or a no ends it.
-int SavePrompt(Session& session) {
-  Console& console = session.console;
+MenuChoice SavePrompt(Console& console) {
   DrawSavePrompt(console);
   for (;;) {
     const Key key = KeyWait(console);
     if (key == "Y" || key == "y") {
       console.SetColours(kLightGreen, kBlack);
       WriteCentred(console, 12, kSaving);
-      return SaveConfiguration(session);
+      return MenuChoice::Save;
     }
-    if (key == "N" || key == "n") return ExitBanner(session);
+    if (key == "N" || key == "n") return MenuChoice::Discard;
     InvalidKeyTone(console);
   }
 }
 
 }  // namespace
 
-int RunMainMenu(Session& session) {
+void ShowExitBanner(Console& console) {
+  console.SetColours(kLightGrey, kBlack);
+  console.ClearScreen();
+  WriteBanner(console);
+  console.WriteLine("");
+  console.WriteLine(kFarewell);
+  console.WriteLine("");
+}
+
+MenuChoice RunMainMenu(Session& session) {
   Console& console = session.console;
   // Each visit to a screen returns here and redraws the menu: a loop, so
   // that any number of visits costs no stack or memory.
@@ -113,8 +108,8 @@ int RunMainMenu(Session& session) {
         session.Log(kEnteringAccess);
         RunAccessScreen(session);
       } else if (key == "4") {
-        if (!session.changes_made) return ExitBanner(session);
-        return SavePrompt(session);
+        if (!session.changes_made) return MenuChoice::Unchanged;
+        return SavePrompt(console);
       } else {
         InvalidKeyTone(console);
         redraw = false;

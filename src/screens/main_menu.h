@@ -1,16 +1,24 @@
 // src/screens/main_menu.h: the configuration program's main menu, the save
 // prompt and the exit banner.
 #pragma once
-#include "app/session.h"
+#include "core/session.h"
 
 namespace vexo {
 
+// How the sysop left the main menu.
+enum class MenuChoice {
+  Unchanged,  // quit with nothing changed
+  Save,       // changes made, "Y" to the save prompt ("Saving..." shown)
+  Discard,    // changes made, "N" to the save prompt
+};
+
 // Shows the main menu and runs the three editing screens until the sysop
-// quits with "4"; then, when anything was changed, asks whether to save
-// (Y/y saves VEXO.CFG, N/n discards), and otherwise shows the exit banner.
-// Either way ends with the closing sequence and returns the exit status 0.
-// A FatalStop from the save and KeyboardClosed when the keyboard ends pass
-// through to the caller.
-int RunMainMenu(Session& session);
+// quits with "4"; when anything was changed, asks whether to save. Saves
+// nothing itself. KeyboardClosed passes through when the keyboard ends.
+MenuChoice RunMainMenu(Session& session);
+
+// Clears the screen and shows the banner and the farewell: the end of a
+// configuration session that saves nothing.
+void ShowExitBanner(Console& console);
 
 }  // namespace vexo

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "app/activity_log.h"
-#include "app/banner.h"
-#include "app/stops.h"
 #include "console/screen_buffer.h"
+#include "core/activity_log.h"
+#include "core/banner.h"
+#include "core/stops.h"
 #include "support/board_session.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
 namespace {
 
-using testing::HasText;
+using support::HasText;
 
 // Counts the screen clearings, to show what the menu redraws.
 class CountingScreen : public ScreenBuffer {
@@ -27,7 +27,7 @@ class CountingScreen : public ScreenBuffer {
   int clears = 0;
 };
 
-struct MainMenu : ::testing::Test, testing::BoardSession<CountingScreen> {
+struct MainMenu : ::testing::Test, support::BoardSession<CountingScreen> {
   MainMenu() {
     // Configuration mode without VEXO.CFG: the start values.
     SetToggleDefaults(session.config);
@@ -46,9 +46,6 @@ struct MainMenu : ::testing::Test, testing::BoardSession<CountingScreen> {
     EXPECT_EQ(dir.Read("VEXO.LOG"), expected);
   }
 };
-
-constexpr std::string_view kClosing[] = {
-    " [VEXO]: Exit to DOS", " [VEXO]: Vexo v4.10 - Logfile Closed", ""};
 
 void ExpectExitBanner(const ScreenBuffer& screen) {
   const std::string_view lines[] = {
@@ -101,35 +98,38 @@ TEST_F(MainMenu, MenuLayoutAsDrawn) {
   }
 }
 
-TEST_F(MainMenu, QuitWithoutChangesShowsTheExitBanner) {
+TEST_F(MainMenu, QuitWithoutChangesAsksNothing) {
   screen.Type("4");
-  EXPECT_EQ(RunMainMenu(session), 0);
-  ExpectExitBanner(screen);
+  EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
   EXPECT_FALSE(dir.Exists("VEXO.CFG"));
-  ExpectLog({kClosing[0], kClosing[1], kClosing[2]});
-  EXPECT_FALSE(session.log.is_open());
+  ExpectLog({});
   EXPECT_TRUE(screen.tones().empty());
+}
+
+TEST_F(MainMenu, ExitBannerClearsTheScreen) {
+  screen.Type("4");
+  (void)RunMainMenu(session);
+  ShowExitBanner(screen);
+  ExpectExitBanner(screen);
 }
 
 TEST_F(MainMenu, OnlyLookingAtTheScreensAsksNothing) {
   screen.Type({"1", keys::kEsc, "2", keys::kDown, keys::kDown, keys::kUp,
                keys::kEsc, "3", keys::kEsc, "4"});
-  EXPECT_EQ(RunMainMenu(session), 0);
-  ExpectExitBanner(screen);
+  EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
   ExpectLog({" [VEXO]: Entering menu (Path / Filename / Number)",
              " [VEXO]: Entering menu (Toggles)",
-             " [VEXO]: Entering menu (System ACS / Password)", kClosing[0],
-             kClosing[1], kClosing[2]});
-  // The menu four times, each screen once, and the exit banner.
-  EXPECT_EQ(screen.clears, 8);
+             " [VEXO]: Entering menu (System ACS / Password)"});
+  // The menu four times and each screen once.
+  EXPECT_EQ(screen.clears, 7);
 }
 
 TEST_F(MainMenu, RefusedKeysSoundTheToneWithoutRedrawing) {
   screen.Type({keys::kUp, keys::kOther, "5", "0", "q", keys::kEsc, keys::kEnter,
                keys::kSpace, "4"});
-  EXPECT_EQ(RunMainMenu(session), 0);
+  EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
   EXPECT_EQ(screen.tones(), std::vector<ToneEvent>(8, ToneEvent{370, 1}));
-  EXPECT_EQ(screen.clears, 2);  // the menu once, then the exit banner
+  EXPECT_EQ(screen.clears, 1);  // the menu once
 }
 
 // Keys that change something on the way to the quit.
@@ -146,7 +146,7 @@ const struct {
 
 TEST_F(MainMenu, AnyChangeLeadsToTheSavePrompt) {
   for (const auto& c : kChanges) {
-    testing::TempDir other;
+    support::TempDir other;
     FileSystem other_files{env, other.path()};
     ScreenBuffer s;
     Session run{other_files, env, clock, s};
@@ -224,9 +224,9 @@ TEST_F(MainMenu, SavePromptCannotBeLeftBackIntoTheMenu) {
   EXPECT_FALSE(dir.Exists("VEXO.CFG"));
 }
 
-TEST_F(MainMenu, YesSavesAndLeavesTheScreenStanding) {
+TEST_F(MainMenu, YesChoosesTheSaveOfTheEditedRecord) {
   for (const Key& yes : {Key("Y"), Key("y")}) {
-    testing::TempDir board;
+    support::TempDir board;
     FileSystem board_files{env, board.path()};
     ScreenBuffer s;
     Session run{board_files, env, clock, s};
@@ -238,87 +238,55 @@ TEST_F(MainMenu, YesSavesAndLeavesTheScreenStanding) {
             keys::kSpace, keys::kEsc, "3", "3"});
     s.TypeText("Pw 1\r");
     s.Type({keys::kEsc, "4", yes});
-    EXPECT_EQ(RunMainMenu(run), 0) << "key " << yes;
+    EXPECT_EQ(RunMainMenu(run), MenuChoice::Save) << "key " << yes;
 
     ConfigRecord expected;
     SetToggleDefaults(expected);
     expected.AreaCode = "604";
-    expected.MainPath = "C:\\BBS\\";
-    expected.SysopLogPath = expected.MiscPath = expected.MenuPath =
-        expected.DropFilePath = expected.CbvPath = "\\";
+    expected.MainPath = "C:\\BBS";
     expected.MainMenuName = "main";
     expected.AutoValidationPassword = "Pw 1";
     expected.Set(Toggle::AcceptNormal, ToggleValue::No);
     expected.Set(Toggle::CbvDoorFileType, ToggleValue::Wildcat);
-    EXPECT_EQ(board.Read("VEXO.CFG"), EncodeConfig(expected)) << "key " << yes;
     EXPECT_EQ(run.config, expected) << "key " << yes;
-    // What the next start of the program loads.
-    EXPECT_EQ(DecodeConfig(board.Read("VEXO.CFG")), expected) << "key " << yes;
+    EXPECT_FALSE(board.Exists("VEXO.CFG")) << "key " << yes;  // the mode saves
 
-    // "   Saved   " covers "Saving..." on the prompt over the menu.
-    EXPECT_TRUE(HasText(s, 12, 36, "   Saved   ", kLightGreen, kBlack))
+    // "Saving..." on the prompt over the menu.
+    EXPECT_TRUE(HasText(s, 12, 36, "Saving...", kLightGreen, kBlack))
         << "key " << yes;
     EXPECT_TRUE(HasText(s, 8, 32, " Save Config File ", kYellow, kRed))
         << "key " << yes;
     EXPECT_TRUE(HasText(s, 15, 26, "4.   Quit to DOS", kLightCyan, kBlack))
         << "key " << yes;
-    EXPECT_EQ(s.cursor_row(), 19) << "key " << yes;
-    EXPECT_EQ(s.cursor_column(), 1) << "key " << yes;
     EXPECT_TRUE(s.tones().empty()) << "key " << yes;
 
     std::string log;
     for (std::string_view m : std::initializer_list<std::string_view>{
              " [VEXO]: Entering menu (Path / Filename / Number)",
              " [VEXO]: Entering menu (Toggles)",
-             " [VEXO]: Entering menu (System ACS / Password)",
-             " [VEXO]: Saving configuration file", kClosing[0], kClosing[1]}) {
+             " [VEXO]: Entering menu (System ACS / Password)"}) {
       log += LogLine(clock, m) + "\r\n";
     }
-    EXPECT_EQ(board.Read("VEXO.LOG"), log + "\r\n") << "key " << yes;
+    EXPECT_EQ(board.Read("VEXO.LOG"), log) << "key " << yes;
   }
 }
 
 TEST_F(MainMenu, NoDiscardsTheChanges) {
   for (const Key& no : {Key("N"), Key("n")}) {
-    testing::TempDir board;
+    support::TempDir board;
     FileSystem board_files{env, board.path()};
     ScreenBuffer s;
     Session run{board_files, env, clock, s};
     run.log.Open(board_files, clock, "VEXO.LOG");
     s.Type(kChanges[2].keys);
     s.Type({"4", no});
-    EXPECT_EQ(RunMainMenu(run), 0) << "key " << no;
-    ExpectExitBanner(s);
+    EXPECT_EQ(RunMainMenu(run), MenuChoice::Discard) << "key " << no;
     EXPECT_FALSE(board.Exists("VEXO.CFG")) << "key " << no;
-    std::string log =
-        LogLine(clock, " [VEXO]: Entering menu (System ACS / Password)") +
-        "\r\n";
-    for (std::string_view m : kClosing) {
-      log += (m.empty() ? std::string() : LogLine(clock, m)) + "\r\n";
-    }
-    EXPECT_EQ(board.Read("VEXO.LOG"), log) << "key " << no;
+    EXPECT_EQ(board.Read("VEXO.LOG"),
+              LogLine(clock, " [VEXO]: Entering menu (System ACS / Password)") +
+                  "\r\n")
+        << "key " << no;
   }
-}
-
-TEST_F(MainMenu, SavingOverALongerFileKeepsItsTail) {
-  const std::string tail = "kept by the sysop";
-  dir.Write("VEXO.CFG", std::string(kConfigFileSize, 'x') + tail);
-  screen.Type(kChanges[0].keys);
-  screen.TypeText("4Y");
-  EXPECT_EQ(RunMainMenu(session), 0);
-  const std::string saved = dir.Read("VEXO.CFG");
-  EXPECT_EQ(saved.substr(kConfigFileSize), tail);
-}
-
-TEST_F(MainMenu, FailedSavePassesTheFatalStopThrough) {
-  dir.MakeDir("VEXO.CFG");  // cannot be written as a file
-  screen.Type(kChanges[0].keys);
-  screen.TypeText("4Y");
-  EXPECT_THROW(RunMainMenu(session), FatalStop);
-  // No closing lines: the block ends as a fatal stop leaves it.
-  ExpectLog({" [VEXO]: Entering menu (Path / Filename / Number)",
-             " [VEXO]: Saving configuration file"});
-  EXPECT_TRUE(HasText(screen, 12, 36, "Saving...", kLightGreen, kBlack));
 }
 
 TEST_F(MainMenu, KeyboardEndingPassesThroughWithoutClosingLines) {
@@ -347,10 +315,8 @@ TEST_F(MainMenu, FiveHundredVisitsLeaveTheMenuWorking) {
     }
   }
   keys.push_back("4");
-  log.insert(log.end(), std::begin(kClosing), std::end(kClosing));
   screen.Type(keys);
-  EXPECT_EQ(RunMainMenu(session), 0);
-  ExpectExitBanner(screen);
+  EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
   ExpectLog(log);
   EXPECT_EQ(screen.keys_left(), 0u);
 }

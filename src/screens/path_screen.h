@@ -3,7 +3,7 @@
 #pragma once
 #include <array>
 
-#include "app/session.h"
+#include "core/session.h"
 #include "screens/field_kit.h"
 
 namespace vexo {

@@ -12,10 +12,10 @@
 namespace vexo {
 namespace {
 
-using testing::Fill;
-using testing::HasText;
+using support::Fill;
+using support::HasText;
 
-struct PathScreen : ::testing::Test, testing::BoardSession<> {};
+struct PathScreen : ::testing::Test, support::BoardSession<> {};
 
 TEST_F(PathScreen, FrameTitlesHeadingsAndHint) {
   screen.Type(keys::kEsc);

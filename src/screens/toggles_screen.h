@@ -3,8 +3,8 @@
 #pragma once
 #include <span>
 
-#include "app/session.h"
 #include "config/config_record.h"
+#include "core/session.h"
 
 namespace vexo {
 

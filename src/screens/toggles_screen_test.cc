@@ -13,10 +13,10 @@
 namespace vexo {
 namespace {
 
-using testing::HasText;
-using testing::RecordingScreen;
+using support::HasText;
+using support::RecordingScreen;
 
-struct TogglesScreen : ::testing::Test, testing::BoardSession<> {
+struct TogglesScreen : ::testing::Test, support::BoardSession<> {
   TogglesScreen() { SetToggleDefaults(session.config); }
 
   // Runs the screen over `keys`, then Esc.

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace vexo::testing {
+namespace vexo::support {
 
 std::vector<std::string> BoardTree::LogMessages() const {
   // A log line is "HH:MM:SS | MM-DD-YYYY" and its message.
@@ -23,4 +23,4 @@ std::string DosName(std::string_view relative) {
   return name;
 }
 
-}  // namespace vexo::testing
+}  // namespace vexo::support

@@ -5,15 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/session.h"
 #include "console/screen_buffer.h"
+#include "core/session.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "support/screen_checks.h"
 #include "support/temp_dir.h"
 
-namespace vexo::testing {
+namespace vexo::support {
 
 // 7 March 1994, 10:15:29: the clock of most tests.
 inline constexpr LocalTime kTestTime{1994, 3, 7, 10, 15, 29, 0};
@@ -52,11 +52,11 @@ struct BoardSession : BoardTree {
   }
   // The screen rows written, without trailing blanks.
   std::vector<std::string> ScreenLines() const {
-    return ::vexo::testing::ScreenLines(screen);
+    return ::vexo::support::ScreenLines(screen);
   }
 
   Screen screen;
   Session session{files, env, clock, screen};
 };
 
-}  // namespace vexo::testing
+}  // namespace vexo::support

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace vexo::testing {
+namespace vexo::support {
 
 ProcessResult RunProcess(const std::vector<std::string>& argv,
                          const std::string& cwd,
@@ -72,4 +72,4 @@ std::map<std::string, std::string> FakeClockEnv(long long unix_time) {
           {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
 }
 
-}  // namespace vexo::testing
+}  // namespace vexo::support

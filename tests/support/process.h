@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vexo::testing {
+namespace vexo::support {
 
 struct ProcessResult {
   int exit_status = -1;  // -1 when ended by a signal
@@ -24,4 +24,4 @@ std::string SourceDir();
 // The environment that makes the program's clock stand at `unix_time`.
 std::map<std::string, std::string> FakeClockEnv(long long unix_time);
 
-}  // namespace vexo::testing
+}  // namespace vexo::support

@@ -5,7 +5,7 @@
 
 #include "support/temp_dir.h"
 
-namespace vexo::testing {
+namespace vexo::support {
 namespace {
 
 constexpr std::string_view kTestdata = "/src/run/testdata/";
@@ -35,4 +35,4 @@ std::string Golden(std::string_view name, const std::string& actual) {
   return ReadHostFile(path);
 }
 
-}  // namespace vexo::testing
+}  // namespace vexo::support

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexo::testing {
+namespace vexo::support {
 
 // The bytes of src/run/testdata/`relative` ("templog.2",
 // "boards/door_sys.gap"); empty when there is no such file.
@@ -15,4 +15,4 @@ std::string Sample(std::string_view relative);
 // `actual` first, for a developer who changed the format on purpose.
 std::string Golden(std::string_view name, const std::string& actual);
 
-}  // namespace vexo::testing
+}  // namespace vexo::support

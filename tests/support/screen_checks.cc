@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vexo::testing {
+namespace vexo::support {
 
 ::testing::AssertionResult HasText(const ScreenBuffer& s, int row, int column,
                                    std::string_view text, int fg, int bg) {
@@ -71,4 +71,4 @@ std::vector<std::string> RecordingScreen::AfterKey(int n) const {
   return out;
 }
 
-}  // namespace vexo::testing
+}  // namespace vexo::support

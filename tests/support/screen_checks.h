@@ -9,7 +9,7 @@
 
 #include "console/screen_buffer.h"
 
-namespace vexo::testing {
+namespace vexo::support {
 
 // The cells from (`row`, `column`) on hold the bytes of `text`, each in
 // foreground `fg` on background `bg`; a failure names the first cell that
@@ -41,4 +41,4 @@ class RecordingScreen : public ScreenBuffer {
   bool in_line_ = false;
 };
 
-}  // namespace vexo::testing
+}  // namespace vexo::support

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace vexo::testing {
+namespace vexo::support {
 
 TempDir::TempDir() {
   std::string pattern =
@@ -75,4 +75,4 @@ std::string ReadHostFile(const std::string& path) {
   return s.str();
 }
 
-}  // namespace vexo::testing
+}  // namespace vexo::support

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vexo::testing {
+namespace vexo::support {
 
 class TempDir {
  public:
@@ -35,4 +35,4 @@ std::vector<std::string> SplitCrLf(const std::string& text);
 // The whole host file; empty when it does not exist.
 std::string ReadHostFile(const std::string& path);
 
-}  // namespace vexo::testing
+}  // namespace vexo::support

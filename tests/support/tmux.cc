@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace vexo::testing {
+namespace vexo::support {
 namespace {
 
 constexpr int kPollMs = 20;
@@ -263,4 +263,4 @@ std::optional<int> Tmux::exit_signal() const {
   return *status - 128;
 }
 
-}  // namespace vexo::testing
+}  // namespace vexo::support

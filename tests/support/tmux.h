@@ -9,7 +9,7 @@
 
 #include "support/temp_dir.h"
 
-namespace vexo::testing {
+namespace vexo::support {
 
 // One character cell of a pane. Colours are ANSI numbers (0-7, 8-15 for
 // the bright ones, up to 255); -1 is the terminal's default.
@@ -83,4 +83,4 @@ class Tmux {
 // Parses the output of capture-pane -e into cells.
 std::vector<std::vector<TermCell>> ParseCapture(std::string_view capture);
 
-}  // namespace vexo::testing
+}  // namespace vexo::support

@@ -10,7 +10,7 @@
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 
-namespace vexo::testing {
+namespace vexo::support {
 namespace {
 
 // ANSI colour numbers of the PC colours the probe draws with.
@@ -187,4 +187,4 @@ TEST_F(TerminalTest, RawModeHoldsWhileTheProbeWaits) {
 }
 
 }  // namespace
-}  // namespace vexo::testing
+}  // namespace vexo::support

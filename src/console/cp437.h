@@ -1,4 +1,4 @@
-// src/platform/cp437.h: code page 437, the board's character set, as the
+// src/console/cp437.h: code page 437, the board's character set, as the
 // Unicode characters a PC screen shows for its bytes.
 #pragma once
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/banner.h"
+#include "core/banner.h"
 
 namespace vexo {
 

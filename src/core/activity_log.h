@@ -1,4 +1,4 @@
-// src/app/activity_log.h: VEXO.LOG, the activity log, and its lines.
+// src/core/activity_log.h: VEXO.LOG, the activity log, and its lines.
 #pragma once
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "app/activity_log.h"
+#include "core/activity_log.h"
 
-#include "app/stops.h"
+#include "core/stops.h"
 #include "gtest/gtest.h"
 #include "support/temp_dir.h"
 
@@ -28,7 +28,7 @@ TEST(LogTime, SecondsRoundToTheNearest) {
 }
 
 TEST(ActivityLog, EachLineIsOnDiskAtOnce) {
-  testing::TempDir dir;
+  support::TempDir dir;
   MapEnvironment env;
   FileSystem files(env, dir.path());
   FixedClock clock({1999, 3, 18, 21, 5, 0, 0});
@@ -46,7 +46,7 @@ TEST(ActivityLog, EachLineIsOnDiskAtOnce) {
 }
 
 TEST(ActivityLog, MissingDirectoryIsAFatalStop) {
-  testing::TempDir dir;
+  support::TempDir dir;
   MapEnvironment env;
   FileSystem files(env, dir.path());
   FixedClock clock({1999, 3, 18, 21, 5, 0, 0});

@@ -1,9 +1,9 @@
-#include "app/activity_log.h"
+#include "core/activity_log.h"
 
 #include <cassert>
 #include <cstdio>
 
-#include "app/stops.h"
+#include "core/stops.h"
 
 namespace vexo {
 

@@ -1,12 +1,12 @@
-// src/app/session.h: the program state of one run of the program, made at
+// src/core/session.h: the program state of one run of the program, made at
 // start and passed down by reference.
 #pragma once
 #include <string>
 #include <string_view>
 
-#include "app/activity_log.h"
 #include "config/config_record.h"
 #include "console/console.h"
+#include "core/activity_log.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -35,15 +35,15 @@ struct Session {
   std::string InConfigDir(std::string_view name) const {
     return config_dir + std::string(name);
   }
-  // A log line; `message` begins with " [VEXO]: ".
-  void Log(std::string_view message) { log.Write(message); }
+  // The log line " [VEXO]: " text.
+  void Log(std::string_view text);
   // "-=[ " text " ]=-" with a line end, in the current colours.
   void Progress(std::string_view text);
   // The stage's log line " [VEXO]: " text, then its progress line.
   void LogAndShow(std::string_view text);
 };
 
-// Writes " [VEXO]: Exit to DOS", " [VEXO]: Vexo v4.10 - Logfile Closed" and
+// Logs "Exit to DOS" and "Vexo v4.10 - Logfile Closed", writes
 // an empty line, and closes the activity log. Returns the exit status 0;
 // the caller ends the program with it.
 int ClosingSequence(Session& session);

@@ -1,4 +1,4 @@
-// src/app/stops.h: the fatal stop, which ends the program when a file
+// src/core/stops.h: the fatal stop, which ends the program when a file
 // operation without a recovery of its own fails.
 #pragma once
 #include <cstdint>

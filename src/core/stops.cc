@@ -1,4 +1,4 @@
-#include "app/stops.h"
+#include "core/stops.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "core/session.h"
 
 namespace vexo {
 
@@ -9,16 +9,20 @@ void Session::Progress(std::string_view text) {
   console.WriteLine(line);
 }
 
-void Session::LogAndShow(std::string_view text) {
+void Session::Log(std::string_view text) {
   std::string message = " [VEXO]: ";
   message += text;
-  Log(message);
+  log.Write(message);
+}
+
+void Session::LogAndShow(std::string_view text) {
+  Log(text);
   Progress(text);
 }
 
 int ClosingSequence(Session& session) {
-  session.Log(" [VEXO]: Exit to DOS");
-  session.Log(" [VEXO]: Vexo v4.10 - Logfile Closed");
+  session.Log("Exit to DOS");
+  session.Log("Vexo v4.10 - Logfile Closed");
   session.log.WriteEmpty();
   session.log.Close();
   return 0;

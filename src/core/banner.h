@@ -1,4 +1,4 @@
-// src/app/banner.h: the four banner lines.
+// src/core/banner.h: the four banner lines.
 #pragma once
 #include <array>
 #include <string_view>
