@@ -4,10 +4,13 @@
 
 #include "gtest/gtest.h"
 #include "support/process.h"
+#include "support/samples.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
 namespace {
+
+using support::ExpectGolden;
 
 using support::RunProcess;
 using support::TempDir;
@@ -28,10 +31,6 @@ class BinaryTest : public ::testing::Test {
     args.insert(args.begin(), support::VexoBinary());
     return RunProcess(args, board_.Path(cwd), env_);
   }
-  std::string Golden(const std::string& name) {
-    return support::ReadHostFile(support::SourceDir() + "/tests/golden/" +
-                                 name);
-  }
   TempDir board_;
   std::map<std::string, std::string> env_;
 };
@@ -45,10 +44,10 @@ TEST_F(BinaryTest, ExampleBoardCallerIsValidated) {
   EXPECT_NE(run.out.find("-=[ Caller was identified as 604-555-1234 ]=-\n"),
             std::string::npos)
       << run.out;
-  EXPECT_EQ(board_.Read("RG/MISC/TARNWEB.ASC"), Golden("example_display.asc"));
-  EXPECT_EQ(board_.Read("RG/MENUS/TARNWEB.MNU"), Golden("example_menu.mnu"));
-  EXPECT_EQ(board_.Read("RG/MISC/VXPWD.ASC"), Golden("example_password.asc"));
-  EXPECT_EQ(board_.Read("RG/VEXO/VEXO.LOG"), Golden("example_log.txt"));
+  ExpectGolden("example_display.asc", board_.Read("RG/MISC/TARNWEB.ASC"));
+  ExpectGolden("example_menu.mnu", board_.Read("RG/MENUS/TARNWEB.MNU"));
+  ExpectGolden("example_password.asc", board_.Read("RG/MISC/VXPWD.ASC"));
+  ExpectGolden("example_log.txt", board_.Read("RG/VEXO/VEXO.LOG"));
 }
 
 TEST_F(BinaryTest, FatalStopReportIsByteExact) {

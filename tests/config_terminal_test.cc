@@ -19,11 +19,14 @@
 #include "screens/path_screen.h"
 #include "screens/toggles_screen.h"
 #include "support/process.h"
+#include "support/samples.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 
 namespace vexo {
 namespace {
+
+using support::ExpectGolden;
 
 using support::CrLf;
 using support::TempDir;
@@ -694,13 +697,9 @@ TEST_F(BoardTerminalTest, ConfigMadeByTheScreensDrivesACallerRun) {
   EXPECT_NE(run.out.find("-=[ Caller was identified as 604-555-1234 ]=-"),
             std::string::npos)
       << run.out;
-  const auto golden = [](const std::string& name) {
-    return support::ReadHostFile(support::SourceDir() + "/tests/golden/" +
-                                 name);
-  };
-  EXPECT_EQ(board_.Read("RG/MENUS/TARNWEB.MNU"), golden("example_menu.mnu"));
-  EXPECT_EQ(board_.Read("RG/MISC/TARNWEB.ASC"), golden("example_display.asc"));
-  EXPECT_EQ(board_.Read("RG/MISC/VXPWD.ASC"), golden("example_password.asc"));
+  ExpectGolden("example_menu.mnu", board_.Read("RG/MENUS/TARNWEB.MNU"));
+  ExpectGolden("example_display.asc", board_.Read("RG/MISC/TARNWEB.ASC"));
+  ExpectGolden("example_password.asc", board_.Read("RG/MISC/VXPWD.ASC"));
 }
 
 }  // namespace

@@ -23,10 +23,7 @@ using Lines = std::vector<std::string>;
 
 constexpr std::int16_t kYes = 1, kNo = 2, kCbv = 3;
 
-// A board file as the board packages write it (src/run/testdata/boards).
-std::string Sample(std::string_view name) {
-  return support::Sample("boards/" + std::string(name));
-}
+using support::Sample;
 
 // A logon line with the caller-ID text after "Number: " at column 61, as
 // a board with colour codes kept writes it.
@@ -81,8 +78,8 @@ class Board : public support::BoardSession<> {
     c.At(Toggle::VerifyNumber) = kYes;
     dir.Write("RG/VEXO/VEXO.DDF", CrLf({"03-18-1999"}));
     dir.Write("RG/VEXO/VEXO.MSG", kMessageInput);
-    dir.Write("RG/DOOR/DOOR.SYS", Sample("door_sys.gap"));
-    dir.Write("RG/DATA/SYSOP.LOG", Sample("sysop_y2k.log"));
+    dir.Write("RG/DOOR/DOOR.SYS", Sample("RG/DOOR.SYS"));
+    dir.Write("RG/DATA/SYSOP.LOG", Sample("RG/LOGS/SYSOP.LOG"));
   }
 
   // Runs the caller identification on the configuration as its file holds
@@ -176,9 +173,9 @@ TEST_F(CallerRunTest, EachDropFileTypeFindsTheSameCaller) {
   const struct {
     std::int16_t type;
     std::string_view file, sample;
-  } cases[] = {{4, "DOOR.SYS", "door_sys.gap"},
-               {5, "SFDOORS.DAT", "sfdoors.dat"},
-               {6, "CALLINFO.BBS", "callinfo.bbs"}};
+  } cases[] = {{4, "DOOR.SYS", "RG/DOOR.SYS"},
+               {5, "SFDOORS.DAT", "RG/SFDOORS.DAT"},
+               {6, "CALLINFO.BBS", "RG/CALLINFO.BBS"}};
   for (const auto& c : cases) {
     dir.Write("RG/DOOR/" + std::string(c.file), Sample(c.sample));
     config_.At(Toggle::DropFileType) = c.type;
@@ -191,10 +188,10 @@ TEST_F(CallerRunTest, EachDropFileTypeFindsTheSameCaller) {
 
 TEST_F(CallerRunTest, MultiTaskingReadsTheNodeLog) {
   config_.At(Toggle::MultiTasking) = kYes;
-  std::string drop = Sample("door_sys.gap");
+  std::string drop = Sample("RG/DOOR.SYS");
   drop.replace(drop.find("\r\n1\r\n", 12), 5, "\r\n2\r\n");  // node 2
   dir.Write("RG/DOOR/DOOR.SYS", drop);
-  dir.Write("RG/TEMP2/TEMPLOG.2", Sample("templog.2"));
+  dir.Write("RG/TEMP2/TEMPLOG.2", Sample("RG/TEMP2/TEMPLOG.2"));
   dir.Write("RG/DATA/SYSOP.LOG", CrLf({LogonLine("P")}));
   EXPECT_EQ(RunOnce(), 0);
   EXPECT_NE(Log().find("Caller was identified as 604-555-1234"),

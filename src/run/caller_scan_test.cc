@@ -108,8 +108,8 @@ TEST(CallerScan, TheLastLineWithAHitDecides) {
       {"last line without a line end", CrLf({number}) + At(41, "NUMBER: ", "9"),
        "9"},
       {"LF and CR line ends", number + "\n" + keyboard + "\r" + plain, "Local"},
-      {"sample single-node log", Sample("sysop_y2k.log"), "6045551234"},
-      {"sample node log", Sample("templog.2"), "6045551234"},
+      {"sample single-node log", Sample("RG/LOGS/SYSOP.LOG"), "6045551234"},
+      {"sample node log", Sample("RG/TEMP2/TEMPLOG.2"), "6045551234"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -219,7 +219,7 @@ TEST(CallerScan, HugeLinesStayBoundedAndCutLikeTheForwardReader) {
 
 TEST(ScanSysopLog, LogsThenScansFromTheEnd) {
   Board board;
-  board.dir.Write("RG/SYSOP.LOG", Sample("sysop_y2k.log"));
+  board.dir.Write("RG/SYSOP.LOG", Sample("RG/LOGS/SYSOP.LOG"));
   EXPECT_EQ(ScanSysopLog(board.session, "RG\\SYSOP.LOG"), "6045551234");
   EXPECT_EQ(board.LogMessages(),
             std::vector<std::string>{" [VEXO]: Reading Renegade Log file"});

@@ -50,15 +50,15 @@ TEST(DropFile, ReadsTheBoardSamplesOfEachType) {
     DropFileValues values;
   } cases[] = {
       {4,
-       "door_sys.gap",
+       "RG/DOOR.SYS",
        "DOOR.SYS",
        {"JOHN SMITH", "604-555-1234", "1", "555"}},
       {5,
-       "sfdoors.dat",
+       "RG/SFDOORS.DAT",
        "SFDOORS.DAT",
        {"JOHN SMITH", "604-555-1234", "1", ""}},
       {6,
-       "callinfo.bbs",
+       "RG/CALLINFO.BBS",
        "CALLINFO.BBS",
        {"JOHN SMITH", "604-555-1234", "1", ""}},
   };

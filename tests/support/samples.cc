@@ -1,5 +1,7 @@
 #include "support/samples.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,22 +10,23 @@
 namespace vexo::support {
 namespace {
 
-constexpr std::string_view kTestdata = "/src/run/testdata/";
+constexpr std::string_view kBoard = "/examples/board/";
+constexpr std::string_view kGolden = "/tests/golden/";
 
 }  // namespace
 
 std::string Sample(std::string_view relative) {
   const char* source = std::getenv("VEXO_SOURCE");
   if (source == nullptr) return {};
-  return ReadHostFile(std::string(source) + std::string(kTestdata) +
+  return ReadHostFile(std::string(source) + std::string(kBoard) +
                       std::string(relative));
 }
 
 std::string Golden(std::string_view name, const std::string& actual) {
   const char* source = std::getenv("VEXO_SOURCE");
   if (source == nullptr) return "VEXO_SOURCE is not set";
-  std::string path = std::string(source) + std::string(kTestdata) + "golden/" +
-                     std::string(name);
+  std::string path =
+      std::string(source) + std::string(kGolden) + std::string(name);
   if (const char* update = std::getenv("VEXO_UPDATE_GOLDEN");
       update != nullptr && std::string_view(update) == "1") {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -33,6 +36,10 @@ std::string Golden(std::string_view name, const std::string& actual) {
     }
   }
   return ReadHostFile(path);
+}
+
+void ExpectGolden(std::string_view name, const std::string& actual) {
+  EXPECT_EQ(actual, Golden(name, actual)) << "golden file " << name;
 }
 
 }  // namespace vexo::support
