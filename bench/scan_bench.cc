@@ -18,7 +18,7 @@
 
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "run/caller_scan.h"
+#include "run/log_scan.h"
 
 namespace vexo {
 namespace {

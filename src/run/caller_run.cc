@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/caller_scan.h"
+#include "run/caller_number.h"
 #include "run/daily_data.h"
 #include "run/display_file.h"
 #include "run/drop_file.h"

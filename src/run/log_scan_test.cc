@@ -1,4 +1,4 @@
-#include "run/caller_scan.h"
+#include "run/log_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_buffer.h"
-#include "core/stops.h"
-#include "support/board_session.h"
+#include "platform/environment.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
 
@@ -28,14 +26,6 @@ std::string At(std::size_t p, std::string_view mark,
   line += tail;
   return line;
 }
-
-// A board on the evening of the sample calls, with VEXO.LOG open.
-struct Board : support::BoardSession<> {
-  Board() : BoardSession(support::kCallEvening) {
-    SetToggleDefaults(session.config);
-    OpenLog();
-  }
-};
 
 // The caller-ID text of `log` found by both scans; they must agree.
 std::string ScanBoth(const TempDir& dir, const std::string& log,
@@ -88,7 +78,7 @@ TEST(LastHitInLine, PositionsCaseAndTheHigherHit) {
   for (const auto& c : cases) EXPECT_EQ(LastHitInLine(c.line), c.hit) << c.name;
 }
 
-TEST(CallerScan, TheLastLineWithAHitDecides) {
+TEST(LogScan, TheLastLineWithAHitDecides) {
   const std::string number = At(41, "NUMBER: ", "5551234");
   const std::string keyboard = At(43, "(Keyboard)");
   const std::string plain = "   Opened door C:\\RG\\VEXO\\VEXO.EXE";
@@ -121,7 +111,7 @@ TEST(CallerScan, TheLastLineWithAHitDecides) {
 // The backward scan against the forward one over generated logs: every
 // mix of line ends, hits at and around the edges, lines around the cut of
 // kMaxLineBytes and around the block size, so blocks end everywhere.
-TEST(CallerScan, BackwardScanAgreesWithTheForwardScan) {
+TEST(LogScan, BackwardScanAgreesWithTheForwardScan) {
   std::mt19937 random(20240518);
   auto pick = [&](int n) {
     return static_cast<int>(random() % static_cast<unsigned>(n));
@@ -189,7 +179,7 @@ TEST(CallerScan, BackwardScanAgreesWithTheForwardScan) {
   EXPECT_GT(with_hit, 100);  // the generator does reach the hits
 }
 
-TEST(CallerScan, HugeLinesStayBoundedAndCutLikeTheForwardReader) {
+TEST(LogScan, HugeLinesStayBoundedAndCutLikeTheForwardReader) {
   constexpr std::uintmax_t kHuge = 100u << 20;
   const std::string hit = CrLf({At(52, "Number: ", "6045551234")});
   const struct {
@@ -215,98 +205,6 @@ TEST(CallerScan, HugeLinesStayBoundedAndCutLikeTheForwardReader) {
     ASSERT_TRUE(backward) << c.name;
     EXPECT_EQ(*backward, c.raw) << c.name;
   }
-}
-
-TEST(ScanSysopLog, LogsThenScansFromTheEnd) {
-  Board board;
-  board.dir.Write("RG/SYSOP.LOG", Sample("RG/LOGS/SYSOP.LOG"));
-  EXPECT_EQ(ScanSysopLog(board.session, "RG\\SYSOP.LOG"), "6045551234");
-  EXPECT_EQ(board.LogMessages(),
-            std::vector<std::string>{" [VEXO]: Reading Renegade Log file"});
-  EXPECT_EQ(board.ScreenLines(),
-            std::vector<std::string>{"-=[ Now reading Renegade Log file ]=-"});
-}
-
-TEST(ScanSysopLog, DeviceIsReadFromItsStart) {
-  Board board;
-  EXPECT_EQ(ScanSysopLog(board.session, "\\dev\\null"), "");
-  EXPECT_EQ(board.LogMessages().size(), 1u);
-}
-
-TEST(ScanSysopLog, LogThatCannotBeOpenedStopsBeforeAnythingIsLogged) {
-  const struct {
-    const char* name;
-    const char* log;
-    const char* description;
-  } cases[] = {
-      {"missing log", "RG\\SYSOP.LOG", "File not found"},
-      {"missing node directory", "RG\\TEMP3\\TEMPLOG.3", "Path not found"},
-  };
-  for (const auto& c : cases) {
-    Board board;
-    board.dir.MakeDir("RG");
-    try {
-      ScanSysopLog(board.session, c.log);
-      ADD_FAILURE() << c.name << ": no fatal stop";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.failure.Description(), c.description) << c.name;
-      EXPECT_EQ(stop.unit, Unit::SysopLog) << c.name;
-      EXPECT_EQ(stop.op, Op::Open) << c.name;
-    }
-    EXPECT_EQ(board.dir.Read("VEXO.LOG"), "") << c.name;
-    EXPECT_EQ(board.screen.last_row_used(), 0) << c.name;
-  }
-}
-
-TEST(Classify, FollowsTheTable) {
-  const struct {
-    std::string found, raw, number;
-  } cases[] = {
-      {"Local", "Local", "Local"},
-      {"P", "P", "ITS-PRI-VATE"},
-      {"O", "O", "OUT-OF -AREA"},
-      {"_O", "O", "OUT-OF -AREA"},
-      {"abcdefghij", "abcdefghij", "abc-def-ghij"},
-      {"abcdefghijk", "abcdefghijk", "abc-def-hijk"},
-      {"abcdefg", "abcdefg", "604-abc-defg"},
-      {"_abcdefg", "abcdefg", "604-abc-defg"},
-      {"abcde", "abcde", "604-abc-bcde"},
-      {"ab", "ab", "604-ab-ab"},
-      {"", "", "604--"},
-      {"_", "", "604--"},
-      {"abcdefg ", "abcdefg ", "abc-def-efg "},
-      {"__abcdefg", "_abcdefg", "_ab-cde-defg"},
-      {"P ", "P ", "604-P -P "},
-      {"_Local", "Local", "604-Loc-ocal"},
-  };
-  for (const auto& c : cases) {
-    CallerId id = Classify(c.found, "604");
-    EXPECT_EQ(id.raw, c.raw) << '"' << c.found << '"';
-    EXPECT_EQ(id.number, c.number) << '"' << c.found << '"';
-  }
-}
-
-TEST(ReportCaller, ThreeLogLinesThenThreeProgressLinesUntrimmed) {
-  Board board;
-  ReportCaller(board.session, {"6045551234", "604-555-1234"},
-               {"JOHN SMITH ", " 604-555-1234", " 1", "555"});
-  EXPECT_EQ(board.LogMessages(),
-            (std::vector<std::string>{
-                " [VEXO]: Caller was identified as 604-555-1234",
-                " [VEXO]: Number in Door file is  604-555-1234",
-                " [VEXO]: User name is JOHN SMITH  on Node:  1"}));
-  EXPECT_EQ(board.ScreenLines(),
-            (std::vector<std::string>{
-                "-=[ Caller was identified as 604-555-1234 ]=-",
-                "-=[ Number in Door file is  604-555-1234 ]=-",
-                "-=[ User name is JOHN SMITH  on Node:  1 ]=-"}));
-}
-
-TEST(ReportCaller, EmptyValuesLeaveTheTextsAdjacent) {
-  Board board;
-  ReportCaller(board.session, {"", "604--"}, {});
-  EXPECT_EQ(board.LogMessages()[2], " [VEXO]: User name is  on Node: ");
-  EXPECT_EQ(board.ScreenLines()[1], "-=[ Number in Door file is  ]=-");
 }
 
 }  // namespace

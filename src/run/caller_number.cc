@@ -1,0 +1,75 @@
+#include "run/caller_number.h"
+
+#include <optional>
+
+#include "core/stops.h"
+#include "run/log_scan.h"
+
+namespace vexo {
+namespace {
+
+constexpr std::string_view kLocal = "Local";
+constexpr std::string_view kPrivate = "ITS-PRI-VATE";
+constexpr std::string_view kOutOfArea = "OUT-OF -AREA";
+constexpr std::string_view kReadingLog = "Reading Renegade Log file";
+constexpr std::string_view kReadingProgress = "Now reading Renegade Log file";
+constexpr std::string_view kIdentified = "Caller was identified as ";
+constexpr std::string_view kDoorNumber = "Number in Door file is ";
+constexpr std::string_view kUser = "User name is ";
+constexpr std::string_view kOnNode = " on Node: ";
+
+}  // namespace
+
+std::string ScanSysopLog(Session& session, std::string_view log_name) {
+  Result<RandomReader> random = session.files.OpenRandom(log_name);
+  std::optional<TextReader> stream;
+  if (!random && random.failure().kind == FailureKind::IllegalFunctionCall) {
+    stream = Must(session.files.OpenText(log_name), Unit::SysopLog, Op::Open);
+  } else if (!random) {
+    throw FatalStop{random.failure(), Unit::SysopLog, Op::Open};
+  }
+  session.Log(kReadingLog);
+  session.Progress(kReadingProgress);
+  if (stream) {
+    std::string raw = Must(ScanForward(*stream), Unit::SysopLog, Op::Read);
+    Must(stream->Close(), Unit::SysopLog, Op::Close);
+    return raw;
+  }
+  // A log cut short under the scan (nothing a board does) stops the run
+  // as a failed read would, even where the host cannot report it as one.
+  RandomReader::SetFaultReport(
+      "\r\n" +
+      FatalStopLine({{FailureKind::InputPastEnd}, Unit::SysopLog, Op::Read}) +
+      "\r\n");
+  std::string raw = Must(ScanBackward(*random), Unit::SysopLog, Op::Read);
+  return raw;
+}
+
+CallerId Classify(std::string raw, std::string_view area_code) {
+  if (raw == kLocal) return {raw, std::string(kLocal)};
+  if (!raw.empty() && raw.front() == '_') raw.erase(0, 1);
+  std::string number;
+  const std::size_t n = raw.size();
+  const std::string last = n <= 4 ? raw : raw.substr(n - 4);
+  if (n > 7) {
+    number = raw.substr(0, 3) + "-" + raw.substr(3, 3) + "-" + last;
+  } else {
+    number = std::string(area_code) + "-" + raw.substr(0, 3) + "-" + last;
+  }
+  if (raw == "P") number = kPrivate;
+  if (raw == "O") number = kOutOfArea;
+  return {std::move(raw), std::move(number)};
+}
+
+void ReportCaller(Session& session, const CallerId& caller,
+                  const DropFileValues& drop) {
+  const std::string user = drop.caller_name + std::string(kOnNode) + drop.node;
+  session.Log(std::string(kIdentified) + caller.number);
+  session.Log(std::string(kDoorNumber) + drop.door_phone);
+  session.Log(std::string(kUser) + user);
+  session.Progress(std::string(kIdentified) + caller.number);
+  session.Progress(std::string(kDoorNumber) + drop.door_phone);
+  session.Progress(std::string(kUser) + user);
+}
+
+}  // namespace vexo
