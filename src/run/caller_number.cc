@@ -9,6 +9,8 @@ namespace vexo {
 namespace {
 
 constexpr std::string_view kLocal = "Local";
+constexpr std::string_view kPrivateRaw = "P";
+constexpr std::string_view kOutOfAreaRaw = "O";
 constexpr std::string_view kPrivate = "ITS-PRI-VATE";
 constexpr std::string_view kOutOfArea = "OUT-OF -AREA";
 constexpr std::string_view kReadingLog = "Reading Renegade Log file";
@@ -46,7 +48,7 @@ std::string ScanSysopLog(Session& session, std::string_view log_name) {
 }
 
 CallerId Classify(std::string raw, std::string_view area_code) {
-  if (raw == kLocal) return {raw, std::string(kLocal)};
+  if (raw == kLocal) return {raw, std::string(kLocal), CallerClass::Local};
   if (!raw.empty() && raw.front() == '_') raw.erase(0, 1);
   std::string number;
   const std::size_t n = raw.size();
@@ -56,9 +58,17 @@ CallerId Classify(std::string raw, std::string_view area_code) {
   } else {
     number = std::string(area_code) + "-" + raw.substr(0, 3) + "-" + last;
   }
-  if (raw == "P") number = kPrivate;
-  if (raw == "O") number = kOutOfArea;
-  return {std::move(raw), std::move(number)};
+  // Only the text as found is the keyboard logon: "_Local" is a number.
+  CallerClass caller_class = n > 1 ? CallerClass::Number : CallerClass::None;
+  if (raw == kPrivateRaw) {
+    number = kPrivate;
+    caller_class = CallerClass::Private;
+  }
+  if (raw == kOutOfAreaRaw) {
+    number = kOutOfArea;
+    caller_class = CallerClass::OutOfArea;
+  }
+  return {std::move(raw), std::move(number), caller_class};
 }
 
 void ReportCaller(Session& session, const CallerId& caller,

@@ -17,10 +17,12 @@ namespace vexo {
 // log cannot be read.
 std::string ScanSysopLog(Session& session, std::string_view log_name);
 
-// The caller number for the caller-ID text: "Local"; else one leading
-// underscore dropped, then more than 7 characters as AAA-EEE-NNNN, up to
-// 7 with `area_code` in front; "P" and "O" become the private and
-// out-of-area markers.
+// The caller for the caller-ID text as the scan found it. "Local" is the
+// keyboard logon. Any other text loses one leading underscore; then "P"
+// and "O" are the private and out-of-area callers with their markers for a
+// number; any other text of more than 7 characters gives AAA-EEE-NNNN, of
+// up to 7 `area_code` in front, and is a Number from two characters on,
+// None below that.
 CallerId Classify(std::string raw, std::string_view area_code);
 
 // The three report lines in the activity log, then the same three as

@@ -92,9 +92,44 @@ TEST(Classify, FollowsTheTable) {
   }
 }
 
+// The class as the message type and the output menu see it: a keyboard
+// logon only as found, "P" and "O" after the underscore, no class for an
+// empty text or a single other character.
+TEST(CallerClass, FromTheRawCallerIdText) {
+  const struct {
+    std::string found;
+    CallerClass caller_class;
+  } cases[] = {
+      {"", CallerClass::None},
+      {"_", CallerClass::None},
+      {"X", CallerClass::None},
+      {"_X", CallerClass::None},
+      {"p", CallerClass::None},
+      {"7", CallerClass::None},
+      {"P", CallerClass::Private},
+      {"_P", CallerClass::Private},
+      {"O", CallerClass::OutOfArea},
+      {"_O", CallerClass::OutOfArea},
+      {"Local", CallerClass::Local},
+      {"_Local", CallerClass::Number},
+      {"local", CallerClass::Number},
+      {"5551234", CallerClass::Number},
+      {"6045551234", CallerClass::Number},
+      {"6045551234 ", CallerClass::Number},
+      {"P ", CallerClass::Number},
+      {"__P", CallerClass::Number},
+      {"ab", CallerClass::Number},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Classify(c.found, "604").caller_class, c.caller_class)
+        << '"' << c.found << '"';
+  }
+}
+
 TEST(ReportCaller, ThreeLogLinesThenThreeProgressLinesUntrimmed) {
   Board board;
-  ReportCaller(board.session, {"6045551234", "604-555-1234"},
+  ReportCaller(board.session,
+               {"6045551234", "604-555-1234", CallerClass::Number},
                {"JOHN SMITH ", " 604-555-1234", " 1", "555"});
   EXPECT_EQ(board.LogMessages(),
             (std::vector<std::string>{
@@ -110,7 +145,7 @@ TEST(ReportCaller, ThreeLogLinesThenThreeProgressLinesUntrimmed) {
 
 TEST(ReportCaller, EmptyValuesLeaveTheTextsAdjacent) {
   Board board;
-  ReportCaller(board.session, {"", "604--"}, {});
+  ReportCaller(board.session, {"", "604--", CallerClass::None}, {});
   EXPECT_EQ(board.LogMessages()[2], " [VEXO]: User name is  on Node: ");
   EXPECT_EQ(board.ScreenLines()[1], "-=[ Number in Door file is  ]=-");
 }

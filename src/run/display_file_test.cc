@@ -18,7 +18,7 @@ using support::CrLf;
 using support::Golden;
 using support::SplitCrLf;
 
-const CallerId kCaller{"6045551234", "604-555-1234"};
+const CallerId kCaller{"6045551234", "604-555-1234", CallerClass::Number};
 const DropFileValues kDrop{"JOHN SMITH", "604-555-1234", "1", "555"};
 
 class DisplayFileTest : public ::testing::Test, public support::BoardSession<> {

@@ -6,9 +6,6 @@
 namespace vexo {
 namespace {
 
-constexpr std::string_view kLocal = "Local";
-constexpr std::string_view kPrivateRaw = "P";
-constexpr std::string_view kOutOfAreaRaw = "O";
 constexpr std::string_view kOutOfAreaExtension = ".OOA";
 constexpr std::string_view kIgnoreExtension = ".IGN";
 
@@ -22,12 +19,12 @@ std::string ClassDecision(Session& session, const CallerId& caller,
                           bool verified) {
   ConfigRecord& config = session.config;
   if (verified) return std::string(kAvoidNone);
-  if (caller.raw == kPrivateRaw) {
+  if (caller.caller_class == CallerClass::Private) {
     return std::string(config.Is(Toggle::AcceptPrivate, ToggleValue::No)
                            ? kAvoidPvt
                            : kAvoidNone);
   }
-  if (caller.raw == kOutOfAreaRaw) {
+  if (caller.caller_class == CallerClass::OutOfArea) {
     return std::string(config.Is(Toggle::AcceptOutOfArea, ToggleValue::No)
                            ? kAvoidOoa
                            : kAvoidNone);
@@ -70,7 +67,7 @@ bool IgnoreListHolds(Session& session, std::string_view caller_number) {
 
 std::string SelectMessageType(Session& session, const CallerId& caller,
                               const DropFileValues& drop) {
-  if (caller.number == kLocal) return std::string(kAvoidNone);
+  if (caller.caller_class == CallerClass::Local) return std::string(kAvoidNone);
   ConfigRecord& config = session.config;
 
   const bool verified = drop.door_phone == caller.number ||
@@ -80,7 +77,7 @@ std::string SelectMessageType(Session& session, const CallerId& caller,
 
   if (config.Is(Toggle::CheckOutOfArea, ToggleValue::Yes)) {
     const bool listed = OutOfAreaListHolds(session, drop.door_exchange);
-    if (!listed && caller.raw == kOutOfAreaRaw) {
+    if (!listed && caller.caller_class == CallerClass::OutOfArea) {
       type = kNotOoa;
       config.Set(Toggle::AcceptOutOfArea, ToggleValue::No);
     }

@@ -34,9 +34,9 @@ class MessageTypeTest : public ::testing::Test, public support::BoardSession<> {
   std::int16_t Get(Toggle t) const { return session.config.At(t); }
 };
 
-const CallerId kNormal{"6045551234", "604-555-1234"};
-const CallerId kPrivate{"P", "ITS-PRI-VATE"};
-const CallerId kOutOfArea{"O", "OUT-OF -AREA"};
+const CallerId kNormal{"6045551234", "604-555-1234", CallerClass::Number};
+const CallerId kPrivate{"P", "ITS-PRI-VATE", CallerClass::Private};
+const CallerId kOutOfArea{"O", "OUT-OF -AREA", CallerClass::OutOfArea};
 
 TEST_F(MessageTypeTest, OutcomeTable) {
   const struct {
@@ -52,7 +52,7 @@ TEST_F(MessageTypeTest, OutcomeTable) {
       {"other number", kNormal, "604-555-9999", kYes, kYes, kCbv, kDoesNotMatch,
        kNo, kNo, kNo},
       {"no hit in the log",
-       {"", "604--"},
+       {"", "604--", CallerClass::None},
        "604-555-1234",
        kYes,
        kYes,
@@ -97,7 +97,9 @@ TEST_F(MessageTypeTest, LocalLogonReadsNoListAndLogsNothing) {
   Set(Toggle::UseIgnoreList, kYes);  // neither list exists
   Set(Toggle::VerifyNumber, kYes);
   Set(Toggle::AcceptNormal, kNo);
-  EXPECT_EQ(SelectMessageType(session, {"Local", "Local"}, {}), kAvoidNone);
+  EXPECT_EQ(
+      SelectMessageType(session, {"Local", "Local", CallerClass::Local}, {}),
+      kAvoidNone);
   EXPECT_EQ(Get(Toggle::AcceptNormal), kNo);
   EXPECT_EQ(LogMessages(), Lines{});
   EXPECT_EQ(ScreenLines(), Lines{});

@@ -113,23 +113,20 @@ void WritePasswordFile(Session& session) {
   Must(in.Close(), Unit::MessageInput, Op::Close);
 }
 
-std::int16_t ClassToggle(const ConfigRecord& config, int caller_class) {
-  switch (caller_class) {
-    case 1:
-      return config.At(Toggle::AcceptNormal);
-    case 2:
-      return config.At(Toggle::AcceptPrivate);
-    default:
-      return config.At(Toggle::AcceptOutOfArea);
-  }
-}
-
 }  // namespace
 
-std::optional<int> CallerClass(std::string_view raw) {
-  if (raw.size() > 1) return 1;
-  if (raw == "P") return 2;
-  if (raw == "O") return 3;
+std::optional<Toggle> MenuToggle(CallerClass caller_class) {
+  switch (caller_class) {
+    case CallerClass::Local:
+    case CallerClass::Number:
+      return Toggle::AcceptNormal;
+    case CallerClass::Private:
+      return Toggle::AcceptPrivate;
+    case CallerClass::OutOfArea:
+      return Toggle::AcceptOutOfArea;
+    case CallerClass::None:
+      break;
+  }
   return std::nullopt;
 }
 
@@ -148,15 +145,15 @@ void RemoveOutputMenu(Session& session) {
 
 void WriteOutputMenu(Session& session, const CallerId& caller) {
   session.LogAndShow(kCreating);
-  const std::optional<int> caller_class = CallerClass(caller.raw);
-  if (!caller_class) {
+  const std::optional<Toggle> toggle = MenuToggle(caller.caller_class);
+  if (!toggle) {
     RemoveOutputMenu(session);
     return;
   }
   const ConfigRecord& config = session.config;
   const std::string_view door_code =
       DoorCommandCode(config.At(Toggle::CbvDoorFileType));
-  const std::int16_t verdict = ClassToggle(config, *caller_class);
+  const std::int16_t verdict = config.At(*toggle);
   const std::string_view access = config.NewUserAccess;
 
   MenuWriter menu(Must(session.files.CreateText(MenuName(config)),

@@ -13,10 +13,10 @@ namespace vexo {
 inline constexpr std::string_view kPasswordFileName = "VXPWD.ASC";
 inline constexpr std::string_view kMenuExtension = ".MNU";
 
-// The caller's class as the raw caller-ID text gives it: 1 (normal: more
-// than one character, "Local" too), 2 ("P"), 3 ("O"); nullopt for an empty
-// text or any other single character.
-std::optional<int> CallerClass(std::string_view raw);
+// The toggle whose value picks the menu for a caller of `caller_class`:
+// AcceptNormal for a local logon and a number, AcceptPrivate,
+// AcceptOutOfArea; nullopt for None, which gets no menu.
+std::optional<Toggle> MenuToggle(CallerClass caller_class);
 
 // The board's door command for CbvDoorFileType 4-10 ("DG" ... "D-"); empty
 // for any other value.

@@ -34,9 +34,10 @@ const std::string kMessageInput = CrLf({
     "END MESSAGE",
 });
 
-const CallerId kNormal{"6045551234", "604-555-1234"};
-const CallerId kPrivate{"P", "ITS-PRI-VATE"};
-const CallerId kOutOfArea{"O", "OUT-OF -AREA"};
+const CallerId kNormal{"6045551234", "604-555-1234", CallerClass::Number};
+const CallerId kPrivate{"P", "ITS-PRI-VATE", CallerClass::Private};
+const CallerId kOutOfArea{"O", "OUT-OF -AREA", CallerClass::OutOfArea};
+const CallerId kNoHit{"", "604--", CallerClass::None};
 
 class OutputMenuTest : public ::testing::Test, public support::BoardSession<> {
  protected:
@@ -74,16 +75,20 @@ class OutputMenuTest : public ::testing::Test, public support::BoardSession<> {
   }
 };
 
-TEST(CallerClass, FromTheRawCallerIdText) {
+TEST(MenuToggle, ByCallerClass) {
   const struct {
-    std::string_view raw;
-    std::optional<int> caller_class;
+    CallerClass caller_class;
+    std::optional<Toggle> toggle;
   } cases[] = {
-      {"6045551234", 1},  {"Local", 1}, {"P ", 1},          {"ab", 1},
-      {"P", 2},           {"O", 3},     {"", std::nullopt}, {"p", std::nullopt},
-      {"7", std::nullopt}};
+      {CallerClass::Local, Toggle::AcceptNormal},
+      {CallerClass::Number, Toggle::AcceptNormal},
+      {CallerClass::Private, Toggle::AcceptPrivate},
+      {CallerClass::OutOfArea, Toggle::AcceptOutOfArea},
+      {CallerClass::None, std::nullopt},
+  };
   for (const auto& c : cases) {
-    EXPECT_EQ(CallerClass(c.raw), c.caller_class) << "raw \"" << c.raw << "\"";
+    EXPECT_EQ(MenuToggle(c.caller_class), c.toggle)
+        << "class " << static_cast<int>(c.caller_class);
   }
 }
 
@@ -143,7 +148,7 @@ TEST_F(OutputMenuTest, LineCountsByToggleAndCycle) {
   for (const auto& c : cases) {
     Set(Toggle::AcceptNormal, c.value);
     Set(Toggle::UseValidationCycle, c.cycle);
-    WriteOutputMenu(session, {"Local", "Local"});
+    WriteOutputMenu(session, {"Local", "Local", CallerClass::Local});
     Lines lines = SplitCrLf(Menu());
     EXPECT_EQ(lines.size(), c.lines)
         << "toggle " << c.value << " cycle " << c.cycle;
@@ -177,7 +182,7 @@ TEST_F(OutputMenuTest, RecordArgumentsAsTheBoardReadsThem) {
 }
 
 TEST_F(OutputMenuTest, LogsAndShowsCreatingOutputMenus) {
-  WriteOutputMenu(session, {"", "604--"});
+  WriteOutputMenu(session, kNoHit);
   EXPECT_EQ(dir.Read("CFG/VEXO.LOG"),
             "10:15:29 | 03-07-1994 [VEXO]: Creating output menus\r\n");
   EXPECT_EQ(screen.RowText(1).substr(0, 29), "-=[ Creating output menus ]=-");
@@ -185,16 +190,16 @@ TEST_F(OutputMenuTest, LogsAndShowsCreatingOutputMenus) {
 
 TEST_F(OutputMenuTest, NoClassRemovesAnEarlierCallersFiles) {
   LeaveEarlierFiles();
-  WriteOutputMenu(session, {"", "604--"});
+  WriteOutputMenu(session, kNoHit);
   EXPECT_FALSE(MenuExists());
   EXPECT_FALSE(PasswordExists());
   // Nothing to remove is fine, and so is a directory that is not there.
-  WriteOutputMenu(session, {"7", "604-7-7"});
+  WriteOutputMenu(session, {"7", "604-7-7", CallerClass::None});
   session.config.MenuPath = "NONE\\";
-  WriteOutputMenu(session, {"", "604--"});
+  WriteOutputMenu(session, kNoHit);
   session.config.MenuPath = "RG\\MENUS\\";
   session.config.OutputMenuName = std::string("A\0B", 3);
-  WriteOutputMenu(session, {"", "604--"});
+  WriteOutputMenu(session, kNoHit);
 }
 
 TEST_F(OutputMenuTest, AnEarlierFileThatCannotBeRemovedIsAFatalStop) {
