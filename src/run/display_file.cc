@@ -5,13 +5,13 @@
 #include "core/activity_log.h"
 #include "core/banner.h"
 #include "core/stops.h"
+#include "run/message_input.h"
 #include "run/tokens.h"
 
 namespace vexo {
 namespace {
 
 constexpr std::string_view kCreating = "Creating output files";
-constexpr std::string_view kEndMessage = "END MESSAGE";
 constexpr std::string_view kBodyIndent = "  ";
 
 // Codes of the board's display format, written as they stand.
@@ -67,12 +67,12 @@ std::vector<Token> DisplayTokens(const Session& session, const CallerId& caller,
 // Copies the body up to its "END MESSAGE" line. A section that runs to the
 // end of the file ends the run in the fatal stop with what was copied on
 // disk, so the sysop sees how far it got.
-void CopySection(TextReader& in, TextWriter& out,
+void CopySection(MessageInput& in, TextWriter& out,
                  const std::vector<Token>& tokens) {
   for (;;) {
-    std::string line = Must(in.ReadLine(), Unit::MessageInput, Op::Read);
+    std::string line = in.ReadLine();
     std::string_view body = WithoutLeadingBlanks(line);
-    if (AsciiUpper(body) == kEndMessage) return;
+    if (IsSectionEnd(body)) return;
     std::string shown(kBodyIndent);
     shown += ScanTokens(body, tokens);
     Write(out, shown);
@@ -103,33 +103,23 @@ std::string BottomFrameLine() {
   return line;
 }
 
-std::string MessageInputName(const Session& session) {
-  return session.InConfigDir(session.config.MessageInputName +
-                             std::string(kMessageInputExtension));
-}
-
 bool WriteDisplayFile(Session& session, std::string_view message_type,
                       const CallerId& caller, const DropFileValues& drop) {
   session.LogAndShow(kCreating);
   const ConfigRecord& config = session.config;
-  TextReader in = Must(session.files.OpenText(MessageInputName(session)),
-                       Unit::MessageInput, Op::Open);
+  MessageInput in(session);
   TextWriter out =
       Must(session.files.CreateText(config.MiscPath + config.MessageOutputName +
                                     std::string(kDisplayFileExtension)),
            Unit::DisplayFile, Op::Create);
   WriteHead(out);
 
-  bool found = false;
-  while (!found && !in.AtEnd()) {
-    std::string line = Must(in.ReadLine(), Unit::MessageInput, Op::Read);
-    found = AsciiUpper(line) == message_type;
-  }
+  const bool found = in.FindSection(message_type, HeaderStart::FirstByte);
   if (found) CopySection(in, out, DisplayTokens(session, caller, drop));
 
   WriteClosingLines(out);
   Must(out.Close(), Unit::DisplayFile, Op::Close);
-  Must(in.Close(), Unit::MessageInput, Op::Close);
+  in.Close();
   return found;
 }
 

@@ -1,5 +1,5 @@
-// src/run/display_file.h: the message input file (.MSG) and the display
-// file (.ASC) that the board shows the caller next.
+// src/run/display_file.h: the display file (.ASC) that the board shows the
+// caller next, made from a section of the message input file.
 #pragma once
 #include <string>
 #include <string_view>
@@ -9,17 +9,12 @@
 
 namespace vexo {
 
-inline constexpr std::string_view kMessageInputExtension = ".MSG";
 inline constexpr std::string_view kDisplayFileExtension = ".ASC";
 
 // The frame around the section, in the board's colour codes and code page
 // 437 box characters: 88 and 82 bytes, 79 characters wide on the screen.
 std::string TopFrameLine();
 std::string BottomFrameLine();
-
-// The message input file: the configuration directory + MessageInputName +
-// ".MSG".
-std::string MessageInputName(const Session& session);
 
 // Logs and shows "Creating output files", then writes MiscPath +
 // MessageOutputName + ".ASC" new: the head, the section of the message

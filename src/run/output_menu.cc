@@ -1,7 +1,7 @@
 #include "run/output_menu.h"
 
 #include "core/stops.h"
-#include "run/display_file.h"
+#include "run/message_input.h"
 #include "run/tokens.h"
 
 namespace vexo {
@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::string_view kCreating = "Creating output menus";
 constexpr std::string_view kAutoPwdHeader = "MESSAGE AUTOPWD";
-constexpr std::string_view kEndMessage = "END MESSAGE";
 
 // The menu header after the eight empty lines and the menu's name.
 constexpr std::string_view kHeaderValues[] = {"0", "4", "4", "3", "5"};
@@ -78,39 +77,36 @@ void DeleteIfThere(const Session& session, const std::string& name, Unit unit) {
 }
 
 // The body of the AUTOPWD section, each line without its leading blanks and
-// with the password put in. The header may be indented. A section that runs
-// to the end of the file is copied to its last line; a missing header, or
-// one on the last line, reads past the end: the fatal stop, with an empty
-// password file on disk.
+// with the password put in; the header may be indented. A section that
+// runs to the end of the file is copied to its last line. A file with
+// lines but no such header, or the header on its last line, reads past
+// the end: the fatal stop, with an empty password file on disk.
 void WritePasswordFile(Session& session) {
   const ConfigRecord& config = session.config;
-  TextReader in = Must(session.files.OpenText(MessageInputName(session)),
-                       Unit::MessageInput, Op::Open);
+  MessageInput in(session);
   TextWriter out = Must(session.files.CreateText(PasswordName(config)),
                         Unit::PasswordFile, Op::Create);
   const std::string& password = config.AutoValidationPassword;
   const Token tokens[] = {{"#AUTOPWD#", [&password] { return password; }}};
-  auto next_line = [&in] {
-    std::string line = Must(in.ReadLine(), Unit::MessageInput, Op::Read);
-    return std::string(WithoutLeadingBlanks(line));
-  };
 
-  std::string line;
-  bool found = false;
-  while (!in.AtEnd() && AsciiUpper(line) != kEndMessage) {
-    line = next_line();
-    if (!found) {
-      while (AsciiUpper(line) != kAutoPwdHeader) line = next_line();
-      line = next_line();
-      found = true;
+  // Only a file with lines is searched: an empty one leaves the password
+  // file empty, without a stop.
+  if (!in.AtEnd()) {
+    if (!in.FindSection(kAutoPwdHeader, HeaderStart::AfterBlanks)) {
+      throw FatalStop{
+          {FailureKind::InputPastEnd}, Unit::MessageInput, Op::Read};
     }
-    line = ScanTokens(line, tokens);
-    if (AsciiUpper(line) != kEndMessage) {
+    do {
+      // The end line is looked for once the password is in: a line that
+      // the password makes "END MESSAGE" ends the section.
+      const std::string read = in.ReadLine();
+      const std::string line = ScanTokens(WithoutLeadingBlanks(read), tokens);
+      if (IsSectionEnd(line)) break;
       Must(out.WriteLine(line), Unit::PasswordFile, Op::Write);
-    }
+    } while (!in.AtEnd());
   }
   Must(out.Close(), Unit::PasswordFile, Op::Close);
-  Must(in.Close(), Unit::MessageInput, Op::Close);
+  in.Close();
 }
 
 }  // namespace

@@ -231,12 +231,21 @@ TEST_F(OutputMenuTest, PasswordSectionCases) {
        CrLf({"END MESSAGE "})},
       {"LF line ends, NUL bytes", std::string("MESSAGE AUTOPWD\na\0b\n", 20),
        CrLf({std::string("a\0b", 3)})},
+      {"empty message input file", "", ""},
   };
   for (const auto& c : cases) {
     dir.Write("CFG/VEXO.MSG", c.msg);
     WriteOutputMenu(session, kNormal);
     EXPECT_EQ(Password(), c.password) << c.name;
   }
+}
+
+TEST_F(OutputMenuTest, APasswordThatSpellsTheEndLineEndsTheSection) {
+  session.config.AutoValidationPassword = "end";
+  dir.Write("CFG/VEXO.MSG",
+            CrLf({"MESSAGE AUTOPWD", "one", "#AUTOPWD# MESSAGE", "two"}));
+  WriteOutputMenu(session, kNormal);
+  EXPECT_EQ(Password(), CrLf({"one"}));
 }
 
 TEST_F(OutputMenuTest, NoPasswordSectionStopsWithTheMenuBegun) {

@@ -1,0 +1,44 @@
+#include "run/message_input.h"
+
+#include "core/stops.h"
+#include "platform/ascii.h"
+#include "run/tokens.h"
+
+namespace vexo {
+namespace {
+
+constexpr std::string_view kEndMessage = "END MESSAGE";
+
+}  // namespace
+
+std::string MessageInputName(const Session& session) {
+  return session.InConfigDir(session.config.MessageInputName +
+                             std::string(kMessageInputExtension));
+}
+
+MessageInput::MessageInput(const Session& session)
+    : in_(Must(session.files.OpenText(MessageInputName(session)),
+               Unit::MessageInput, Op::Open)) {}
+
+std::string MessageInput::ReadLine() {
+  return Must(in_.ReadLine(), Unit::MessageInput, Op::Read);
+}
+
+bool MessageInput::FindSection(std::string_view header, HeaderStart start) {
+  while (!in_.AtEnd()) {
+    const std::string line = ReadLine();
+    const std::string_view from = start == HeaderStart::AfterBlanks
+                                      ? WithoutLeadingBlanks(line)
+                                      : std::string_view(line);
+    if (AsciiUpper(from) == header) return true;
+  }
+  return false;
+}
+
+void MessageInput::Close() { Must(in_.Close(), Unit::MessageInput, Op::Close); }
+
+bool IsSectionEnd(std::string_view body) {
+  return AsciiUpper(body) == kEndMessage;
+}
+
+}  // namespace vexo
