@@ -8,6 +8,7 @@
 #include "core/stops.h"
 #include "platform/ascii.h"
 #include "run/caller_run.h"
+#include "run/daily_data.h"
 #include "screens/main_menu.h"
 
 namespace vexo {
@@ -21,10 +22,8 @@ constexpr int kConfigRows = 24;
 
 int CreateDailyDataFile(Session& session) {
   session.Progress("Creating new VEXO.DDF (Daily Data File)");
-  TextWriter ddf =
-      Must(session.files.ReplaceText("VEXO.DDF"), Unit::Start, Op::Create);
-  Must(ddf.WriteLine(LogDate(session.clock.Now())), Unit::Start, Op::Write);
-  Must(ddf.Close(), Unit::Start, Op::Close);
+  // /INIT has no configuration directory: the file goes in the current one.
+  WriteDailyData(session.files, kDailyDataName, session.clock, Unit::Start);
   return 0;
 }
 

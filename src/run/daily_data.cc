@@ -14,15 +14,18 @@ constexpr std::string_view kMaintainedLog = "Daily maintenance completed";
 constexpr std::string_view kCurrentLog = "SYSOP.LOG";
 constexpr std::string_view kPreviousLog = "SYSOP1.LOG";
 
+void RewriteDailyData(const Session& session) {
+  WriteDailyData(session.files, session.InConfigDir(kDailyDataName),
+                 session.clock, Unit::DailyData);
+}
+
 }  // namespace
 
-void WriteDailyDataFile(Session& session) {
-  const std::string name = session.InConfigDir(kDailyDataName);
-  TextWriter file =
-      Must(session.files.ReplaceText(name), Unit::DailyData, Op::Create);
-  Must(file.WriteLine(LogDate(session.clock.Now())), Unit::DailyData,
-       Op::Write);
-  Must(file.Close(), Unit::DailyData, Op::Close);
+void WriteDailyData(const FileSystem& files, std::string_view name,
+                    const Clock& clock, Unit unit) {
+  TextWriter file = Must(files.ReplaceText(name), unit, Op::Create);
+  Must(file.WriteLine(LogDate(clock.Now())), unit, Op::Write);
+  Must(file.Close(), unit, Op::Close);
 }
 
 DailyData CheckDailyData(Session& session) {
@@ -33,7 +36,7 @@ DailyData CheckDailyData(Session& session) {
       file && !file->AtEnd()) {
     if (auto first = file->ReadLine()) return {std::move(*first)};
   }
-  WriteDailyDataFile(session);
+  RewriteDailyData(session);
   return {};
 }
 
@@ -46,7 +49,7 @@ std::string SelectSysopLog(Session& session, const DailyData& daily,
     // The first run of a day: the board has just renamed yesterday's log
     // to SYSOP1.LOG, and this caller's logon line went into it.
     if (multitasking) session.Log(kMaintainingLog);
-    WriteDailyDataFile(session);
+    RewriteDailyData(session);
     if (multitasking) session.Log(kMaintainedLog);
     return config.SysopLogPath + std::string(kPreviousLog);
   }

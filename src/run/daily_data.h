@@ -5,6 +5,9 @@
 #include <string_view>
 
 #include "core/session.h"
+#include "core/stops.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 
 namespace vexo {
 
@@ -29,8 +32,12 @@ DailyData CheckDailyData(Session& session);
 std::string SelectSysopLog(Session& session, const DailyData& daily,
                            std::string_view node);
 
-// Replaces VEXO.DDF whole with today's date, so that another node never
-// reads it empty or half written. Throws FatalStop when it cannot.
-void WriteDailyDataFile(Session& session);
+// Replaces the daily data file `name` whole with its one line, today's
+// date (MM-DD-YYYY), so that another node never reads it empty or half
+// written. Throws FatalStop at `unit` when it cannot be created, written
+// or closed: a run's file and the one /INIT writes stop at their own
+// address.
+void WriteDailyData(const FileSystem& files, std::string_view name,
+                    const Clock& clock, Unit unit);
 
 }  // namespace vexo

@@ -110,7 +110,7 @@ TEST(DailyData, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   // one whole: the new file takes its name, it is not written into.
   auto other_node = board.files.OpenText("CFG\\VEXO.DDF");
   ASSERT_TRUE(other_node);
-  WriteDailyDataFile(board.session);
+  WriteDailyData(board.files, "CFG\\VEXO.DDF", board.clock, Unit::DailyData);
   EXPECT_EQ(*other_node->ReadLine(), "03-17-1999");
   EXPECT_EQ(board.dir.Read("CFG/VEXO.DDF"), CrLf({kToday}));
   std::vector<std::string> names;
@@ -131,6 +131,24 @@ TEST(DailyData, FileThatCannotBeWrittenIsAFatalStop) {
     EXPECT_EQ(stop.failure.kind, FailureKind::PathNotFound);
     EXPECT_EQ(stop.unit, Unit::DailyData);
     EXPECT_EQ(stop.op, Op::Create);
+  }
+}
+
+// A run's file and the one /INIT writes are the same one line, and each
+// stops at its own address.
+TEST(DailyData, OneWriterForEachCallerStopsAtTheCallersUnit) {
+  for (Unit unit : {Unit::DailyData, Unit::Start}) {
+    Board board;
+    WriteDailyData(board.files, "VEXO.DDF", board.clock, unit);
+    EXPECT_EQ(board.dir.Read("VEXO.DDF"), CrLf({kToday}));
+    try {
+      WriteDailyData(board.files, "MISSING\\VEXO.DDF", board.clock, unit);
+      ADD_FAILURE() << "no fatal stop";
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.failure.kind, FailureKind::PathNotFound);
+      EXPECT_EQ(stop.unit, unit);
+      EXPECT_EQ(stop.op, Op::Create);
+    }
   }
 }
 
