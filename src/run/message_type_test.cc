@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ using Lines = std::vector<std::string>;
 
 constexpr std::int16_t kYes = 1, kNo = 2, kCbv = 3;
 
+// AcceptNormal, AcceptPrivate and AcceptOutOfArea, the toggles a message
+// type can change.
+struct Accepts {
+  std::int16_t normal, pvt, ooa;
+  friend bool operator==(const Accepts&, const Accepts&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Accepts& a) {
+    return out << "{normal " << a.normal << ", pvt " << a.pvt << ", ooa "
+               << a.ooa << "}";
+  }
+};
+
 // A board whose configuration directory CFG\ holds the two lists.
 class MessageTypeTest : public ::testing::Test, public support::BoardSession<> {
  protected:
@@ -32,6 +44,15 @@ class MessageTypeTest : public ::testing::Test, public support::BoardSession<> {
 
   void Set(Toggle t, std::int16_t v) { session.config.At(t) = v; }
   std::int16_t Get(Toggle t) const { return session.config.At(t); }
+  void SetAccepts(Accepts a) {
+    Set(Toggle::AcceptNormal, a.normal);
+    Set(Toggle::AcceptPrivate, a.pvt);
+    Set(Toggle::AcceptOutOfArea, a.ooa);
+  }
+  Accepts GetAccepts() const {
+    return {Get(Toggle::AcceptNormal), Get(Toggle::AcceptPrivate),
+            Get(Toggle::AcceptOutOfArea)};
+  }
 };
 
 const CallerId kNormal{"6045551234", "604-555-1234", CallerClass::Number};
@@ -43,52 +64,110 @@ TEST_F(MessageTypeTest, OutcomeTable) {
     std::string name;
     CallerId caller;
     std::string door_phone;
-    std::int16_t verify, accept_private, accept_ooa;
+    std::int16_t verify;
+    Accepts before;
     std::string_view type;
-    std::int16_t normal_after, private_after, ooa_after;
+    Accepts after;
   } cases[] = {
-      {"verified number", kNormal, "604-555-1234", kYes, kYes, kYes, kAvoidNone,
-       kYes, kYes, kYes},
-      {"other number", kNormal, "604-555-9999", kYes, kYes, kCbv, kDoesNotMatch,
-       kNo, kNo, kNo},
-      {"no hit in the log",
-       {"", "604--", CallerClass::None},
-       "604-555-1234",
-       kYes,
-       kYes,
-       kYes,
-       kDoesNotMatch,
-       kNo,
-       kNo,
-       kNo},
-      {"verification off", kNormal, "604-555-9999", kNo, kNo, kNo, kAvoidNone,
-       kYes, kNo, kNo},
-      {"verification off, private not accepted", kPrivate, "", kNo, kNo, kYes,
-       kAvoidNone, kYes, kNo, kYes},
-      {"private not accepted", kPrivate, "", kYes, kNo, kYes, kAvoidPvt, kYes,
-       kNo, kYes},
-      {"private accepted", kPrivate, "", kYes, kYes, kNo, kAvoidNone, kYes,
-       kYes, kNo},
-      {"private call-back", kPrivate, "", kYes, kCbv, kNo, kAvoidNone, kYes,
-       kCbv, kNo},
-      {"out of area not accepted", kOutOfArea, "", kYes, kYes, kNo, kAvoidOoa,
-       kYes, kYes, kNo},
-      {"out of area call-back", kOutOfArea, "", kYes, kYes, kCbv, kAvoidNone,
-       kYes, kYes, kCbv},
-      {"verify toggle 0 compares", kNormal, "x", 0, kYes, kYes, kDoesNotMatch,
-       kNo, kNo, kNo},
+      {.name = "verified number",
+       .caller = kNormal,
+       .door_phone = "604-555-1234",
+       .verify = kYes,
+       .before = {.normal = kYes, .pvt = kYes, .ooa = kYes},
+       .type = kAvoidNone,
+       .after = {.normal = kYes, .pvt = kYes, .ooa = kYes}},
+      {.name = "other number",
+       .caller = kNormal,
+       .door_phone = "604-555-9999",
+       .verify = kYes,
+       .before = {.normal = kYes, .pvt = kYes, .ooa = kCbv},
+       .type = kDoesNotMatch,
+       .after = {.normal = kNo, .pvt = kNo, .ooa = kNo}},
+      {.name = "no hit in the log",
+       .caller = {"", "604--", CallerClass::None},
+       .door_phone = "604-555-1234",
+       .verify = kYes,
+       .before = {.normal = kYes, .pvt = kYes, .ooa = kYes},
+       .type = kDoesNotMatch,
+       .after = {.normal = kNo, .pvt = kNo, .ooa = kNo}},
+      {.name = "a single other character",
+       .caller = {"7", "604-7-7", CallerClass::None},
+       .door_phone = "604-555-1234",
+       .verify = kYes,
+       .before = {.normal = kYes, .pvt = kYes, .ooa = kYes},
+       .type = kDoesNotMatch,
+       .after = {.normal = kNo, .pvt = kNo, .ooa = kNo}},
+      {.name = "\"_Local\" is a number",
+       .caller = {"Local", "604-Loc-ocal", CallerClass::Number},
+       .door_phone = "Local",
+       .verify = kYes,
+       .before = {.normal = kYes, .pvt = kYes, .ooa = kYes},
+       .type = kDoesNotMatch,
+       .after = {.normal = kNo, .pvt = kNo, .ooa = kNo}},
+      {.name = "verification off",
+       .caller = kNormal,
+       .door_phone = "604-555-9999",
+       .verify = kNo,
+       .before = {.normal = kYes, .pvt = kNo, .ooa = kNo},
+       .type = kAvoidNone,
+       .after = {.normal = kYes, .pvt = kNo, .ooa = kNo}},
+      {.name = "verification off, private not accepted",
+       .caller = kPrivate,
+       .door_phone = "",
+       .verify = kNo,
+       .before = {.normal = kYes, .pvt = kNo, .ooa = kYes},
+       .type = kAvoidNone,
+       .after = {.normal = kYes, .pvt = kNo, .ooa = kYes}},
+      {.name = "private not accepted",
+       .caller = kPrivate,
+       .door_phone = "",
+       .verify = kYes,
+       .before = {.normal = kYes, .pvt = kNo, .ooa = kYes},
+       .type = kAvoidPvt,
+       .after = {.normal = kYes, .pvt = kNo, .ooa = kYes}},
+      {.name = "private accepted",
+       .caller = kPrivate,
+       .door_phone = "",
+       .verify = kYes,
+       .before = {.normal = kYes, .pvt = kYes, .ooa = kNo},
+       .type = kAvoidNone,
+       .after = {.normal = kYes, .pvt = kYes, .ooa = kNo}},
+      {.name = "private call-back",
+       .caller = kPrivate,
+       .door_phone = "",
+       .verify = kYes,
+       .before = {.normal = kYes, .pvt = kCbv, .ooa = kNo},
+       .type = kAvoidNone,
+       .after = {.normal = kYes, .pvt = kCbv, .ooa = kNo}},
+      {.name = "out of area not accepted",
+       .caller = kOutOfArea,
+       .door_phone = "",
+       .verify = kYes,
+       .before = {.normal = kYes, .pvt = kYes, .ooa = kNo},
+       .type = kAvoidOoa,
+       .after = {.normal = kYes, .pvt = kYes, .ooa = kNo}},
+      {.name = "out of area call-back",
+       .caller = kOutOfArea,
+       .door_phone = "",
+       .verify = kYes,
+       .before = {.normal = kYes, .pvt = kYes, .ooa = kCbv},
+       .type = kAvoidNone,
+       .after = {.normal = kYes, .pvt = kYes, .ooa = kCbv}},
+      {.name = "verify toggle 0 compares",
+       .caller = kNormal,
+       .door_phone = "x",
+       .verify = 0,
+       .before = {.normal = kYes, .pvt = kYes, .ooa = kYes},
+       .type = kDoesNotMatch,
+       .after = {.normal = kNo, .pvt = kNo, .ooa = kNo}},
   };
   for (const auto& c : cases) {
-    Set(Toggle::AcceptNormal, kYes);
-    Set(Toggle::AcceptPrivate, c.accept_private);
-    Set(Toggle::AcceptOutOfArea, c.accept_ooa);
+    SetAccepts(c.before);
     Set(Toggle::VerifyNumber, c.verify);
     DropFileValues drop;
     drop.door_phone = c.door_phone;
     EXPECT_EQ(SelectMessageType(session, c.caller, drop), c.type) << c.name;
-    EXPECT_EQ(Get(Toggle::AcceptNormal), c.normal_after) << c.name;
-    EXPECT_EQ(Get(Toggle::AcceptPrivate), c.private_after) << c.name;
-    EXPECT_EQ(Get(Toggle::AcceptOutOfArea), c.ooa_after) << c.name;
+    EXPECT_EQ(GetAccepts(), c.after) << c.name;
   }
 }
 
@@ -117,14 +196,48 @@ TEST_F(MessageTypeTest, OutOfAreaListDecidesOnlyForOutOfAreaCallers) {
     std::string_view type;
     std::int16_t ooa_after;
   } cases[] = {
-      {"listed", kOutOfArea, "930", kNo, kYes, kAvoidNone, kYes},
-      {"listed, not accepted: step 4 stands", kOutOfArea, "930", kYes, kNo,
-       kAvoidOoa, kNo},
-      {"not listed", kOutOfArea, "555", kNo, kYes, kNotOoa, kNo},
-      {"no exchange", kOutOfArea, "", kNo, kYes, kNotOoa, kNo},
-      {"normal caller, not listed", kNormal, "555", kNo, kYes, kAvoidNone,
-       kYes},
-      {"private caller, listed", kPrivate, "931", kNo, kYes, kAvoidNone, kYes},
+      {.name = "listed",
+       .caller = kOutOfArea,
+       .exchange = "930",
+       .verify = kNo,
+       .accept_ooa = kYes,
+       .type = kAvoidNone,
+       .ooa_after = kYes},
+      {.name = "listed, not accepted: step 4 stands",
+       .caller = kOutOfArea,
+       .exchange = "930",
+       .verify = kYes,
+       .accept_ooa = kNo,
+       .type = kAvoidOoa,
+       .ooa_after = kNo},
+      {.name = "not listed",
+       .caller = kOutOfArea,
+       .exchange = "555",
+       .verify = kNo,
+       .accept_ooa = kYes,
+       .type = kNotOoa,
+       .ooa_after = kNo},
+      {.name = "no exchange",
+       .caller = kOutOfArea,
+       .exchange = "",
+       .verify = kNo,
+       .accept_ooa = kYes,
+       .type = kNotOoa,
+       .ooa_after = kNo},
+      {.name = "normal caller, not listed",
+       .caller = kNormal,
+       .exchange = "555",
+       .verify = kNo,
+       .accept_ooa = kYes,
+       .type = kAvoidNone,
+       .ooa_after = kYes},
+      {.name = "private caller, listed",
+       .caller = kPrivate,
+       .exchange = "931",
+       .verify = kNo,
+       .accept_ooa = kYes,
+       .type = kAvoidNone,
+       .ooa_after = kYes},
   };
   for (const auto& c : cases) {
     Set(Toggle::VerifyNumber, c.verify);
@@ -146,23 +259,25 @@ TEST_F(MessageTypeTest, IgnoreListValidatesButKeepsAcceptPrivate) {
   const struct {
     std::string name;
     CallerId caller;
-    std::int16_t normal_after, private_after, ooa_after;
+    Accepts after;
   } cases[] = {
-      {"number that does not match", kNormal, kYes, kNo, kYes},
-      {"out of area, not in the list", kOutOfArea, kYes, kNo, kYes},
-      {"private", kPrivate, kYes, kNo, kYes},
+      {.name = "number that does not match",
+       .caller = kNormal,
+       .after = {.normal = kYes, .pvt = kNo, .ooa = kYes}},
+      {.name = "out of area, not in the list",
+       .caller = kOutOfArea,
+       .after = {.normal = kYes, .pvt = kNo, .ooa = kYes}},
+      {.name = "private",
+       .caller = kPrivate,
+       .after = {.normal = kYes, .pvt = kNo, .ooa = kYes}},
   };
   for (const auto& c : cases) {
-    Set(Toggle::AcceptNormal, kYes);
-    Set(Toggle::AcceptPrivate, kNo);
-    Set(Toggle::AcceptOutOfArea, kNo);
+    SetAccepts({.normal = kYes, .pvt = kNo, .ooa = kNo});
     DropFileValues drop;
     drop.door_phone = "604-555-0000";
     drop.door_exchange = "555";
     EXPECT_EQ(SelectMessageType(session, c.caller, drop), kIgnore) << c.name;
-    EXPECT_EQ(Get(Toggle::AcceptNormal), c.normal_after) << c.name;
-    EXPECT_EQ(Get(Toggle::AcceptPrivate), c.private_after) << c.name;
-    EXPECT_EQ(Get(Toggle::AcceptOutOfArea), c.ooa_after) << c.name;
+    EXPECT_EQ(GetAccepts(), c.after) << c.name;
   }
 }
 
