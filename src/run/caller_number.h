@@ -17,12 +17,15 @@ namespace vexo {
 // log cannot be read.
 std::string ScanSysopLog(Session& session, std::string_view log_name);
 
-// The caller for the caller-ID text as the scan found it. "Local" is the
-// keyboard logon. Any other text loses one leading underscore; then "P"
-// and "O" are the private and out-of-area callers with their markers for a
-// number; any other text of more than 7 characters gives AAA-EEE-NNNN, of
-// up to 7 `area_code` in front, and is a Number from two characters on,
-// None below that.
+// The caller for `raw`, the caller-ID text as the scan found it:
+// - "Local" is the keyboard logon: class Local, number "Local";
+// - any other text loses one leading underscore; then "P" and "O" are the
+//   Private and OutOfArea callers, numbers "ITS-PRI-VATE" and
+//   "OUT-OF -AREA";
+// - any other text is a Number from two characters on, None below that;
+//   its number is AAA-EEE-NNNN from its first 3, next 3 and last 4
+//   characters when it has more than 7, else `area_code` + "-" + first 3
+//   + "-" + last 4 (pieces overlap or run short as the text allows).
 CallerId Classify(std::string raw, std::string_view area_code);
 
 // The three report lines in the activity log, then the same three as

@@ -108,71 +108,99 @@ TEST(LogScan, TheLastLineWithAHitDecides) {
   }
 }
 
-// The backward scan against the forward one over generated logs: every
-// mix of line ends, hits at and around the edges, lines around the cut of
-// kMaxLineBytes and around the block size, so blocks end everywhere.
-TEST(LogScan, BackwardScanAgreesWithTheForwardScan) {
-  std::mt19937 random(20240518);
-  auto pick = [&](int n) {
-    return static_cast<int>(random() % static_cast<unsigned>(n));
-  };
-  const std::string_view ends[] = {"\r\n", "\r", "\n", "\n\r", "\r\r\n", ""};
-  const std::string_view marks[] = {"NUMBER: ",   "number: ", "(KEYBOARD)",
-                                    "(keyboard)", "Number: ", "NUMBER:"};
-  auto filler = [&](std::size_t n) {
+// Sysop logs made up to find where two scans part: every mix of line ends,
+// marks at and around the edges of the hit positions, lines around the cut
+// of kMaxLineBytes and around the block size, so that blocks end
+// everywhere. One seed gives one sequence of logs.
+class RandomLogs {
+ public:
+  explicit RandomLogs(std::uint32_t seed) : random_(seed) {}
+
+  // A block size for the backward scan, mostly small.
+  std::size_t Block() {
+    return 1 + static_cast<std::size_t>(Pick(4) == 0 ? 5000 : 97);
+  }
+
+  // A log of up to 11 lines for scans in blocks of `block` bytes.
+  std::string Log(std::size_t block) {
+    static constexpr std::string_view kEnds[] = {"\r\n", "\r",     "\n",
+                                                 "\n\r", "\r\r\n", ""};
+    std::string log;
+    const int lines = Pick(12);
+    for (int i = 0; i < lines; ++i) {
+      log += Line(block);
+      // Only the last line may go without a line end.
+      log += kEnds[i + 1 == lines ? Pick(6) : Pick(5)];
+    }
+    return log;
+  }
+
+ private:
+  int Pick(int n) {
+    return static_cast<int>(random_() % static_cast<unsigned>(n));
+  }
+
+  std::string Filler(std::size_t n) {
     std::string s;
     for (std::size_t i = 0; i < n; ++i) {
-      int kind = pick(20);
+      int kind = Pick(20);
       // Now and then a byte that could begin to tell a mark.
       s += kind == 0   ? '\0'
-           : kind == 1 ? static_cast<char>(128 + pick(128))
-           : kind == 2 ? ":)rRdD"[pick(6)]
-                       : static_cast<char>('0' + pick(10));
+           : kind == 1 ? static_cast<char>(128 + Pick(128))
+           : kind == 2 ? ":)rRdD"[Pick(6)]
+                       : static_cast<char>('0' + Pick(10));
     }
     return s;
-  };
+  }
+
+  std::string Line(std::size_t block) {
+    static constexpr std::string_view kMarks[] = {
+        "NUMBER: ",   "number: ", "(KEYBOARD)",
+        "(keyboard)", "Number: ", "NUMBER:"};
+    std::string line;
+    switch (Pick(6)) {
+      case 0:  // empty
+        break;
+      case 1:  // short junk
+        line = Filler(static_cast<std::size_t>(Pick(60)));
+        break;
+      case 2:
+      case 3: {  // a mark at or near the edges, maybe more than one
+        int count = 1 + Pick(2);
+        line = Filler(static_cast<std::size_t>(37 + Pick(6)));
+        for (int k = 0; k < count; ++k) {
+          line.resize(static_cast<std::size_t>(37 + Pick(32)), '.');
+          line += kMarks[Pick(6)];
+        }
+        line += Filler(static_cast<std::size_t>(Pick(12)));
+        break;
+      }
+      case 4: {  // long, around the cut, with or without a hit
+        line = Pick(2) ? At(41 + static_cast<std::size_t>(Pick(25)),
+                            kMarks[Pick(4)])
+                       : "";
+        line += Filler(kMaxLineBytes - 8 + static_cast<std::size_t>(Pick(16)) -
+                       line.size());
+        break;
+      }
+      default:  // around the block size
+        line = At(static_cast<std::size_t>(39 + Pick(30)), kMarks[Pick(6)]);
+        line += Filler(block - 10 + static_cast<std::size_t>(Pick(20)));
+        break;
+    }
+    return line;
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(LogScan, BackwardScanAgreesWithTheForwardScan) {
+  RandomLogs logs(20240518);
   TempDir dir;
   int with_hit = 0;
   for (int n = 0; n < 400; ++n) {
-    const std::size_t block =
-        1 + static_cast<std::size_t>(pick(4) == 0 ? 5000 : 97);
-    std::string log;
-    const int lines = pick(12);
-    for (int i = 0; i < lines; ++i) {
-      std::string line;
-      switch (pick(6)) {
-        case 0:  // empty
-          break;
-        case 1:  // short junk
-          line = filler(static_cast<std::size_t>(pick(60)));
-          break;
-        case 2:
-        case 3: {  // a mark at or near the edges, maybe more than one
-          int count = 1 + pick(2);
-          line = filler(static_cast<std::size_t>(37 + pick(6)));
-          for (int k = 0; k < count; ++k) {
-            line.resize(static_cast<std::size_t>(37 + pick(32)), '.');
-            line += marks[pick(6)];
-          }
-          line += filler(static_cast<std::size_t>(pick(12)));
-          break;
-        }
-        case 4: {  // long, around the cut, with or without a hit
-          line = pick(2) ? At(41 + static_cast<std::size_t>(pick(25)),
-                              marks[pick(4)])
-                         : "";
-          line += filler(kMaxLineBytes - 8 +
-                         static_cast<std::size_t>(pick(16)) - line.size());
-          break;
-        }
-        default:  // around the block size
-          line = At(static_cast<std::size_t>(39 + pick(30)), marks[pick(6)]);
-          line += filler(block - 10 + static_cast<std::size_t>(pick(20)));
-          break;
-      }
-      log += line;
-      log += ends[i + 1 == lines ? pick(6) : pick(5)];
-    }
+    const std::size_t block = logs.Block();
+    const std::string log = logs.Log(block);
     if (!ScanBoth(dir, log, block, "case " + std::to_string(n)).empty())
       ++with_hit;
   }

@@ -22,8 +22,8 @@ std::string MessageInputName(const Session& session);
 // line's first byte, the AUTOPWD section after any leading blanks.
 enum class HeaderStart { FirstByte, AfterBlanks };
 
-// The message input file, read from its start. Every failure to open or
-// read it is a FatalStop of Unit::MessageInput.
+// The message input file, read from its start. Every failure to open, read
+// or close it is a FatalStop of Unit::MessageInput.
 class MessageInput {
  public:
   explicit MessageInput(const Session& session);

@@ -23,11 +23,11 @@ std::optional<Toggle> MenuToggle(CallerClass caller_class);
 std::string_view DoorCommandCode(std::int16_t cbv_door_file_type);
 
 // Logs and shows "Creating output menus", then writes MenuPath +
-// OutputMenuName + ".MNU" for the caller's class: validated (the class
-// toggle Yes, with MiscPath + "VXPWD.ASC" written from the AUTOPWD section
-// of the message input file), end-call (No) or call-back (CBV). A class
-// that gives no menu, or a menu that does not show the password, leaves no
-// earlier caller's menu or password file behind. Throws FatalStop when a
+// OutputMenuName + ".MNU" as the caller's MenuToggle says: validated (Yes,
+// with MiscPath + "VXPWD.ASC" written from the AUTOPWD section of the
+// message input file), end-call (No) or call-back (CBV). A caller of class
+// None, or a menu that does not show the password, leaves no earlier
+// caller's menu or password file behind. Throws FatalStop when a
 // file cannot be written, and ("Input past end of file") when the
 // validated menu finds no AUTOPWD section with a body line.
 void WriteOutputMenu(Session& session, const CallerId& caller);
