@@ -23,7 +23,7 @@ class ModesTest : public ::testing::Test {
  protected:
   TempDir dir_;
   MapEnvironment env_;
-  FileSystem files_{env_, dir_.path()};
+  HostFileSystem files_{env_, dir_.path()};
   FixedClock clock_{{1999, 3, 18, 21, 5, 7, 0}};
   ScreenBuffer screen_;
   std::string stdout_;
@@ -169,7 +169,7 @@ TEST_F(ModesTest, EnvFindsTheDirectoryThroughVexoSet) {
   };
   for (const auto& c : cases) {
     MapEnvironment env{{"PATH", "/bin"}, {c.name, c.value}};
-    FileSystem files(env, dir_.path());
+    HostFileSystem files(env, dir_.path());
     ScreenBuffer screen;
     Session session(files, env, clock_, screen);
     std::string out;
@@ -330,7 +330,7 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
     c.spoil(board, config);
     board.Write("RG/VEXO/VEXO.CFG", EncodeConfig(config));
     MapEnvironment env{{"VEXO_DRIVE_C", board.path()}};
-    FileSystem files(env, board.Path("RG"));
+    HostFileSystem files(env, board.Path("RG"));
     FixedClock clock({1999, 3, 18, 21, 5, 7, 0});
     ScreenBuffer screen;
     Session session(files, env, clock, screen);
