@@ -14,6 +14,13 @@ namespace {
 
 using support::TempDir;
 
+// The status of a result.
+template <typename T>
+Status StatusOf(const Result<T>& r) {
+  if (r) return {};
+  return r.failure();
+}
+
 class FileSystemTest : public ::testing::Test {
  protected:
   TempDir dir_;
@@ -23,11 +30,7 @@ class FileSystemTest : public ::testing::Test {
 
 TEST_F(FileSystemTest, FailuresCarryTheDosTexts) {
   dir_.Write("file", "x");
-  dir_.MakeDir("locked");
-  dir_.Write("locked/inside", "x");
-  chmod(dir_.Path("locked").c_str(), 0);
   env_.Set("VEXO_DRIVE_E", dir_.Path("gone"));
-  const bool root = geteuid() == 0;  // root is never refused access
   const struct {
     std::string_view dos;
     std::string_view description;
@@ -44,19 +47,43 @@ TEST_F(FileSystemTest, FailuresCarryTheDosTexts) {
     ASSERT_FALSE(reader) << c.dos;
     EXPECT_EQ(reader.failure().Description(), c.description) << c.dos;
   }
-  if (!root) {
-    auto reader = files_.OpenText("LOCKED\\INSIDE");
-    ASSERT_FALSE(reader);
-    EXPECT_EQ(reader.failure().Description(), "Path not found");
+}
+
+TEST_F(FileSystemTest, ADirectoryInPlaceOfAFileIsAnAccessError) {
+  dir_.MakeDir("VEXO.LOG");
+  const struct {
+    std::string_view name;
+    Status status;
+  } cases[] = {
+      {"open", StatusOf(files_.OpenForReading("VEXO.LOG"))},
+      {"random", StatusOf(files_.OpenRandom("VEXO.LOG"))},
+      {"record", StatusOf(files_.ReadRecord("VEXO.LOG", 1))},
+      {"create", StatusOf(files_.CreateText("VEXO.LOG"))},
+      {"replace", StatusOf(files_.ReplaceText("VEXO.LOG"))},
+      {"append", StatusOf(files_.OpenAppend("VEXO.LOG"))},
+      {"write record", files_.WriteRecord("VEXO.LOG", "x")},
+      {"delete", files_.Delete("VEXO.LOG")},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.status) << c.name;
+    EXPECT_EQ(c.status.failure().Description(), "Path/File access error")
+        << c.name;
   }
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.Path("VEXO.LOG")));
+}
+
+// Files whose modes refuse the program. Root passes every mode check; what
+// the host reports then is shown by the errno table (failure_posix_test.cc).
+TEST_F(FileSystemTest, FilesTheHostRefusesAreAccessErrors) {
+  if (geteuid() == 0) GTEST_SKIP() << "root is refused by no file's mode";
+  dir_.Write("locked/inside", "x");
+  chmod(dir_.Path("locked").c_str(), 0);
+  auto reader = files_.OpenText("LOCKED\\INSIDE");
   chmod(dir_.Path("locked").c_str(), 0700);
+  ASSERT_FALSE(reader);
+  EXPECT_EQ(reader.failure().Description(), "Path/File access error");
   dir_.Write("ro.txt", "x");
   chmod(dir_.Path("ro.txt").c_str(), 0444);
-  if (root) {
-    // Root passes every mode check; sysfs still refuses it this file.
-    std::filesystem::remove(dir_.Path("ro.txt"));
-    std::filesystem::create_symlink("/sys/kernel/notes", dir_.Path("ro.txt"));
-  }
   auto writer = files_.CreateText("RO.TXT");
   ASSERT_FALSE(writer);
   EXPECT_EQ(writer.failure().Description(), "Path/File access error");

@@ -1,8 +1,7 @@
 #include "platform/text_files.h"
 
-#include <filesystem>
-
 #include "gtest/gtest.h"
+#include "platform/faulty_file_system.h"
 #include "platform/host_file_system.h"
 #include "support/temp_dir.h"
 
@@ -38,15 +37,30 @@ TEST_F(TextFiles, ReadingPastTheLastLineFails) {
 }
 
 TEST_F(TextFiles, ReadErrorIsNoEndOfFile) {
-  // The host refuses to read this file's first bytes: every loop that reads
-  // to the end must meet the failure, not take it for the end of the file.
-  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP();
-  auto reader = files_.OpenText("\\PROC\\SELF\\MEM");
+  // Every loop that reads to the end must meet a read failure, not take it
+  // for the end of the file: at the first bytes, or after lines read.
+  const Failure kIoError{FailureKind::DeviceIoError};
+  dir_.Write("two.txt", "one\r\ntwo\r\n");
+  {
+    FaultyFileSystem faulty(files_);
+    faulty.Fail(FileOp::Read, "TWO.TXT", kIoError);
+    auto reader = faulty.OpenText("TWO.TXT");
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->AtEnd());
+    auto line = reader->ReadLine();
+    ASSERT_FALSE(line);
+    EXPECT_EQ(line.failure().Description(), "Device I/O error");
+  }
+  FaultyFileSystem faulty(files_);
+  auto reader = faulty.OpenText("TWO.TXT");
   ASSERT_TRUE(reader);
+  EXPECT_EQ(*reader->ReadLine(), "one");
+  faulty.Fail(FileOp::Read, "TWO.TXT", kIoError);
+  EXPECT_EQ(*reader->ReadLine(), "two");  // read before the failure
   EXPECT_FALSE(reader->AtEnd());
-  auto line = reader->ReadLine();
-  ASSERT_FALSE(line);
-  EXPECT_EQ(line.failure().Description(), "Device I/O error");
+  auto past = reader->ReadLine();
+  ASSERT_FALSE(past);
+  EXPECT_EQ(past.failure(), kIoError);
 }
 
 TEST_F(TextFiles, LinesEndAtCrLfCrOrLf) {
@@ -79,13 +93,14 @@ TEST_F(TextFiles, WrittenLinesEndInCrLf) {
 }
 
 TEST_F(TextFiles, FullDiskIsReported) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
-  std::filesystem::create_symlink("/dev/full", dir_.Path("VEXO.LOG"));
-  auto log = files_.OpenAppend("VEXO.LOG");
+  FaultyFileSystem faulty(files_);
+  faulty.FailWriteAfter("VEXO.LOG", 3, Failure{FailureKind::DiskFull});
+  auto log = faulty.OpenAppend("VEXO.LOG");
   ASSERT_TRUE(log);
   Status s = log->WriteLine("line");
   ASSERT_FALSE(s);
   EXPECT_EQ(s.failure().Description(), "Disk full");
+  EXPECT_EQ(dir_.Read("VEXO.LOG"), "lin");  // what the disk took stays
 }
 
 }  // namespace
