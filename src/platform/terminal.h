@@ -14,10 +14,6 @@ namespace vexo {
 bool StdinIsTerminal();
 bool StdoutIsTerminal();
 
-// Rows and columns of the terminal on standard output (else standard
-// input); nullopt when neither is a terminal that knows its size.
-std::optional<TerminalSize> WindowSize();
-
 // All of `bytes` to standard output, whatever it is (the fatal stop's
 // report). A failure is dropped: there is nowhere left to show it.
 void WriteStdout(std::string_view bytes);

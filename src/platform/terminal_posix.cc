@@ -146,11 +146,6 @@ std::optional<TerminalSize> SizeOf(int fd) {
 }
 }  // namespace
 
-std::optional<TerminalSize> WindowSize() {
-  if (auto size = SizeOf(STDOUT_FILENO)) return size;
-  return SizeOf(STDIN_FILENO);
-}
-
 void WriteStdout(std::string_view bytes) {
   (void)WriteAll(STDOUT_FILENO, bytes);
 }
