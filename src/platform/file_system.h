@@ -23,8 +23,9 @@ namespace vexo {
 enum class WriteMode {
   // Made, or emptied when it exists; written from its start.
   Create,
-  // Written as a new file beside the old one, which it replaces whole at
-  // Close (File::Close); dropped, the old file left as it was, without one.
+  // Written as a new file beside the old one; File::Close puts it in the
+  // old one's place, whole. Destroyed without Close, it is dropped and the
+  // old file stays as it was.
   Replace,
   // Made when missing; every write goes to its end.
   Append,
