@@ -45,7 +45,7 @@ void WholeRun(benchmark::State& state) {
     return;
   }
   MapEnvironment env{{"VEXO_DRIVE_C", board}};
-  const FileSystem files(env, board);
+  const HostFileSystem files(env, board);
   const SystemClock clock;
   try {
     // The day's first run reads SYSOP1.LOG and writes VEXO.DDF; every run

@@ -103,7 +103,7 @@ template <typename Open, typename Scan>
 void TimeScan(benchmark::State& state, std::string_view name, bool expect_hit,
               Open open, Scan scan) {
   const SystemEnvironment env;
-  const FileSystem files(env);
+  const HostFileSystem files(env);
   const std::string path = DataPath(name);
   std::string raw;
   for (auto _ : state) {
@@ -147,7 +147,7 @@ void ScanForwardBench(benchmark::State& state, std::string_view name,
 // nothing looked at: the floor for any scan that reads the whole file.
 void PlainReadBench(benchmark::State& state, std::string_view name) {
   const SystemEnvironment env;
-  const FileSystem files(env);
+  const HostFileSystem files(env);
   const std::string path = DataPath(name);
   std::string block;
   for (auto _ : state) {

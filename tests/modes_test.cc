@@ -10,6 +10,7 @@
 #include "console/screen_buffer.h"
 #include "core/banner.h"
 #include "gtest/gtest.h"
+#include "platform/faulty_file_system.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -23,7 +24,7 @@ class ModesTest : public ::testing::Test {
  protected:
   TempDir dir_;
   MapEnvironment env_;
-  FileSystem files_{env_, dir_.path()};
+  HostFileSystem files_{env_, dir_.path()};
   FixedClock clock_{{1999, 3, 18, 21, 5, 7, 0}};
   ScreenBuffer screen_;
   std::string stdout_;
@@ -169,7 +170,7 @@ TEST_F(ModesTest, EnvFindsTheDirectoryThroughVexoSet) {
   };
   for (const auto& c : cases) {
     MapEnvironment env{{"PATH", "/bin"}, {c.name, c.value}};
-    FileSystem files(env, dir_.path());
+    HostFileSystem files(env, dir_.path());
     ScreenBuffer screen;
     Session session(files, env, clock_, screen);
     std::string out;
@@ -274,63 +275,65 @@ namespace {
 
 // A caller run on a copy of the example board, spoiled one way per case:
 // each host failure reaches the sysop as its DOS text and the address of
-// the operation that met it.
+// the operation that met it. What no board tree can make the host do is
+// made to fail on the file system's side.
 TEST(FatalStop, EachHostFailureIsReportedByteExact) {
+  using Spoil =
+      std::function<void(support::TempDir&, ConfigRecord&, FaultyFileSystem&)>;
   const struct {
     std::string_view name;
-    std::function<void(support::TempDir&, ConfigRecord&)> spoil;
+    Spoil spoil;
     std::string_view report;
   } cases[] = {
       {"missing file",
-       [](support::TempDir& d, ConfigRecord&) {
+       [](support::TempDir& d, ConfigRecord&, FaultyFileSystem&) {
          std::filesystem::remove(d.Path("RG/DOOR.SYS"));
        },
        "File not found in line 0 of module VEXO     at address 0033:0010"},
       {"missing directory",
-       [](support::TempDir&, ConfigRecord& c) {
+       [](support::TempDir&, ConfigRecord& c, FaultyFileSystem&) {
          c.MenuPath = "C:\\RG\\NOMENUS\\";
        },
        "Path not found in line 0 of module VEXO     at address 0038:0020"},
       {"access refused",
-       // Even root may not create files there.
-       [](support::TempDir&, ConfigRecord& c) {
-         c.MiscPath = "\\SYS\\KERNEL\\";
+       [](support::TempDir&, ConfigRecord&, FaultyFileSystem& f) {
+         f.Fail(FileOp::Create, "C:\\RG\\MISC\\TARNWEB.ASC",
+                Failure{FailureKind::AccessError});
        },
        "Path/File access error in line 0 of module VEXO     at address "
        "0037:0020"},
       {"disk full",
-       [](support::TempDir& d, ConfigRecord&) {
-         std::filesystem::create_symlink("/dev/full",
-                                         d.Path("RG/VEXO/VEXO.LOG"));
+       [](support::TempDir&, ConfigRecord&, FaultyFileSystem& f) {
+         f.Fail(FileOp::Write, "C:\\RG\\VEXO\\VEXO.LOG",
+                Failure{FailureKind::DiskFull});
        },
        "Disk full in line 0 of module VEXO     at address 0012:0040"},
       {"reading past the end",
-       [](support::TempDir& d, ConfigRecord&) {
+       [](support::TempDir& d, ConfigRecord&, FaultyFileSystem&) {
          d.Write("RG/VEXO/TARNWEB.MSG",
                  support::CrLf({"MESSAGE AVOID_NONE", "no end line"}));
        },
        "Input past end of file in line 0 of module VEXO     at address "
        "0036:0030"},
       {"bad name",
-       [](support::TempDir&, ConfigRecord& c) {
+       [](support::TempDir&, ConfigRecord& c, FaultyFileSystem&) {
          c.MessageInputName = "TARN?WEB";
        },
        "Bad file name in line 0 of module VEXO     at address 0036:0010"},
   };
   for (const auto& c : cases) {
-    if (c.name == "disk full" && !std::filesystem::exists("/dev/full"))
-      continue;
     support::TempDir board;
     std::filesystem::copy(support::SourceDir() + "/examples/board",
                           board.path(),
                           std::filesystem::copy_options::recursive);
     board.Write("RG/VEXO/VEXO.DDF",
                 "03-18-1999\r\n");  // a later call of the day
-    ConfigRecord config = DecodeConfig(board.Read("RG/VEXO/VEXO.CFG"));
-    c.spoil(board, config);
-    board.Write("RG/VEXO/VEXO.CFG", EncodeConfig(config));
     MapEnvironment env{{"VEXO_DRIVE_C", board.path()}};
-    FileSystem files(env, board.Path("RG"));
+    HostFileSystem host(env, board.Path("RG"));
+    FaultyFileSystem files(host);
+    ConfigRecord config = DecodeConfig(board.Read("RG/VEXO/VEXO.CFG"));
+    c.spoil(board, config, files);
+    board.Write("RG/VEXO/VEXO.CFG", EncodeConfig(config));
     FixedClock clock({1999, 3, 18, 21, 5, 7, 0});
     ScreenBuffer screen;
     Session session(files, env, clock, screen);

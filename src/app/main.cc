@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
       CommandTail(std::vector<std::string>(argv + 1, argv + argc));
 
   SystemEnvironment env;
-  FileSystem files(env);
+  HostFileSystem files(env);
   SystemClock clock;
   // Only the configuration screens read keys one by one.
   Terminal terminal(ModeFor(tail) == Mode::Config ? InputMode::kRaw
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
 
   Session session(files, env, clock, *console);
   StopHost host;
-  host.write_stdout = [](std::string_view bytes) { (void)WriteAll(1, bytes); };
+  host.write_stdout = WriteStdout;
   if (StdinIsTerminal() && StdoutIsTerminal())
     host.wait_any_key = WaitForAnyKey;
   const int status = RunProgram(session, tail, host);

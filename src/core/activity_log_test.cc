@@ -30,7 +30,7 @@ TEST(LogTime, SecondsRoundToTheNearest) {
 TEST(ActivityLog, EachLineIsOnDiskAtOnce) {
   support::TempDir dir;
   MapEnvironment env;
-  FileSystem files(env, dir.path());
+  HostFileSystem files(env, dir.path());
   FixedClock clock({1999, 3, 18, 21, 5, 0, 0});
   dir.Write("VEXO.LOG", "old\r\n\x1a");
   ActivityLog log;
@@ -48,7 +48,7 @@ TEST(ActivityLog, EachLineIsOnDiskAtOnce) {
 TEST(ActivityLog, MissingDirectoryIsAFatalStop) {
   support::TempDir dir;
   MapEnvironment env;
-  FileSystem files(env, dir.path());
+  HostFileSystem files(env, dir.path());
   FixedClock clock({1999, 3, 18, 21, 5, 0, 0});
   ActivityLog log;
   try {

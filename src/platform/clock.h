@@ -23,7 +23,6 @@ class FixedClock final : public Clock {
  public:
   explicit FixedClock(LocalTime t) : t_(t) {}
   LocalTime Now() const override { return t_; }
-  void Set(LocalTime t) { t_ = t; }
 
  private:
   LocalTime t_;

@@ -1,7 +1,5 @@
 #include "platform/failure.h"
 
-#include <cerrno>
-
 namespace vexo {
 
 std::string_view Failure::Description() const {
@@ -32,43 +30,6 @@ std::string_view Failure::Description() const {
       return "Illegal function call";
   }
   return "Illegal function call";
-}
-
-Failure FailureFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      return {FailureKind::FileNotFound};
-    case ENOTDIR:
-      return {FailureKind::PathNotFound};
-    case EMFILE:
-    case ENFILE:
-      return {FailureKind::TooManyFiles};
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-      return {FailureKind::AccessError};
-    case EAGAIN:
-    case EBUSY:
-      return {FailureKind::PermissionDenied};
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return {FailureKind::DiskFull};
-    case ENAMETOOLONG:
-    case EINVAL:
-    case ELOOP:
-      return {FailureKind::BadFileName};
-    case ENXIO:
-    case ENODEV:
-      return {FailureKind::DiskNotReady};
-    case ENOMEM:
-      return {FailureKind::OutOfMemory};
-    case EIO:
-    default:
-      return {FailureKind::DeviceIoError};
-  }
 }
 
 }  // namespace vexo

@@ -27,7 +27,4 @@ struct Failure {
   friend bool operator==(const Failure&, const Failure&) = default;
 };
 
-// The failure for a POSIX errno value of a file operation.
-Failure FailureFromErrno(int error);
-
 }  // namespace vexo

@@ -14,13 +14,9 @@ namespace vexo {
 bool StdinIsTerminal();
 bool StdoutIsTerminal();
 
-// Rows and columns of the terminal on standard output (else standard
-// input); nullopt when neither is a terminal that knows its size.
-std::optional<TerminalSize> WindowSize();
-
-// Writes all of `bytes` to file descriptor `fd`, going on after signals and
-// partial writes. False when the descriptor refuses them.
-bool WriteAll(int fd, std::string_view bytes);
+// All of `bytes` to standard output, whatever it is (the fatal stop's
+// report). A failure is dropped: there is nowhere left to show it.
+void WriteStdout(std::string_view bytes);
 
 // What a console backend needs of the host.
 class TerminalIo {

@@ -32,7 +32,7 @@ std::string ScanBoth(const TempDir& dir, const std::string& log,
                      std::size_t block_bytes, const std::string& name) {
   dir.Write("SYSOP.LOG", log);
   MapEnvironment env;
-  FileSystem files(env, dir.path());
+  HostFileSystem files(env, dir.path());
   auto forward_log = files.OpenText("SYSOP.LOG");
   auto backward_log = files.OpenRandom("SYSOP.LOG");
   if (!forward_log || !backward_log) {
@@ -226,7 +226,7 @@ TEST(LogScan, HugeLinesStayBoundedAndCutLikeTheForwardReader) {
     dir.Write("SYSOP.LOG", c.head);
     std::filesystem::resize_file(dir.Path("SYSOP.LOG"), kHuge);
     MapEnvironment env;
-    FileSystem files(env, dir.path());
+    HostFileSystem files(env, dir.path());
     auto backward_log = files.OpenRandom("SYSOP.LOG");
     ASSERT_TRUE(backward_log);
     auto backward = ScanBackward(*backward_log);

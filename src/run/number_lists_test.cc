@@ -103,7 +103,7 @@ class ReadListTest : public ::testing::Test {
 
   TempDir dir_;
   MapEnvironment env_;
-  FileSystem files_{env_, dir_.path()};
+  HostFileSystem files_{env_, dir_.path()};
   std::vector<std::string> seen_;
 };
 

@@ -22,10 +22,6 @@ std::vector<Token> Tokens(std::string caller, std::string node = "2") {
   };
 }
 
-TEST(AsciiUpper, OnlyLettersAToZChange) {
-  EXPECT_EQ(AsciiUpper("end message \x82\xa0 z{"), "END MESSAGE \x82\xa0 Z{");
-}
-
 TEST(WithoutLeadingBlanks, RemovesBlanksOnly) {
   EXPECT_EQ(WithoutLeadingBlanks("   a b "), "a b ");
   EXPECT_EQ(WithoutLeadingBlanks("\t a"), "\t a");

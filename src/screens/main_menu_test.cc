@@ -147,7 +147,7 @@ const struct {
 TEST_F(MainMenu, AnyChangeLeadsToTheSavePrompt) {
   for (const auto& c : kChanges) {
     support::TempDir other;
-    FileSystem other_files{env, other.path()};
+    HostFileSystem other_files{env, other.path()};
     ScreenBuffer s;
     Session run{other_files, env, clock, s};
     run.log.Open(other_files, clock, "VEXO.LOG");
@@ -227,7 +227,7 @@ TEST_F(MainMenu, SavePromptCannotBeLeftBackIntoTheMenu) {
 TEST_F(MainMenu, YesChoosesTheSaveOfTheEditedRecord) {
   for (const Key& yes : {Key("Y"), Key("y")}) {
     support::TempDir board;
-    FileSystem board_files{env, board.path()};
+    HostFileSystem board_files{env, board.path()};
     ScreenBuffer s;
     Session run{board_files, env, clock, s};
     SetToggleDefaults(run.config);
@@ -274,7 +274,7 @@ TEST_F(MainMenu, YesChoosesTheSaveOfTheEditedRecord) {
 TEST_F(MainMenu, NoDiscardsTheChanges) {
   for (const Key& no : {Key("N"), Key("n")}) {
     support::TempDir board;
-    FileSystem board_files{env, board.path()};
+    HostFileSystem board_files{env, board.path()};
     ScreenBuffer s;
     Session run{board_files, env, clock, s};
     run.log.Open(board_files, clock, "VEXO.LOG");

@@ -30,7 +30,7 @@ struct BoardTree {
 
   TempDir dir;
   MapEnvironment env;
-  FileSystem files{env, dir.path()};
+  HostFileSystem files{env, dir.path()};
   FixedClock clock;
   // The activity log in the tree ("CFG/VEXO.LOG"), once opened.
   std::string log_path;

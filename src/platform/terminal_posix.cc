@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_posix.h"
+
 namespace vexo {
 namespace {
 
@@ -144,23 +146,8 @@ std::optional<TerminalSize> SizeOf(int fd) {
 }
 }  // namespace
 
-std::optional<TerminalSize> WindowSize() {
-  if (auto size = SizeOf(STDOUT_FILENO)) return size;
-  return SizeOf(STDIN_FILENO);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return false;
-    }
-  }
-  return true;
+void WriteStdout(std::string_view bytes) {
+  (void)WriteAll(STDOUT_FILENO, bytes);
 }
 
 Terminal::Terminal(InputMode mode, int input_fd, int output_fd)

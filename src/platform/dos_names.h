@@ -1,0 +1,47 @@
+// src/platform/dos_names.h: DOS file names and the host paths they name.
+//
+// Every name the program uses is a DOS name ("C:\RG\SYSOP.LOG",
+// ".\VEXO.CFG", "VEXO.LOG"): "\" and "/" both separate directories; "X:" at
+// the start is the host directory in VEXO_DRIVE_X (no such variable: "Path
+// not found"); a leading separator starts at the host root; anything else
+// is relative to the current directory. A component that does not exist as
+// spelled is matched without regard to the case of ASCII letters; a file
+// yet to be created keeps the spelling given.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/result.h"
+
+namespace vexo {
+
+// A DOS name taken apart, before any host looks at it. The views point
+// into the name.
+struct DosNameParts {
+  char drive = 0;          // 'A' to 'Z' for a name that starts "X:", else 0
+  bool from_root = false;  // no drive, and a separator first
+  // The directories and the file, in order; doubled separators give no
+  // empty component.
+  std::vector<std::string_view> components;
+};
+
+// Fails with "Bad file name" for an empty name and for "X:" where X is no
+// letter.
+Result<DosNameParts> SplitDosName(std::string_view dos_name);
+
+// True for a component DOS refuses in a name: one holding a control byte or
+// one of " * ? < > | :.
+bool IsBadComponent(std::string_view component);
+
+// The host path of `dos_name`, relative names starting in `current_dir`.
+// Fails with "Bad file name" for a name DOS would refuse and "Path not
+// found" for a missing drive, a drive whose directory is gone, or a
+// directory of the name that is missing or is a file. The file itself need
+// not exist.
+Result<std::string> ResolveDosName(std::string_view dos_name,
+                                   const Environment& env,
+                                   const std::string& current_dir);
+
+}  // namespace vexo

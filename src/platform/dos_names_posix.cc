@@ -1,0 +1,91 @@
+#include "platform/dos_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/ascii.h"
+#include "platform/file_posix.h"
+
+namespace vexo {
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiUpper(x) == AsciiUpper(y);
+         });
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::string Join(const std::string& dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  if (dir.back() == '/') return dir + std::string(name);
+  return dir + "/" + std::string(name);
+}
+
+// The entry of `dir` spelled as `name` but for the case of ASCII letters;
+// empty when there is none. Several such entries: the first in byte order,
+// so that the choice does not depend on the directory's order.
+std::string MatchIgnoringCase(const std::string& dir, std::string_view name) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return {};
+  std::vector<std::string> found;
+  while (dirent* e = readdir(d)) {
+    if (EqualsIgnoringCase(e->d_name, name)) found.emplace_back(e->d_name);
+  }
+  closedir(d);
+  if (found.empty()) return {};
+  return *std::min_element(found.begin(), found.end());
+}
+
+}  // namespace
+
+Result<std::string> ResolveDosName(std::string_view dos_name,
+                                   const Environment& env,
+                                   const std::string& current_dir) {
+  Result<DosNameParts> name = SplitDosName(dos_name);
+  if (!name) return name.failure();
+  std::string path;
+  if (name->drive != 0) {
+    auto drive = env.Get(std::string("VEXO_DRIVE_") + name->drive);
+    if (!drive || drive->empty()) return Failure{FailureKind::PathNotFound};
+    path = *drive;
+    // The drive's directory is the first directory of the name: when it is
+    // gone, the path is missing, not just the file.
+    if (!IsDirectory(path)) return Failure{FailureKind::PathNotFound};
+  } else if (name->from_root) {
+    path = "/";
+  } else {
+    path = current_dir;
+  }
+
+  const std::vector<std::string_view>& parts = name->components;
+  if (std::any_of(parts.begin(), parts.end(), IsBadComponent))
+    return Failure{FailureKind::BadFileName};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    std::string spelled = Join(path, parts[i]);
+    if (parts[i] == "." || parts[i] == ".." || Exists(spelled)) {
+      path = std::move(spelled);
+    } else if (std::string match = MatchIgnoringCase(path, parts[i]);
+               !match.empty()) {
+      path = Join(path, match);
+    } else if (last) {
+      path = std::move(spelled);  // a file yet to be created keeps its spelling
+    } else {
+      return Failure{FailureKind::PathNotFound};
+    }
+    if (!last && !IsDirectory(path)) return Failure{FailureKind::PathNotFound};
+  }
+  return path;
+}
+
+}  // namespace vexo

@@ -1,0 +1,173 @@
+#include "platform/faulty_file_system.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "platform/ascii.h"
+
+namespace vexo {
+
+// A real file seen through the faults of the file system that opened it.
+class FaultyFile final : public File {
+ public:
+  FaultyFile(const FaultyFileSystem& files, std::string key,
+             std::unique_ptr<File> real, bool replaces)
+      : files_(files),
+        key_(std::move(key)),
+        real_(std::move(real)),
+        replaces_(replaces) {}
+
+  Result<std::size_t> Read(char* buffer, std::size_t size) override {
+    if (!real_) return kClosed;
+    if (const auto* fault = Find(FileOp::Read)) return files_.Hit(*fault);
+    return real_->Read(buffer, size);
+  }
+  Result<std::size_t> ReadAt(std::uint64_t offset, char* buffer,
+                             std::size_t size) override {
+    if (!real_) return kClosed;
+    if (const auto* fault = Find(FileOp::Read)) return files_.Hit(*fault);
+    return real_->ReadAt(offset, buffer, size);
+  }
+  Status Write(std::string_view bytes) override {
+    return Written(bytes,
+                   [&](std::string_view part) { return real_->Write(part); });
+  }
+  Status WriteAt(std::uint64_t offset, std::string_view bytes) override {
+    return Written(bytes, [&](std::string_view part) {
+      return real_->WriteAt(offset, part);
+    });
+  }
+  Status Truncate(std::uint64_t size) override {
+    if (!real_) return kClosed;
+    return real_->Truncate(size);
+  }
+  Result<std::uint64_t> Size() override {
+    if (!real_) return kClosed;
+    return real_->Size();
+  }
+  Status Sync() override {
+    if (!real_) return kClosed;
+    if (const auto* fault = Find(FileOp::Sync)) return files_.Hit(*fault);
+    return real_->Sync();
+  }
+  Status Close() override {
+    if (!real_) return {};
+    const FaultyFileSystem::Fault* fault = Find(FileOp::Close);
+    if (!fault && replaces_) fault = Find(FileOp::Rename);
+    if (fault) {
+      real_.reset();
+      return files_.Hit(*fault);
+    }
+    Status closed = real_->Close();
+    real_.reset();
+    return closed;
+  }
+  std::unique_ptr<FileMapping> Map(std::uint64_t offset,
+                                   std::size_t length) override {
+    // Unmapped, the reader reads the bytes, and meets the fault there.
+    if (!real_ || Find(FileOp::Read)) return nullptr;
+    return real_->Map(offset, length);
+  }
+
+ private:
+  // What a file that is closed answers: no host lets a closed file be used.
+  static constexpr Failure kClosed{FailureKind::IllegalFunctionCall};
+
+  const FaultyFileSystem::Fault* Find(FileOp op) const {
+    return files_.Find(op, key_);
+  }
+
+  // Writes `bytes` with `write`, up to what a write fault lets through.
+  template <typename WriteFn>
+  Status Written(std::string_view bytes, WriteFn write) {
+    if (!real_) return kClosed;
+    const auto* fault = Find(FileOp::Write);
+    if (fault) {
+      const std::uint64_t room =
+          fault->write_limit > written_ ? fault->write_limit - written_ : 0;
+      if (bytes.size() > room) {
+        if (room > 0) {
+          Status part = write(bytes.substr(0, room));
+          if (!part) return part;
+          written_ += room;
+        }
+        return files_.Hit(*fault);
+      }
+    }
+    Status whole = write(bytes);
+    if (whole) written_ += bytes.size();
+    return whole;
+  }
+
+  const FaultyFileSystem& files_;
+  std::string key_;
+  std::unique_ptr<File> real_;
+  bool replaces_;
+  std::uint64_t written_ = 0;
+};
+
+void FaultyFileSystem::Fail(FileOp op, std::string_view dos_name,
+                            Failure failure) {
+  faults_.push_back({op, std::string(dos_name), failure});
+}
+
+void FaultyFileSystem::FailWriteAfter(std::string_view dos_name,
+                                      std::uint64_t bytes, Failure failure) {
+  faults_.push_back({FileOp::Write, std::string(dos_name), failure, bytes});
+}
+
+std::string FaultyFileSystem::Key(std::string_view dos_name) const {
+  Result<std::string> path = real_.HostPath(dos_name);
+  if (!path) return {};
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(*path, error);
+  if (error) return {};
+  return AsciiUpper(absolute.lexically_normal().string());
+}
+
+const FaultyFileSystem::Fault* FaultyFileSystem::Find(
+    FileOp op, const std::string& key) const {
+  if (key.empty()) return nullptr;
+  for (auto fault = faults_.rbegin(); fault != faults_.rend(); ++fault) {
+    if (fault->op == op && Key(fault->dos_name) == key) return &*fault;
+  }
+  return nullptr;
+}
+
+Failure FaultyFileSystem::Hit(const Fault& fault) const {
+  ++failures_;
+  return fault.failure;
+}
+
+Result<std::string> FaultyFileSystem::HostPath(
+    std::string_view dos_name) const {
+  return real_.HostPath(dos_name);
+}
+
+Result<std::unique_ptr<File>> FaultyFileSystem::OpenForReading(
+    std::string_view dos_name) const {
+  std::string key = Key(dos_name);
+  if (const Fault* fault = Find(FileOp::Open, key)) return Hit(*fault);
+  auto file = real_.OpenForReading(dos_name);
+  if (!file) return file.failure();
+  return std::unique_ptr<File>(std::make_unique<FaultyFile>(
+      *this, std::move(key), std::move(*file), false));
+}
+
+Result<std::unique_ptr<File>> FaultyFileSystem::OpenForWriting(
+    std::string_view dos_name, WriteMode mode) const {
+  std::string key = Key(dos_name);
+  if (const Fault* fault = Find(FileOp::Create, key)) return Hit(*fault);
+  auto file = real_.OpenForWriting(dos_name, mode);
+  if (!file) return file.failure();
+  return std::unique_ptr<File>(std::make_unique<FaultyFile>(
+      *this, std::move(key), std::move(*file), mode == WriteMode::Replace));
+}
+
+Status FaultyFileSystem::Delete(std::string_view dos_name) const {
+  if (const Fault* fault = Find(FileOp::Delete, Key(dos_name)))
+    return Hit(*fault);
+  return real_.Delete(dos_name);
+}
+
+}  // namespace vexo

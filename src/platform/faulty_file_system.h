@@ -1,0 +1,81 @@
+// src/platform/faulty_file_system.h: for tests, a file system that fails
+// chosen operations on chosen files and hands everything else to a real
+// one, so that a test can show what the program does when the host fails
+// it, on any host and as any user.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace vexo {
+
+// The operations a test can make fail.
+enum class FileOp {
+  Open,    // OpenForReading (OpenText, OpenRandom, CanRead, ReadRecord)
+  Create,  // OpenForWriting in any mode (CreateText, OpenAppend, ...)
+  Read,    // File::Read and ReadAt; a mapped view is then read, and fails
+  Write,   // File::Write and WriteAt
+  Sync,    // File::Sync (a replacement's Close)
+  Close,   // File::Close
+  Rename,  // the Close of a replacement, where it takes the old file's place
+  Delete,  // FileSystem::Delete
+};
+
+class FaultyFileSystem final : public FileSystem {
+ public:
+  // `real` must outlive this, and this every file opened through it.
+  explicit FaultyFileSystem(const FileSystem& real) : real_(real) {}
+
+  // From now on `op` on the file `dos_name` fails with `failure`, on files
+  // already open too, and the real file system is not asked: an open, a
+  // create or a delete that fails leaves the file as it was, a read or a
+  // write moves no byte, a Sync puts nothing on the disk, and a Close or
+  // Rename that fails closes the file quietly, dropping a replacement and
+  // leaving the old file. The latest fault armed for an operation on a file
+  // is the one met. Two names are one file when they name one host path,
+  // letter case aside (as DOS has it): "C:\RG\VEXO.LOG" and "vexo.log" in
+  // C:\RG are one file.
+  void Fail(FileOp op, std::string_view dos_name, Failure failure);
+  // Writes to `dos_name` reach the file until it has taken `bytes` bytes
+  // since it was opened; the write that would go past writes what still
+  // fits and fails with `failure`, and so does every write after it.
+  // Fail(FileOp::Write, ...) is this with `bytes` 0.
+  void FailWriteAfter(std::string_view dos_name, std::uint64_t bytes,
+                      Failure failure);
+  // How many operations these faults have failed so far: a test can tell
+  // that its fault was met.
+  int failures() const { return failures_; }
+
+  Result<std::string> HostPath(std::string_view dos_name) const override;
+  Result<std::unique_ptr<File>> OpenForReading(
+      std::string_view dos_name) const override;
+  Result<std::unique_ptr<File>> OpenForWriting(std::string_view dos_name,
+                                               WriteMode mode) const override;
+  Status Delete(std::string_view dos_name) const override;
+
+ private:
+  friend class FaultyFile;
+  struct Fault {
+    FileOp op;
+    std::string dos_name;
+    Failure failure;
+    std::uint64_t write_limit = 0;  // for FileOp::Write
+  };
+
+  // How the file of `dos_name` is compared: empty when it names none.
+  std::string Key(std::string_view dos_name) const;
+  // The fault armed for `op` on the file of `key`, or null.
+  const Fault* Find(FileOp op, const std::string& key) const;
+  // The fault's failure, counted.
+  Failure Hit(const Fault& fault) const;
+
+  const FileSystem& real_;
+  std::vector<Fault> faults_;
+  mutable int failures_ = 0;
+};
+
+}  // namespace vexo

@@ -1,0 +1,199 @@
+#include "platform/faulty_file_system.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "gtest/gtest.h"
+#include "platform/host_file_system.h"
+#include "support/temp_dir.h"
+
+namespace vexo {
+namespace {
+
+using support::TempDir;
+
+constexpr Failure kRefused{FailureKind::AccessError};
+
+class FaultyFiles : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  MapEnvironment env_;
+  HostFileSystem host_{env_, dir_.path()};
+  FaultyFileSystem files_{host_};
+
+  // Names of the entries of the tree's top directory.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+// The status of a result.
+template <typename T>
+Status StatusOf(const Result<T>& r) {
+  if (r) return {};
+  return r.failure();
+}
+
+TEST_F(FaultyFiles, EachOperationFailsOnItsFileAndLeavesItAsItWas) {
+  using Run = std::function<Status(const FileSystem&, std::string_view)>;
+  const Run replace = [](const FileSystem& f, std::string_view n) {
+    auto writer = f.ReplaceText(n);
+    if (!writer) return Status(writer.failure());
+    (void)writer->WriteLine("new");
+    return writer->Close();
+  };
+  const struct {
+    FileOp op;
+    Run run;  // the operation on a file, as the stages do it
+  } cases[] = {
+      {FileOp::Open,
+       [](const FileSystem& f, std::string_view n) {
+         return StatusOf(f.OpenText(n));
+       }},
+      {FileOp::Create,
+       [](const FileSystem& f, std::string_view n) {
+         return StatusOf(f.CreateText(n));
+       }},
+      {FileOp::Read,
+       [](const FileSystem& f, std::string_view n) {
+         auto reader = f.OpenText(n);
+         if (!reader) return Status(reader.failure());
+         return StatusOf(reader->ReadLine());
+       }},
+      {FileOp::Write,
+       [](const FileSystem& f, std::string_view n) {
+         auto log = f.OpenAppend(n);
+         if (!log) return Status(log.failure());
+         return log->WriteLine("new");
+       }},
+      {FileOp::Sync, replace},
+      {FileOp::Close, replace},
+      {FileOp::Rename, replace},
+      {FileOp::Delete,
+       [](const FileSystem& f, std::string_view n) { return f.Delete(n); }},
+  };
+  for (const auto& c : cases) {
+    const int op = static_cast<int>(c.op);
+    TempDir dir;
+    HostFileSystem host(env_, dir.path());
+    FaultyFileSystem files(host);
+    dir.Write("A.TXT", "old\r\n");
+    dir.Write("B.TXT", "old\r\n");
+    files.Fail(c.op, "A.TXT", kRefused);
+    Status failed = c.run(files, "A.TXT");
+    ASSERT_FALSE(failed) << "op " << op;
+    EXPECT_EQ(failed.failure(), kRefused) << "op " << op;
+    EXPECT_EQ(files.failures(), 1) << "op " << op;
+    EXPECT_EQ(dir.Read("A.TXT"), "old\r\n") << "op " << op;
+    EXPECT_TRUE(c.run(files, "B.TXT")) << "op " << op << ", other file";
+    EXPECT_EQ(files.failures(), 1) << "op " << op;
+    // No replacement is left behind beside the files.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              c.op == FileOp::Delete ? 1 : 2)
+        << "op " << op;
+  }
+}
+
+TEST_F(FaultyFiles, NamesAreOneFileAsDosHasThem) {
+  env_.Set("VEXO_DRIVE_C", dir_.path());
+  dir_.Write("RG/VEXO.LOG", "");
+  files_.Fail(FileOp::Open, "C:\\RG\\VEXO.LOG", kRefused);
+  for (std::string_view same :
+       {"C:\\RG\\VEXO.LOG", "rg\\vexo.log", ".\\RG\\.\\VEXO.LOG",
+        "C:/rg/Vexo.Log", "RG\\..\\RG\\VEXO.LOG"}) {
+    EXPECT_FALSE(files_.CanRead(same)) << same;
+  }
+  dir_.Write("RG/VEXO.CFG", "");
+  EXPECT_TRUE(files_.CanRead("C:\\RG\\VEXO.CFG"));
+  EXPECT_EQ(files_.failures(), 5);
+}
+
+TEST_F(FaultyFiles, AFileAlreadyOpenMeetsAFaultArmedLater) {
+  auto log = files_.OpenAppend("VEXO.LOG");
+  ASSERT_TRUE(log);
+  ASSERT_TRUE(log->WriteLine("first"));
+  files_.Fail(FileOp::Write, "VEXO.LOG", Failure{FailureKind::DiskFull});
+  Status full = log->WriteLine("second");
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.failure().Description(), "Disk full");
+  EXPECT_EQ(dir_.Read("VEXO.LOG"), "first\r\n");
+}
+
+TEST_F(FaultyFiles, WriteFailsPartwayAfterTheBytesItLetThrough) {
+  const struct {
+    std::uint64_t limit;
+    std::string written;
+  } cases[] = {
+      {0, ""},
+      {3, "fir"},
+      {7, "first\r\n"},
+      {9, "first\r\nse"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    HostFileSystem host(env_, dir.path());
+    FaultyFileSystem files(host);
+    files.FailWriteAfter("VEXO.LOG", c.limit, Failure{FailureKind::DiskFull});
+    auto log = files.OpenAppend("VEXO.LOG");
+    ASSERT_TRUE(log);
+    Status first = log->WriteLine("first");
+    Status second = log->WriteLine("second");
+    Status third = log->WriteLine("third");
+    EXPECT_EQ(static_cast<bool>(first), c.limit >= 7) << c.limit;
+    EXPECT_FALSE(second) << c.limit;
+    EXPECT_FALSE(third) << c.limit;
+    EXPECT_EQ(dir.Read("VEXO.LOG"), c.written) << c.limit;
+  }
+}
+
+TEST_F(FaultyFiles, BufferedLinesMeetTheFaultAtClose) {
+  files_.FailWriteAfter("OUT.TXT", 4, Failure{FailureKind::DiskFull});
+  auto out = files_.CreateText("OUT.TXT");
+  ASSERT_TRUE(out);
+  ASSERT_TRUE(out->WriteLine("one"));
+  ASSERT_TRUE(out->WriteLine("two"));
+  Status closed = out->Close();
+  ASSERT_FALSE(closed);
+  EXPECT_EQ(closed.failure().Description(), "Disk full");
+  EXPECT_EQ(dir_.Read("OUT.TXT"), "one\r");  // half a file, as DOS leaves it
+}
+
+TEST_F(FaultyFiles, RecordWriteFailsPartway) {
+  dir_.Write("VEXO.CFG", "0123456789");
+  files_.FailWriteAfter("VEXO.CFG", 2, Failure{FailureKind::DiskFull});
+  Status written = files_.WriteRecord("VEXO.CFG", "abcd");
+  ASSERT_FALSE(written);
+  EXPECT_EQ(dir_.Read("VEXO.CFG"), "ab23456789");
+}
+
+TEST_F(FaultyFiles, AMappedViewMeetsAReadFault) {
+  dir_.Write("SYSOP.LOG", std::string(10000, 'x'));
+  auto log = files_.OpenRandom("SYSOP.LOG");
+  ASSERT_TRUE(log);
+  ASSERT_TRUE(log->View(0, 100));
+  files_.Fail(FileOp::Read, "SYSOP.LOG", Failure{FailureKind::DeviceIoError});
+  auto view = log->View(0, 100);
+  ASSERT_FALSE(view);
+  EXPECT_EQ(view.failure().Description(), "Device I/O error");
+  std::string bytes;
+  EXPECT_FALSE(log->ReadAt(0, 10, bytes));
+}
+
+TEST_F(FaultyFiles, TheLatestFaultForAnOperationIsMet) {
+  dir_.Write("DOOR.SYS", "x");
+  files_.Fail(FileOp::Open, "DOOR.SYS", kRefused);
+  files_.Fail(FileOp::Open, "door.sys", Failure{FailureKind::DiskNotReady});
+  auto door = files_.OpenText("DOOR.SYS");
+  ASSERT_FALSE(door);
+  EXPECT_EQ(door.failure().Description(), "Disk not ready");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"DOOR.SYS"});
+}
+
+}  // namespace
+}  // namespace vexo

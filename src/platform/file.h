@@ -1,0 +1,57 @@
+// src/platform/file.h: one open file of the host, as the readers and
+// writers of this layer use it. FileSystem hands them out; each host has its
+// own kind behind this interface.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/result.h"
+
+namespace vexo {
+
+// Bytes of a file mapped into memory. They stay readable while this lives.
+class FileMapping {
+ public:
+  virtual ~FileMapping() = default;
+  virtual std::string_view bytes() const = 0;
+};
+
+// An open file. Destroying it without Close closes it quietly; a file that
+// would replace another (WriteMode::Replace) is then dropped and the old
+// one stays.
+class File {
+ public:
+  virtual ~File() = default;
+
+  // Reads up to `size` bytes from the file position into `buffer` and moves
+  // the position past them. May read fewer than asked before the end; 0
+  // only at the end of the file.
+  virtual Result<std::size_t> Read(char* buffer, std::size_t size) = 0;
+  // Reads up to `size` bytes at `offset`, fewer only at the end of the file.
+  // The file position stays where it is.
+  virtual Result<std::size_t> ReadAt(std::uint64_t offset, char* buffer,
+                                     std::size_t size) = 0;
+  // Writes all of `bytes` at the file position, or at the end for a file
+  // opened for appending. A device that takes nothing: "Disk full".
+  virtual Status Write(std::string_view bytes) = 0;
+  // Writes all of `bytes` at `offset`, growing the file when it is shorter.
+  virtual Status WriteAt(std::uint64_t offset, std::string_view bytes) = 0;
+  // Cuts the file to `size` bytes.
+  virtual Status Truncate(std::uint64_t size) = 0;
+  // The length in bytes. A pipe or a device has none: "Illegal function
+  // call".
+  virtual Result<std::uint64_t> Size() = 0;
+  // What was written is on the disk when this returns.
+  virtual Status Sync() = 0;
+  // Closes the file; a replacement takes the place of the old file here.
+  // A second Close does nothing.
+  virtual Status Close() = 0;
+  // The bytes [offset, offset + length), which lie within Size(), mapped
+  // into memory. Null where the host cannot map this file: read it instead.
+  virtual std::unique_ptr<FileMapping> Map(std::uint64_t offset,
+                                           std::size_t length) = 0;
+};
+
+}  // namespace vexo

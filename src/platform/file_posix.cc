@@ -1,0 +1,112 @@
+#include "platform/file_posix.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace vexo {
+
+Failure LastFailure() { return FailureFromErrno(errno); }
+
+Status WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LastFailure();
+    }
+    if (n == 0) return Failure{FailureKind::DiskFull};
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+Result<int> OpenFd(const std::string& path, int flags, mode_t mode) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  if (fd < 0) return LastFailure();
+  return fd;
+}
+
+PosixFile::~PosixFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+}
+
+Result<std::size_t> PosixFile::Read(char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return LastFailure();
+    return static_cast<std::size_t>(n);
+  }
+}
+
+Result<std::size_t> PosixFile::ReadAt(std::uint64_t offset, char* buffer,
+                                      std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::pread(fd_, buffer + got, size - got,
+                        static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return LastFailure();
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+Status PosixFile::Write(std::string_view bytes) { return WriteAll(fd_, bytes); }
+
+Status PosixFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                         static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return LastFailure();
+    if (n == 0) return Failure{FailureKind::DiskFull};
+    done += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+Status PosixFile::Truncate(std::uint64_t size) {
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return LastFailure();
+  return {};
+}
+
+Result<std::uint64_t> PosixFile::Size() {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return LastFailure();
+  // A pipe or a device has no end to read from.
+  if (!S_ISREG(st.st_mode)) return Failure{FailureKind::IllegalFunctionCall};
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+Status PosixFile::Sync() {
+  if (::fsync(fd_) != 0) return LastFailure();
+  return {};
+}
+
+Status PosixFile::Close() {
+  if (fd_ < 0) return {};
+  Status closed;
+  if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR)
+    closed = LastFailure();
+  if (temp_path_.empty()) return closed;
+  if (closed && ::rename(temp_path_.c_str(), final_path_.c_str()) != 0)
+    closed = LastFailure();
+  ::unlink(temp_path_.c_str());
+  temp_path_.clear();
+  return closed;
+}
+
+}  // namespace vexo

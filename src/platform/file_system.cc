@@ -1,0 +1,90 @@
+#include "platform/file_system.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vexo {
+namespace {
+
+// How far back from the end OpenAppend looks for the end-of-file mark.
+constexpr std::uint64_t kMarkSearchBytes = 128;
+
+}  // namespace
+
+Result<TextReader> FileSystem::OpenText(std::string_view dos_name) const {
+  auto file = OpenForReading(dos_name);
+  if (!file) return file.failure();
+  return TextReader(std::move(*file));
+}
+
+Result<TextWriter> FileSystem::CreateText(std::string_view dos_name) const {
+  auto file = OpenForWriting(dos_name, WriteMode::Create);
+  if (!file) return file.failure();
+  return TextWriter(std::move(*file));
+}
+
+Result<TextWriter> FileSystem::ReplaceText(std::string_view dos_name) const {
+  auto file = OpenForWriting(dos_name, WriteMode::Replace);
+  if (!file) return file.failure();
+  return TextWriter(std::move(*file), /*replaces=*/true);
+}
+
+Result<AppendWriter> FileSystem::OpenAppend(std::string_view dos_name) const {
+  auto file = OpenForWriting(dos_name, WriteMode::Append);
+  if (!file) return file.failure();
+  File& log = **file;
+  Result<std::uint64_t> size = log.Size();
+  if (!size && size.failure().kind != FailureKind::IllegalFunctionCall)
+    return size.failure();
+  if (size && *size > 0) {
+    const std::uint64_t tail = std::min(*size, kMarkSearchBytes);
+    std::string last(static_cast<std::size_t>(tail), '\0');
+    Result<std::size_t> n = log.ReadAt(*size - tail, last.data(), last.size());
+    if (!n) return n.failure();
+    last.resize(*n);
+    if (auto mark = last.find('\x1a'); mark != std::string::npos) {
+      if (Status cut = log.Truncate(*size - tail + mark); !cut)
+        return cut.failure();
+    }
+  }
+  return AppendWriter(std::move(*file));
+}
+
+Result<RandomReader> FileSystem::OpenRandom(std::string_view dos_name) const {
+  auto file = OpenForReading(dos_name);
+  if (!file) return file.failure();
+  Result<std::uint64_t> size = (*file)->Size();
+  if (!size) return size.failure();
+  return RandomReader(std::move(*file), *size);
+}
+
+bool FileSystem::CanRead(std::string_view dos_name) const {
+  return static_cast<bool>(OpenForReading(dos_name));
+}
+
+Result<std::string> FileSystem::ReadRecord(std::string_view dos_name,
+                                           std::size_t size) const {
+  auto file = OpenForReading(dos_name);
+  if (!file) return file.failure();
+  std::string bytes(size, '\0');
+  std::size_t got = 0;
+  while (got < size) {
+    Result<std::size_t> n = (*file)->Read(bytes.data() + got, size - got);
+    if (!n) return n.failure();
+    if (*n == 0) break;
+    got += *n;
+  }
+  bytes.resize(got);
+  if (Status closed = (*file)->Close(); !closed) return closed.failure();
+  return bytes;
+}
+
+Status FileSystem::WriteRecord(std::string_view dos_name,
+                               std::string_view bytes) const {
+  auto file = OpenForWriting(dos_name, WriteMode::Record);
+  if (!file) return file.failure();
+  if (Status written = (*file)->WriteAt(0, bytes); !written) return written;
+  return (*file)->Close();
+}
+
+}  // namespace vexo

@@ -1,0 +1,82 @@
+// src/platform/file_system.h: the board's files, named as DOS names them
+// (dos_names.h says how a name finds its file).
+//
+// FileSystem is the one seam between the program and the host's files:
+// HostFileSystem is the host's own, FaultyFileSystem a test's wrapper that
+// makes chosen operations fail. The stages take a `const FileSystem&` (in
+// the Session) and use the text readers, writers and records below, which
+// behave the same on every host.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file.h"
+#include "platform/random_reader.h"
+#include "platform/result.h"
+#include "platform/text_files.h"
+
+namespace vexo {
+
+// How a file is opened for writing.
+enum class WriteMode {
+  // Made, or emptied when it exists; written from its start.
+  Create,
+  // Written as a new file beside the old one; File::Close puts it in the
+  // old one's place, whole. Destroyed without Close, it is dropped and the
+  // old file stays as it was.
+  Replace,
+  // Made when missing; every write goes to its end.
+  Append,
+  // Written at offsets and never shortened. A file that does not exist is
+  // made readable and writable by its owner only (it may hold a password);
+  // an existing file keeps who may read it.
+  Record,
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The host path of a DOS name. Fails with "Path not found" for a missing
+  // drive or directory and "Bad file name" for a name DOS would refuse.
+  virtual Result<std::string> HostPath(std::string_view dos_name) const = 0;
+  // An existing file, read from its start. Failures as HostPath gives them,
+  // "File not found", and "Path/File access error" for a directory or a
+  // file the host will not let the program read.
+  virtual Result<std::unique_ptr<File>> OpenForReading(
+      std::string_view dos_name) const = 0;
+  // A file to write as `mode` says. Failures as HostPath gives them, and
+  // "Path/File access error" for a directory or a file the host will not
+  // let the program write.
+  virtual Result<std::unique_ptr<File>> OpenForWriting(
+      std::string_view dos_name, WriteMode mode) const = 0;
+  // Removes the file. A directory is not removed: "Path/File access error".
+  virtual Status Delete(std::string_view dos_name) const = 0;
+
+  // What the stages read and write, built on the operations above.
+
+  Result<TextReader> OpenText(std::string_view dos_name) const;
+  // Creates the file, or empties an existing one.
+  Result<TextWriter> CreateText(std::string_view dos_name) const;
+  // As CreateText, but the file is replaced whole at Close or not at all.
+  Result<TextWriter> ReplaceText(std::string_view dos_name) const;
+  // Opens for appending, creating a missing file. When a byte 26 (the DOS
+  // end-of-file mark) stands within the last 128 bytes, the file is cut at
+  // the first such byte, so new lines go over the mark.
+  Result<AppendWriter> OpenAppend(std::string_view dos_name) const;
+  // A pipe or a device cannot be read by offset: "Illegal function call"
+  // (OpenText reads it).
+  Result<RandomReader> OpenRandom(std::string_view dos_name) const;
+
+  // True when the file can be opened for reading.
+  bool CanRead(std::string_view dos_name) const;
+  // The first `size` bytes of the file (fewer when it is shorter).
+  Result<std::string> ReadRecord(std::string_view dos_name,
+                                 std::size_t size) const;
+  // Writes `bytes` at the start of the file (WriteMode::Record).
+  Status WriteRecord(std::string_view dos_name, std::string_view bytes) const;
+};
+
+}  // namespace vexo
