@@ -69,16 +69,11 @@ void ScreenBuffer::WriteLine(std::string_view text) {
   NewLine();
 }
 
-Key ScreenBuffer::PollKey() {
+Key ScreenBuffer::NextKey(bool) {
   if (keys_.empty()) return {};
   Key k = std::move(keys_.front());
   keys_.pop_front();
   return k;
-}
-
-Key ScreenBuffer::WaitKey() {
-  if (keys_.empty()) throw KeyboardClosed{};
-  return PollKey();
 }
 
 void ScreenBuffer::TypeText(std::string_view text) {

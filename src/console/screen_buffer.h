@@ -40,8 +40,6 @@ class ScreenBuffer : public Console {
   void Write(std::string_view text) override;
   void WriteLine(std::string_view text) override;
   void Bell() override { ++bells_; }
-  Key PollKey() override;
-  Key WaitKey() override;
   void Tone(int hz, int ticks) override { tones_.push_back({hz, ticks}); }
 
   // Keys that PollKey and WaitKey hand out, in order.
@@ -76,6 +74,11 @@ class ScreenBuffer : public Console {
 
   // Called with each row that scrolls off the top.
   std::function<void(const ScreenRow&)> on_scroll;
+
+ protected:
+  // The next scripted key, waiting or not: a used-up script is a closed
+  // keyboard.
+  Key NextKey(bool wait) override;
 
  private:
   void NewLine();

@@ -53,9 +53,9 @@ void RecordingScreen::ClearScreen() {
   ScreenBuffer::ClearScreen();
 }
 
-Key RecordingScreen::WaitKey() {
-  writes.emplace_back("|key|");
-  return ScreenBuffer::WaitKey();
+Key RecordingScreen::NextKey(bool wait) {
+  if (wait) writes.emplace_back("|key|");
+  return ScreenBuffer::NextKey(wait);
 }
 
 std::vector<std::string> RecordingScreen::AfterKey(int n) const {

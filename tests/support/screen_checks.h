@@ -31,11 +31,13 @@ class RecordingScreen : public ScreenBuffer {
   void Write(std::string_view text) override;
   void WriteLine(std::string_view text) override;
   void ClearScreen() override;
-  Key WaitKey() override;
   // What was written between key wait `n` and the next one.
   std::vector<std::string> AfterKey(int n) const;
 
   std::vector<std::string> writes;
+
+ protected:
+  Key NextKey(bool wait) override;
 
  private:
   bool in_line_ = false;
