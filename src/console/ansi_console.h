@@ -48,7 +48,9 @@ class AnsiConsole final : public Console {
   std::optional<TerminalSize> Size() const override { return io_.Size(); }
 
  protected:
-  Key NextKey(bool wait) override { return io_.ReadKey(wait ? -1 : 0); }
+  std::optional<Key> NextKey(bool wait) override {
+    return io_.ReadKey(wait ? -1 : 0);
+  }
 
  private:
   void Emit(std::string_view bytes);

@@ -7,7 +7,7 @@
 
 namespace vexo {
 
-// The next key, never empty (throws KeyboardClosed when none can come).
+// The next key; waits for it (throws KeyboardClosed when none can come).
 Key KeyWait(Console& console);
 
 // Column (1-80) where a text of `length` characters starts when centred:

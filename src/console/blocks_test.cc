@@ -68,7 +68,7 @@ TEST(ScreenBuffer, KeysRunOutAsAClosedKeyboard) {
   ScreenBuffer screen;
   screen.Type(keys::kUp);
   EXPECT_EQ(screen.WaitKey(), keys::kUp);
-  EXPECT_EQ(screen.PollKey(), "");
+  EXPECT_EQ(screen.PollKey(), std::nullopt);
   EXPECT_THROW(screen.WaitKey(), KeyboardClosed);
 }
 

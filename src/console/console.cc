@@ -2,16 +2,15 @@
 
 namespace vexo {
 
-Key Console::PollKey() {
+std::optional<Key> Console::PollKey() {
   Flush();
   return NextKey(false);
 }
 
 Key Console::WaitKey() {
   Flush();
-  Key key = NextKey(true);
-  if (key.empty()) throw KeyboardClosed{};
-  return key;
+  if (std::optional<Key> key = NextKey(true)) return *key;
+  throw KeyboardClosed{};
 }
 
 }  // namespace vexo

@@ -54,11 +54,11 @@ class Console {
   virtual void Write(std::string_view text) = 0;
   virtual void WriteLine(std::string_view text) = 0;
   virtual void Bell() = 0;
-  // A key, or empty at once when none is waiting. Never echoes. What is
+  // A key, or nullopt at once when none is waiting. Never echoes. What is
   // held back goes to the host first, so the sysop sees what a key answers.
-  Key PollKey();
-  // The next key, never empty; waits for it, after the same flush. Throws
-  // KeyboardClosed when no key can come any more.
+  std::optional<Key> PollKey();
+  // The next key; waits for it, after the same flush. Throws KeyboardClosed
+  // when no key can come any more.
   Key WaitKey();
   // A speaker tone: `hz` for `ticks` timer ticks of 1/18.2 s.
   virtual void Tone(int hz, int ticks) = 0;
@@ -70,9 +70,10 @@ class Console {
   }
 
  protected:
-  // The backend's keyboard: the next key, waiting for it when `wait`. Empty
-  // when none is waiting, or (when waiting) when none can come any more.
-  virtual Key NextKey(bool wait) = 0;
+  // The backend's keyboard: the next key, waiting for it when `wait`.
+  // nullopt when none is waiting, or (when waiting) when none can come any
+  // more.
+  virtual std::optional<Key> NextKey(bool wait) = 0;
 };
 
 }  // namespace vexo

@@ -44,7 +44,9 @@ class PlainConsole final : public Console {
   void Flush() override;
 
  protected:
-  Key NextKey(bool wait) override { return io_.ReadKey(wait ? -1 : 0); }
+  std::optional<Key> NextKey(bool wait) override {
+    return io_.ReadKey(wait ? -1 : 0);
+  }
 
  private:
   void SendRows();

@@ -43,7 +43,7 @@ class ScreenBuffer : public Console {
   void Tone(int hz, int ticks) override { tones_.push_back({hz, ticks}); }
 
   // Keys that PollKey and WaitKey hand out, in order.
-  void Type(Key key) { keys_.push_back(std::move(key)); }
+  void Type(Key key) { keys_.push_back(key); }
   void Type(const std::vector<Key>& keys) {
     keys_.insert(keys_.end(), keys.begin(), keys.end());
   }
@@ -78,7 +78,7 @@ class ScreenBuffer : public Console {
  protected:
   // The next scripted key, waiting or not: a used-up script is a closed
   // keyboard.
-  Key NextKey(bool wait) override;
+  std::optional<Key> NextKey(bool wait) override;
 
  private:
   void NewLine();

@@ -78,9 +78,9 @@ TEST_F(AccessScreen, ValuesShowWithThePasswordMasked) {
 }
 
 TEST_F(AccessScreen, PasswordIsTypedAndCorrectedBehindMasks) {
-  screen.Type("3");
+  screen.Type('3');
   screen.TypeText("secrex");
-  screen.Type({keys::kBackspace, "t", keys::kEnter, keys::kEsc});
+  screen.Type({keys::kBackspace, 't', keys::kEnter, keys::kEsc});
   RunAccessScreen(session);
   EXPECT_EQ(session.config.AutoValidationPassword, "secret");
   EXPECT_TRUE(HasText(screen, 11, 54, "******", kLightMagenta, kBlack));
@@ -89,7 +89,7 @@ TEST_F(AccessScreen, PasswordIsTypedAndCorrectedBehindMasks) {
 }
 
 TEST_F(AccessScreen, SubscriptionLevelHoldsOneCharacterAsTyped) {
-  screen.Type({"2", "b", "c", keys::kEnter, keys::kEsc});
+  screen.Type({'2', 'b', 'c', keys::kEnter, keys::kEsc});
   RunAccessScreen(session);
   EXPECT_EQ(session.config.ValidatedSubscription, "b");
   EXPECT_EQ(screen.tones().size(), 1u);
@@ -98,7 +98,7 @@ TEST_F(AccessScreen, SubscriptionLevelHoldsOneCharacterAsTyped) {
 
 TEST_F(AccessScreen, BackspaceEmptiesTheSubscriptionLevel) {
   session.config.ValidatedSubscription = "A";
-  screen.Type({"2", keys::kBackspace, keys::kEnter, keys::kEsc});
+  screen.Type({'2', keys::kBackspace, keys::kEnter, keys::kEsc});
   RunAccessScreen(session);
   EXPECT_EQ(session.config.ValidatedSubscription, "");
   EXPECT_TRUE(HasText(screen, 10, 53, "[\xB1] (A-Z)", kLightGrey, kBlack));
@@ -107,7 +107,7 @@ TEST_F(AccessScreen, BackspaceEmptiesTheSubscriptionLevel) {
 TEST_F(AccessScreen, CommandLineTakesTwentyThreeCharacters) {
   const std::string line = "CALLBACK.EXE /N %1 /P %";
   ASSERT_EQ(line.size(), 23u);
-  screen.Type("4");
+  screen.Type('4');
   screen.TypeText(line + "2\r");
   screen.Type(keys::kEsc);
   RunAccessScreen(session);
@@ -118,7 +118,7 @@ TEST_F(AccessScreen, CommandLineTakesTwentyThreeCharacters) {
 }
 
 TEST_F(AccessScreen, ValuesAreStoredExactlyAsTyped) {
-  screen.Type("1");
+  screen.Type('1');
   screen.TypeText(" s20 & !v \r");
   screen.Type(keys::kEsc);
   RunAccessScreen(session);
@@ -126,8 +126,8 @@ TEST_F(AccessScreen, ValuesAreStoredExactlyAsTyped) {
 }
 
 TEST_F(AccessScreen, KeysThatSelectNothingSoundTheTone) {
-  const Key keys[] = {"5", "9",          "0",       "a",         "A",
-                      "z", keys::kEnter, keys::kUp, keys::kDown, keys::kOther};
+  const Key keys[] = {'5', '9',          '0',       'a',         'A',
+                      'z', keys::kEnter, keys::kUp, keys::kDown, keys::kOther};
   for (const Key& key : keys) {
     ScreenBuffer fresh;
     Session s{files, env, clock, fresh};

@@ -23,10 +23,6 @@ constexpr std::array<std::string_view, 11> kToggleValueNames = {
     "None     (No Door file)",
 };
 
-bool IsPrintable(const Key& key) {
-  return key.size() == 1 && key[0] >= 32 && key[0] <= 126;
-}
-
 // What the screen shows for `value`: the value itself, or one mask
 // character per character of it.
 std::string Shown(const Field& field, std::string_view value) {
@@ -38,9 +34,9 @@ int Length(const std::string& value) { return static_cast<int>(value.size()); }
 
 }  // namespace
 
-const Field* FieldForKey(std::span<const Field> fields, const Key& key) {
-  if (key.size() != 1) return nullptr;
-  const char c = AsciiUpper(key[0]);
+const Field* FieldForKey(std::span<const Field> fields, Key key) {
+  if (key.extended()) return nullptr;
+  const char c = AsciiUpper(key.byte());
   for (const Field& field : fields) {
     if (field.key == c) return &field;
   }
@@ -79,15 +75,16 @@ void EditField(Session& session, const Field& field) {
   console.Write(Shown(field, value));
   for (;;) {
     const Key key = KeyWait(console);
-    if (IsPrintable(key)) {
+    if (key.printable()) {
       // Counted as a change even when the field is full: the sysop meant to
       // change something, and the save prompt should ask.
       session.changes_made = true;
       if (Length(value) < field.width) {
-        value += key;
+        const char typed = key.byte();
+        value += typed;
         console.SetForeground(kLightMagenta);
         console.MoveCursor(field.row, field.column + Length(value) - 1);
-        console.Write(Shown(field, key));
+        console.Write(Shown(field, std::string_view(&typed, 1)));
       } else {
         InvalidKeyTone(console);
       }

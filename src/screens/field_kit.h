@@ -33,7 +33,7 @@ inline constexpr char kKeySeparator = '\xB3';
 
 // The field whose selection key is `key`, the letters a-z taken as upper
 // case; nullptr when none is (extended keys included).
-const Field* FieldForKey(std::span<const Field> fields, const Key& key);
+const Field* FieldForKey(std::span<const Field> fields, Key key);
 
 // Draws one numbered input line from (row, column): the key and byte 179 in
 // light cyan, the label in light green, then in light grey "[", `width`

@@ -79,7 +79,7 @@ TEST_F(FieldKit, KeystrokeWritesOnlyItsCharacter) {
   Session s{files, env, clock, rec};
   s.config.AreaCode = "6";
   s.config.AutoValidationPassword = "ab";
-  rec.Type({"0", "4", keys::kEnter, "c", keys::kEnter});
+  rec.Type({'0', '4', keys::kEnter, 'c', keys::kEnter});
   EditField(s, kAreaCode);
   EditField(s, kPassword);
   EXPECT_EQ(rec.AfterKey(1), std::vector<std::string>{"0"});
@@ -126,7 +126,7 @@ TEST_F(FieldKit, ValueLongerThanTheFieldShrinksWithoutFillBytes) {
   // three-wide area code.
   DrawAreaCodeLine(screen);
   session.config.AreaCode = "-32768";
-  screen.Type({"1", keys::kBackspace, keys::kBackspace, keys::kBackspace,
+  screen.Type({'1', keys::kBackspace, keys::kBackspace, keys::kBackspace,
                keys::kEnter});
   EditField(session, kAreaCode);
   EXPECT_EQ(session.config.AreaCode, "-32");
@@ -137,17 +137,16 @@ TEST_F(FieldKit, ValueLongerThanTheFieldShrinksWithoutFillBytes) {
 }
 
 TEST_F(FieldKit, OtherKeysSoundTheToneAndKeepEditing) {
-  const Key others[] = {keys::kEsc,           "\t",   keys::kUp,
-                        keys::kOther,         "\x7f", "\x80",
-                        std::string(1, '\0'), "\x1f"};
+  const Key others[] = {keys::kEsc, '\t',   keys::kUp, keys::kOther,
+                        '\x7f',     '\x80', '\0',      '\x1f'};
   for (const Key& key : others) {
     ScreenBuffer fresh;
     Session s{files, env, clock, fresh};
     s.config.AreaCode = "60";
-    fresh.Type({key, "4", keys::kEnter});
+    fresh.Type({key, '4', keys::kEnter});
     EditField(s, kAreaCode);
-    EXPECT_EQ(s.config.AreaCode, "604") << "key byte " << int{key.back()};
-    EXPECT_EQ(fresh.tones().size(), 1u) << "key byte " << int{key.back()};
+    EXPECT_EQ(s.config.AreaCode, "604") << "key " << key;
+    EXPECT_EQ(fresh.tones().size(), 1u) << "key " << key;
   }
 }
 
@@ -169,7 +168,7 @@ TEST_F(FieldKit, EveryPrintableCharacterIsTakenAsTyped) {
 TEST_F(FieldKit, MaskedFieldShowsOnlyMaskCharactersWhereTheTextWouldBe) {
   DrawFieldLine(screen, 11, 13, '3', std::string(37, 'L'), 10, "]");
   session.config.AutoValidationPassword = "ab";
-  screen.Type({"c", "D", keys::kBackspace, "e", keys::kEnter});
+  screen.Type({'c', 'D', keys::kBackspace, 'e', keys::kEnter});
   EditField(session, kPassword);
   EXPECT_EQ(session.config.AutoValidationPassword, "abce");
   EXPECT_TRUE(HasText(screen, 11, 54, "****", kLightMagenta, kBlack));
@@ -244,10 +243,10 @@ TEST(WriteToggleValueName, ValueOutsideTheNamesWritesNothing) {
 
 TEST(FieldForKey, LettersAreTakenAsUpperCase) {
   const Field fields[] = {{'9', 15, 26, 8, 9}, {'B', 17, 26, 8, 11}};
-  EXPECT_EQ(FieldForKey(fields, "b"), &fields[1]);
-  EXPECT_EQ(FieldForKey(fields, "B"), &fields[1]);
-  EXPECT_EQ(FieldForKey(fields, "9"), &fields[0]);
-  for (const Key& key : {Key("c"), Key("0"), keys::kUp, Key("")}) {
+  EXPECT_EQ(FieldForKey(fields, 'b'), &fields[1]);
+  EXPECT_EQ(FieldForKey(fields, 'B'), &fields[1]);
+  EXPECT_EQ(FieldForKey(fields, '9'), &fields[0]);
+  for (const Key key : {Key('c'), Key('0'), keys::kUp}) {
     EXPECT_EQ(FieldForKey(fields, key), nullptr) << "key " << key;
   }
 }

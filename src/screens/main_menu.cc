@@ -68,12 +68,12 @@ MenuChoice SavePrompt(Console& console) {
   DrawSavePrompt(console);
   for (;;) {
     const Key key = KeyWait(console);
-    if (key == "Y" || key == "y") {
+    if (key == 'Y' || key == 'y') {
       console.SetColours(kLightGreen, kBlack);
       WriteCentred(console, 12, kSaving);
       return MenuChoice::Save;
     }
-    if (key == "N" || key == "n") return MenuChoice::Discard;
+    if (key == 'N' || key == 'n') return MenuChoice::Discard;
     InvalidKeyTone(console);
   }
 }
@@ -98,16 +98,16 @@ MenuChoice RunMainMenu(Session& session) {
     for (bool redraw = false; !redraw;) {
       const Key key = KeyWait(console);
       redraw = true;
-      if (key == "1") {
+      if (key == '1') {
         session.Log(kEnteringPaths);
         RunPathScreen(session);
-      } else if (key == "2") {
+      } else if (key == '2') {
         session.Log(kEnteringToggles);
         RunTogglesScreen(session);
-      } else if (key == "3") {
+      } else if (key == '3') {
         session.Log(kEnteringAccess);
         RunAccessScreen(session);
-      } else if (key == "4") {
+      } else if (key == '4') {
         if (!session.changes_made) return MenuChoice::Unchanged;
         return SavePrompt(console);
       } else {

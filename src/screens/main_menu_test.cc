@@ -99,7 +99,7 @@ TEST_F(MainMenu, MenuLayoutAsDrawn) {
 }
 
 TEST_F(MainMenu, QuitWithoutChangesAsksNothing) {
-  screen.Type("4");
+  screen.Type('4');
   EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
   EXPECT_FALSE(dir.Exists("VEXO.CFG"));
   ExpectLog({});
@@ -107,15 +107,15 @@ TEST_F(MainMenu, QuitWithoutChangesAsksNothing) {
 }
 
 TEST_F(MainMenu, ExitBannerClearsTheScreen) {
-  screen.Type("4");
+  screen.Type('4');
   (void)RunMainMenu(session);
   ShowExitBanner(screen);
   ExpectExitBanner(screen);
 }
 
 TEST_F(MainMenu, OnlyLookingAtTheScreensAsksNothing) {
-  screen.Type({"1", keys::kEsc, "2", keys::kDown, keys::kDown, keys::kUp,
-               keys::kEsc, "3", keys::kEsc, "4"});
+  screen.Type({'1', keys::kEsc, '2', keys::kDown, keys::kDown, keys::kUp,
+               keys::kEsc, '3', keys::kEsc, '4'});
   EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
   ExpectLog({" [VEXO]: Entering menu (Path / Filename / Number)",
              " [VEXO]: Entering menu (Toggles)",
@@ -125,8 +125,8 @@ TEST_F(MainMenu, OnlyLookingAtTheScreensAsksNothing) {
 }
 
 TEST_F(MainMenu, RefusedKeysSoundTheToneWithoutRedrawing) {
-  screen.Type({keys::kUp, keys::kOther, "5", "0", "q", keys::kEsc, keys::kEnter,
-               keys::kSpace, "4"});
+  screen.Type({keys::kUp, keys::kOther, '5', '0', 'q', keys::kEsc, keys::kEnter,
+               keys::kSpace, '4'});
   EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
   EXPECT_EQ(screen.tones(), std::vector<ToneEvent>(8, ToneEvent{370, 1}));
   EXPECT_EQ(screen.clears, 1);  // the menu once
@@ -138,10 +138,10 @@ const struct {
   std::vector<Key> keys;
 } kChanges[] = {
     {"a key typed into the full area code",
-     {"1", "1", "6", "0", "4", "9", keys::kEnter, keys::kEsc}},
+     {'1', '1', '6', '0', '4', '9', keys::kEnter, keys::kEsc}},
     {"a toggle cycled back to where it was",
-     {"2", keys::kSpace, keys::kSpace, keys::kSpace, keys::kEsc}},
-    {"a password typed", {"3", "3", "x", keys::kEnter, keys::kEsc}},
+     {'2', keys::kSpace, keys::kSpace, keys::kSpace, keys::kEsc}},
+    {"a password typed", {'3', '3', 'x', keys::kEnter, keys::kEsc}},
 };
 
 TEST_F(MainMenu, AnyChangeLeadsToTheSavePrompt) {
@@ -152,7 +152,7 @@ TEST_F(MainMenu, AnyChangeLeadsToTheSavePrompt) {
     Session run{other_files, env, clock, s};
     run.log.Open(other_files, clock, "VEXO.LOG");
     s.Type(c.keys);
-    s.Type("4");
+    s.Type('4');
     EXPECT_THROW(RunMainMenu(run), KeyboardClosed) << c.what;
     EXPECT_TRUE(HasText(s, 8, 32, " Save Config File ", kYellow, kRed))
         << c.what;
@@ -161,7 +161,7 @@ TEST_F(MainMenu, AnyChangeLeadsToTheSavePrompt) {
 
 TEST_F(MainMenu, SavePromptCoversTheMiddleOfTheMenu) {
   screen.Type(kChanges[0].keys);
-  screen.Type("4");
+  screen.Type('4');
   EXPECT_THROW(RunMainMenu(session), KeyboardClosed);
   const std::string edge(59, '\xCD');
   const std::string question1 =
@@ -211,11 +211,11 @@ TEST_F(MainMenu, SavePromptCannotBeLeftBackIntoTheMenu) {
     Session s{files, env, clock, before};
     s.log.Open(files, clock, "OTHER.LOG");
     before.Type(kChanges[1].keys);
-    before.Type("4");
+    before.Type('4');
     EXPECT_THROW(RunMainMenu(s), KeyboardClosed);
   }
   screen.Type(kChanges[1].keys);
-  screen.Type({"4", keys::kEsc, keys::kEnter, "1", "q", keys::kUp});
+  screen.Type({'4', keys::kEsc, keys::kEnter, '1', 'q', keys::kUp});
   EXPECT_THROW(RunMainMenu(session), KeyboardClosed);
   EXPECT_EQ(screen.tones().size(), before.tones().size() + 5);
   for (int row = 1; row <= kScreenRows; ++row) {
@@ -225,7 +225,7 @@ TEST_F(MainMenu, SavePromptCannotBeLeftBackIntoTheMenu) {
 }
 
 TEST_F(MainMenu, YesChoosesTheSaveOfTheEditedRecord) {
-  for (const Key& yes : {Key("Y"), Key("y")}) {
+  for (const Key& yes : {Key('Y'), Key('y')}) {
     support::TempDir board;
     FileSystem board_files{env, board.path()};
     ScreenBuffer s;
@@ -234,10 +234,10 @@ TEST_F(MainMenu, YesChoosesTheSaveOfTheEditedRecord) {
     run.log.Open(board_files, clock, "VEXO.LOG");
     s.TypeText("11604\r3C:\\BBS\rB");
     s.TypeText("main\r");
-    s.Type({keys::kEsc, "2", keys::kSpace, keys::kUp, keys::kSpace,
-            keys::kSpace, keys::kEsc, "3", "3"});
+    s.Type({keys::kEsc, '2', keys::kSpace, keys::kUp, keys::kSpace,
+            keys::kSpace, keys::kEsc, '3', '3'});
     s.TypeText("Pw 1\r");
-    s.Type({keys::kEsc, "4", yes});
+    s.Type({keys::kEsc, '4', yes});
     EXPECT_EQ(RunMainMenu(run), MenuChoice::Save) << "key " << yes;
 
     ConfigRecord expected;
@@ -272,14 +272,14 @@ TEST_F(MainMenu, YesChoosesTheSaveOfTheEditedRecord) {
 }
 
 TEST_F(MainMenu, NoDiscardsTheChanges) {
-  for (const Key& no : {Key("N"), Key("n")}) {
+  for (const Key& no : {Key('N'), Key('n')}) {
     support::TempDir board;
     FileSystem board_files{env, board.path()};
     ScreenBuffer s;
     Session run{board_files, env, clock, s};
     run.log.Open(board_files, clock, "VEXO.LOG");
     s.Type(kChanges[2].keys);
-    s.Type({"4", no});
+    s.Type({'4', no});
     EXPECT_EQ(RunMainMenu(run), MenuChoice::Discard) << "key " << no;
     EXPECT_FALSE(board.Exists("VEXO.CFG")) << "key " << no;
     EXPECT_EQ(board.Read("VEXO.LOG"),
@@ -290,7 +290,7 @@ TEST_F(MainMenu, NoDiscardsTheChanges) {
 }
 
 TEST_F(MainMenu, KeyboardEndingPassesThroughWithoutClosingLines) {
-  screen.Type({"2", keys::kSpace});
+  screen.Type({'2', keys::kSpace});
   EXPECT_THROW(RunMainMenu(session), KeyboardClosed);
   ExpectLog({" [VEXO]: Entering menu (Toggles)"});
   EXPECT_FALSE(dir.Exists("VEXO.CFG"));
@@ -302,19 +302,19 @@ TEST_F(MainMenu, FiveHundredVisitsLeaveTheMenuWorking) {
   for (int visit = 0; visit < 500; ++visit) {
     switch (visit % 3) {
       case 0:
-        keys.insert(keys.end(), {"1", keys::kEsc});
+        keys.insert(keys.end(), {'1', keys::kEsc});
         log.push_back(" [VEXO]: Entering menu (Path / Filename / Number)");
         break;
       case 1:
-        keys.insert(keys.end(), {"2", keys::kDown, keys::kEsc});
+        keys.insert(keys.end(), {'2', keys::kDown, keys::kEsc});
         log.push_back(" [VEXO]: Entering menu (Toggles)");
         break;
       default:
-        keys.insert(keys.end(), {"3", keys::kEsc});
+        keys.insert(keys.end(), {'3', keys::kEsc});
         log.push_back(" [VEXO]: Entering menu (System ACS / Password)");
     }
   }
-  keys.push_back("4");
+  keys.push_back('4');
   screen.Type(keys);
   EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
   ExpectLog(log);

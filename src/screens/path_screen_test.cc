@@ -124,12 +124,12 @@ TEST_F(PathScreen, EachKeyEditsItsOwnSetting) {
   const struct {
     Key key;
     int string_index;
-  } cases[] = {{"1", 1},  {"2", 2},  {"7", 7},  {"8", 8},  {"9", 9}, {"A", 10},
-               {"b", 11}, {"B", 11}, {"c", 12}, {"E", 14}, {"e", 14}};
+  } cases[] = {{'1', 1},  {'2', 2},  {'7', 7},  {'8', 8},  {'9', 9}, {'A', 10},
+               {'b', 11}, {'B', 11}, {'c', 12}, {'E', 14}, {'e', 14}};
   for (const auto& c : cases) {
     ScreenBuffer fresh;
     Session s{files, env, clock, fresh};
-    fresh.Type({c.key, "x", keys::kEnter, keys::kEsc});
+    fresh.Type({c.key, 'x', keys::kEnter, keys::kEsc});
     RunPathScreen(s);
     ConfigRecord expected;
     expected.String(c.string_index) = "x";
@@ -142,12 +142,12 @@ TEST_F(PathScreen, EachKeyEditsItsOwnSetting) {
 }
 
 TEST_F(PathScreen, KeysThatSelectNothingSoundTheTone) {
-  const Key keys[] = {"F",
-                      "Z",
-                      "f",
-                      "0",
-                      "@",
-                      "[",
+  const Key keys[] = {'F',
+                      'Z',
+                      'f',
+                      '0',
+                      '@',
+                      '[',
                       keys::kUp,
                       keys::kDown,
                       keys::kEnter,
@@ -165,7 +165,7 @@ TEST_F(PathScreen, KeysThatSelectNothingSoundTheTone) {
 }
 
 TEST_F(PathScreen, AreaCodeTakesThreeCharacters) {
-  screen.Type({"1", "6", "0", "4", "5", keys::kEnter, keys::kEsc});
+  screen.Type({'1', '6', '0', '4', '5', keys::kEnter, keys::kEsc});
   RunPathScreen(session);
   EXPECT_EQ(session.config.AreaCode, "604");
   EXPECT_EQ(screen.tones().size(), 1u);
@@ -175,14 +175,14 @@ TEST_F(PathScreen, AreaCodeTakesThreeCharacters) {
 
 TEST_F(PathScreen, FullFieldStillCountsAsAChange) {
   session.config.AreaCode = "604";
-  screen.Type({"1", "5", keys::kEnter, keys::kEsc});
+  screen.Type({'1', '5', keys::kEnter, keys::kEsc});
   RunPathScreen(session);
   EXPECT_EQ(session.config.AreaCode, "604");
   EXPECT_TRUE(session.changes_made);
 }
 
 TEST_F(PathScreen, EscWhileEditingKeepsEditing) {
-  screen.Type({"2", "C", keys::kEsc, ":", keys::kEnter, keys::kEsc});
+  screen.Type({'2', 'C', keys::kEsc, ':', keys::kEnter, keys::kEsc});
   RunPathScreen(session);
   EXPECT_EQ(session.config.SysopLogPath, "C:");
   EXPECT_EQ(screen.tones().size(), 1u);
@@ -190,7 +190,7 @@ TEST_F(PathScreen, EscWhileEditingKeepsEditing) {
 }
 
 TEST_F(PathScreen, DirectoryIsKeptAsTyped) {
-  screen.Type("3");
+  screen.Type('3');
   screen.TypeText("c:\\Rg\r");
   screen.Type(keys::kEsc);
   RunPathScreen(session);

@@ -238,7 +238,7 @@ TEST_F(TogglesScreen, SpaceOnAnOutOfSetValueStepsToTheFirstOfTheSet) {
 
 TEST_F(TogglesScreen, OtherKeysOnlySoundTheTone) {
   const ConfigRecord before = session.config;
-  Run({keys::kEnter, "a", "Y", keys::kLeft, keys::kRight, keys::kOther,
+  Run({keys::kEnter, 'a', 'Y', keys::kLeft, keys::kRight, keys::kOther,
        keys::kBackspace});
   EXPECT_EQ(screen.tones(), std::vector<ToneEvent>(7, ToneEvent{370, 1}));
   EXPECT_EQ(session.config, before);

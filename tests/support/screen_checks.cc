@@ -53,7 +53,7 @@ void RecordingScreen::ClearScreen() {
   ScreenBuffer::ClearScreen();
 }
 
-Key RecordingScreen::NextKey(bool wait) {
+std::optional<Key> RecordingScreen::NextKey(bool wait) {
   if (wait) writes.emplace_back("|key|");
   return ScreenBuffer::NextKey(wait);
 }

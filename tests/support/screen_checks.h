@@ -37,7 +37,7 @@ class RecordingScreen : public ScreenBuffer {
   std::vector<std::string> writes;
 
  protected:
-  Key NextKey(bool wait) override;
+  std::optional<Key> NextKey(bool wait) override;
 
  private:
   bool in_line_ = false;
