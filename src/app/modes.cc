@@ -50,7 +50,10 @@ int Configure(Session& session) {
   LoadConfigForEditing(session);
   int status = 0;
   try {
-    if (RunMainMenu(session) == MenuChoice::Save) {
+    const MenuChoice choice =
+        RunMainMenu(session.console, session.config, session.changes_made,
+                    [&session](std::string_view text) { session.Log(text); });
+    if (choice == MenuChoice::Save) {
       SaveConfiguration(session);
     } else {
       ShowExitBanner(session.console);

@@ -26,8 +26,7 @@ constexpr FieldText kTexts[] = {
 };
 static_assert(std::size(kTexts) == 4);
 
-void Draw(Session& session) {
-  Console& console = session.console;
+void Draw(Console& console) {
   console.ClearScreen();
   console.SetColours(kLightBlue, kBlack);
   DrawFramedBox(console, 7, 10, 14, 70);
@@ -50,10 +49,11 @@ const std::array<Field, 4> kAccessFields = {{
     {'4', 12, 41, 23, 18},
 }};
 
-void RunAccessScreen(Session& session) {
-  Draw(session);
-  ShowFieldValues(session, kAccessFields);
-  RunFieldKeys(session, kAccessFields);
+void RunAccessScreen(Console& console, ConfigRecord& record,
+                     bool& changes_made) {
+  Draw(console);
+  ShowFieldValues(console, record, kAccessFields);
+  RunFieldKeys(console, record, changes_made, kAccessFields);
 }
 
 }  // namespace vexo

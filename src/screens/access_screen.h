@@ -3,7 +3,8 @@
 #pragma once
 #include <array>
 
-#include "core/session.h"
+#include "config/config_record.h"
+#include "console/console.h"
 #include "screens/field_kit.h"
 
 namespace vexo {
@@ -16,6 +17,7 @@ extern const std::array<Field, 4> kAccessFields;
 // then "1" to "4" edit a field until Enter, Esc returns, and any other key
 // sounds the invalid-key tone. Throws KeyboardClosed when the keyboard
 // ends.
-void RunAccessScreen(Session& session);
+void RunAccessScreen(Console& console, ConfigRecord& record,
+                     bool& changes_made);
 
 }  // namespace vexo

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
-#include "support/board_session.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
@@ -15,11 +14,15 @@ namespace {
 using support::Fill;
 using support::HasText;
 
-struct AccessScreen : ::testing::Test, support::BoardSession<> {};
+struct AccessScreen : ::testing::Test {
+  ScreenBuffer screen;
+  ConfigRecord record;
+  bool changes_made = false;
+};
 
 TEST_F(AccessScreen, LayoutAsDrawn) {
   screen.Type(keys::kEsc);
-  RunAccessScreen(session);
+  RunAccessScreen(screen, record, changes_made);
   const std::string edge(19, '\xCD');
   const struct {
     int row, column;
@@ -63,12 +66,12 @@ TEST_F(AccessScreen, LayoutAsDrawn) {
 }
 
 TEST_F(AccessScreen, ValuesShowWithThePasswordMasked) {
-  session.config.NewUserAccess = "s20";
-  session.config.ValidatedSubscription = "B";
-  session.config.AutoValidationPassword = "open up";
-  session.config.CbvCommandLine = "CALLBACK %1";
+  record.NewUserAccess = "s20";
+  record.ValidatedSubscription = "B";
+  record.AutoValidationPassword = "open up";
+  record.CbvCommandLine = "CALLBACK %1";
   screen.Type(keys::kEsc);
-  RunAccessScreen(session);
+  RunAccessScreen(screen, record, changes_made);
   EXPECT_TRUE(HasText(screen, 9, 54, "s20", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 10, 54, "B", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 11, 54, "*******", kLightMagenta, kBlack));
@@ -81,8 +84,8 @@ TEST_F(AccessScreen, PasswordIsTypedAndCorrectedBehindMasks) {
   screen.Type('3');
   screen.TypeText("secrex");
   screen.Type({keys::kBackspace, 't', keys::kEnter, keys::kEsc});
-  RunAccessScreen(session);
-  EXPECT_EQ(session.config.AutoValidationPassword, "secret");
+  RunAccessScreen(screen, record, changes_made);
+  EXPECT_EQ(record.AutoValidationPassword, "secret");
   EXPECT_TRUE(HasText(screen, 11, 54, "******", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 11, 60, Fill(4) + "]", kLightGrey, kBlack));
   EXPECT_EQ(screen.RowText(11).find("sec"), std::string::npos);
@@ -90,17 +93,17 @@ TEST_F(AccessScreen, PasswordIsTypedAndCorrectedBehindMasks) {
 
 TEST_F(AccessScreen, SubscriptionLevelHoldsOneCharacterAsTyped) {
   screen.Type({'2', 'b', 'c', keys::kEnter, keys::kEsc});
-  RunAccessScreen(session);
-  EXPECT_EQ(session.config.ValidatedSubscription, "b");
+  RunAccessScreen(screen, record, changes_made);
+  EXPECT_EQ(record.ValidatedSubscription, "b");
   EXPECT_EQ(screen.tones().size(), 1u);
   EXPECT_TRUE(HasText(screen, 10, 54, "b", kLightMagenta, kBlack));
 }
 
 TEST_F(AccessScreen, BackspaceEmptiesTheSubscriptionLevel) {
-  session.config.ValidatedSubscription = "A";
+  record.ValidatedSubscription = "A";
   screen.Type({'2', keys::kBackspace, keys::kEnter, keys::kEsc});
-  RunAccessScreen(session);
-  EXPECT_EQ(session.config.ValidatedSubscription, "");
+  RunAccessScreen(screen, record, changes_made);
+  EXPECT_EQ(record.ValidatedSubscription, "");
   EXPECT_TRUE(HasText(screen, 10, 53, "[\xB1] (A-Z)", kLightGrey, kBlack));
 }
 
@@ -110,8 +113,8 @@ TEST_F(AccessScreen, CommandLineTakesTwentyThreeCharacters) {
   screen.Type('4');
   screen.TypeText(line + "2\r");
   screen.Type(keys::kEsc);
-  RunAccessScreen(session);
-  EXPECT_EQ(session.config.CbvCommandLine, line);
+  RunAccessScreen(screen, record, changes_made);
+  EXPECT_EQ(record.CbvCommandLine, line);
   EXPECT_EQ(screen.tones().size(), 1u);
   EXPECT_TRUE(HasText(screen, 12, 41, line, kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 12, 64, "]", kLightGrey, kBlack));
@@ -121,8 +124,8 @@ TEST_F(AccessScreen, ValuesAreStoredExactlyAsTyped) {
   screen.Type('1');
   screen.TypeText(" s20 & !v \r");
   screen.Type(keys::kEsc);
-  RunAccessScreen(session);
-  EXPECT_EQ(session.config.NewUserAccess, " s20 & !v ");
+  RunAccessScreen(screen, record, changes_made);
+  EXPECT_EQ(record.NewUserAccess, " s20 & !v ");
 }
 
 TEST_F(AccessScreen, KeysThatSelectNothingSoundTheTone) {
@@ -130,12 +133,13 @@ TEST_F(AccessScreen, KeysThatSelectNothingSoundTheTone) {
                       'z', keys::kEnter, keys::kUp, keys::kDown, keys::kOther};
   for (const Key& key : keys) {
     ScreenBuffer fresh;
-    Session s{files, env, clock, fresh};
+    ConfigRecord r;
+    bool changed = false;
     fresh.Type({key, keys::kEsc});
-    RunAccessScreen(s);
+    RunAccessScreen(fresh, r, changed);
     EXPECT_EQ(fresh.tones().size(), 1u) << "key " << key;
-    EXPECT_EQ(s.config, ConfigRecord{}) << "key " << key;
-    EXPECT_FALSE(s.changes_made) << "key " << key;
+    EXPECT_EQ(r, ConfigRecord{}) << "key " << key;
+    EXPECT_FALSE(changed) << "key " << key;
   }
 }
 

@@ -57,18 +57,18 @@ void DrawFieldLine(Console& console, int row, int column, char key,
   console.WriteLine(rest);
 }
 
-void ShowFieldValues(Session& session, std::span<const Field> fields) {
-  Console& console = session.console;
+void ShowFieldValues(Console& console, const ConfigRecord& record,
+                     std::span<const Field> fields) {
   for (const Field& field : fields) {
     console.SetColours(kLightMagenta, kBlack);
     console.MoveCursor(field.row, field.column);
-    console.WriteLine(Shown(field, session.config.String(field.string_index)));
+    console.WriteLine(Shown(field, record.String(field.string_index)));
   }
 }
 
-void EditField(Session& session, const Field& field) {
-  Console& console = session.console;
-  std::string& value = session.config.String(field.string_index);
+void EditField(Console& console, ConfigRecord& record, bool& changes_made,
+               const Field& field) {
+  std::string& value = record.String(field.string_index);
   console.SetColours(kLightMagenta, kBlack);
   console.MoveCursor(field.row, field.column);
   console.ShowCursor(3, 8);
@@ -78,7 +78,7 @@ void EditField(Session& session, const Field& field) {
     if (key.printable()) {
       // Counted as a change even when the field is full: the sysop meant to
       // change something, and the save prompt should ask.
-      session.changes_made = true;
+      changes_made = true;
       if (Length(value) < field.width) {
         const char typed = key.byte();
         value += typed;
@@ -93,7 +93,7 @@ void EditField(Session& session, const Field& field) {
         InvalidKeyTone(console);
         continue;
       }
-      session.changes_made = true;
+      changes_made = true;
       value.pop_back();
       console.SetForeground(kLightMagenta);
       console.MoveCursor(field.row, field.column);
@@ -126,14 +126,15 @@ void WriteToggleValueName(Console& console, const ConfigRecord& record,
   console.WriteLine(name);
 }
 
-void RunFieldKeys(Session& session, std::span<const Field> fields) {
+void RunFieldKeys(Console& console, ConfigRecord& record, bool& changes_made,
+                  std::span<const Field> fields) {
   for (;;) {
-    const Key key = KeyWait(session.console);
+    const Key key = KeyWait(console);
     if (key == keys::kEsc) return;
     if (const Field* chosen = FieldForKey(fields, key)) {
-      EditField(session, *chosen);
+      EditField(console, record, changes_made, *chosen);
     } else {
-      InvalidKeyTone(session.console);
+      InvalidKeyTone(console);
     }
   }
 }

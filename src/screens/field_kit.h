@@ -6,7 +6,6 @@
 
 #include "config/config_record.h"
 #include "console/console.h"
-#include "core/session.h"
 
 namespace vexo {
 
@@ -44,18 +43,21 @@ void DrawFieldLine(Console& console, int row, int column, char key,
 // Writes each field's current value (mask characters for a masked field)
 // with a line end in light magenta on black from its start column, over the
 // fill bytes; the fill bytes behind a shorter value stay.
-void ShowFieldValues(Session& session, std::span<const Field> fields);
+void ShowFieldValues(Console& console, const ConfigRecord& record,
+                     std::span<const Field> fields);
 
 // Edits the field's configuration string in place until Enter, with the
 // cursor shown behind the value. Every change is made at once and sets the
 // changes-made flag (a printable key sets it even when a full field refuses
 // the character); refused keys sound the invalid-key tone. Leaves the
 // cursor hidden. Throws KeyboardClosed when the keyboard ends.
-void EditField(Session& session, const Field& field);
+void EditField(Console& console, ConfigRecord& record, bool& changes_made,
+               const Field& field);
 
 // The key loop of a screen of fields: a field's key (a-z taken as A-Z)
 // edits that field, Esc returns, any other key sounds the invalid-key tone.
-void RunFieldKeys(Session& session, std::span<const Field> fields);
+void RunFieldKeys(Console& console, ConfigRecord& record, bool& changes_made,
+                  std::span<const Field> fields);
 
 // The name the screens show for a toggle value ("Yes", "No ", "CBV", or
 // the board and its drop file in 23 characters); empty outside 1-10.

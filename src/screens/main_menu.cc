@@ -89,8 +89,8 @@ void ShowExitBanner(Console& console) {
   console.WriteLine("");
 }
 
-MenuChoice RunMainMenu(Session& session) {
-  Console& console = session.console;
+MenuChoice RunMainMenu(Console& console, ConfigRecord& record,
+                       bool& changes_made, const LogMessage& log) {
   // Each visit to a screen returns here and redraws the menu: a loop, so
   // that any number of visits costs no stack or memory.
   for (;;) {
@@ -99,16 +99,16 @@ MenuChoice RunMainMenu(Session& session) {
       const Key key = KeyWait(console);
       redraw = true;
       if (key == '1') {
-        session.Log(kEnteringPaths);
-        RunPathScreen(session);
+        log(kEnteringPaths);
+        RunPathScreen(console, record, changes_made);
       } else if (key == '2') {
-        session.Log(kEnteringToggles);
-        RunTogglesScreen(session);
+        log(kEnteringToggles);
+        RunTogglesScreen(console, record, changes_made);
       } else if (key == '3') {
-        session.Log(kEnteringAccess);
-        RunAccessScreen(session);
+        log(kEnteringAccess);
+        RunAccessScreen(console, record, changes_made);
       } else if (key == '4') {
-        if (!session.changes_made) return MenuChoice::Unchanged;
+        if (!changes_made) return MenuChoice::Unchanged;
         return SavePrompt(console);
       } else {
         InvalidKeyTone(console);

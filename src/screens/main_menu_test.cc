@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
-#include "core/activity_log.h"
 #include "core/banner.h"
-#include "core/stops.h"
-#include "support/board_session.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
@@ -27,25 +24,33 @@ class CountingScreen : public ScreenBuffer {
   int clears = 0;
 };
 
-struct MainMenu : ::testing::Test, support::BoardSession<CountingScreen> {
-  MainMenu() {
-    // Configuration mode without VEXO.CFG: the start values.
-    SetToggleDefaults(session.config);
-    OpenLog();
-    screen.clears = 0;
+// One run of the menu: its screen, the record it edits, the changes-made
+// flag and the log messages it wrote.
+template <class Screen = ScreenBuffer>
+struct MenuRun {
+  // Configuration mode without VEXO.CFG: the start values.
+  MenuRun() { SetToggleDefaults(record); }
+
+  MenuChoice RunMenu() {
+    return RunMainMenu(
+        screen, record, changes_made,
+        [this](std::string_view text) { log.emplace_back(text); });
   }
 
-  // The activity log holds exactly these messages, each on a line of its
-  // own; "" stands for the empty line.
-  void ExpectLog(const std::vector<std::string_view>& messages) {
-    std::string expected;
-    for (std::string_view m : messages) {
-      expected += m.empty() ? std::string() : LogLine(clock, m);
-      expected += "\r\n";
-    }
-    EXPECT_EQ(dir.Read("VEXO.LOG"), expected);
-  }
+  Screen screen;
+  ConfigRecord record;
+  bool changes_made = false;
+  std::vector<std::string> log;
 };
+
+struct MainMenu : ::testing::Test, MenuRun<CountingScreen> {};
+
+constexpr std::string_view kEnteringPaths =
+    "Entering menu (Path / Filename / Number)";
+constexpr std::string_view kEnteringToggles = "Entering menu (Toggles)";
+constexpr std::string_view kEnteringAccess =
+    "Entering menu (System ACS / Password)";
+using Log = std::vector<std::string>;
 
 void ExpectExitBanner(const ScreenBuffer& screen) {
   const std::string_view lines[] = {
@@ -65,7 +70,7 @@ void ExpectExitBanner(const ScreenBuffer& screen) {
 }
 
 TEST_F(MainMenu, MenuLayoutAsDrawn) {
-  EXPECT_THROW(RunMainMenu(session), KeyboardClosed);
+  EXPECT_THROW(RunMenu(), KeyboardClosed);
   const std::string edge(39, '\xCD');
   const std::string blank(39, ' ');
   const struct {
@@ -100,15 +105,14 @@ TEST_F(MainMenu, MenuLayoutAsDrawn) {
 
 TEST_F(MainMenu, QuitWithoutChangesAsksNothing) {
   screen.Type('4');
-  EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
-  EXPECT_FALSE(dir.Exists("VEXO.CFG"));
-  ExpectLog({});
+  EXPECT_EQ(RunMenu(), MenuChoice::Unchanged);
+  EXPECT_EQ(log, Log{});
   EXPECT_TRUE(screen.tones().empty());
 }
 
 TEST_F(MainMenu, ExitBannerClearsTheScreen) {
   screen.Type('4');
-  (void)RunMainMenu(session);
+  (void)RunMenu();
   ShowExitBanner(screen);
   ExpectExitBanner(screen);
 }
@@ -116,10 +120,10 @@ TEST_F(MainMenu, ExitBannerClearsTheScreen) {
 TEST_F(MainMenu, OnlyLookingAtTheScreensAsksNothing) {
   screen.Type({'1', keys::kEsc, '2', keys::kDown, keys::kDown, keys::kUp,
                keys::kEsc, '3', keys::kEsc, '4'});
-  EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
-  ExpectLog({" [VEXO]: Entering menu (Path / Filename / Number)",
-             " [VEXO]: Entering menu (Toggles)",
-             " [VEXO]: Entering menu (System ACS / Password)"});
+  EXPECT_EQ(RunMenu(), MenuChoice::Unchanged);
+  EXPECT_EQ(log,
+            (Log{std::string(kEnteringPaths), std::string(kEnteringToggles),
+                 std::string(kEnteringAccess)}));
   // The menu four times and each screen once.
   EXPECT_EQ(screen.clears, 7);
 }
@@ -127,7 +131,7 @@ TEST_F(MainMenu, OnlyLookingAtTheScreensAsksNothing) {
 TEST_F(MainMenu, RefusedKeysSoundTheToneWithoutRedrawing) {
   screen.Type({keys::kUp, keys::kOther, '5', '0', 'q', keys::kEsc, keys::kEnter,
                keys::kSpace, '4'});
-  EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
+  EXPECT_EQ(RunMenu(), MenuChoice::Unchanged);
   EXPECT_EQ(screen.tones(), std::vector<ToneEvent>(8, ToneEvent{370, 1}));
   EXPECT_EQ(screen.clears, 1);  // the menu once
 }
@@ -146,15 +150,12 @@ const struct {
 
 TEST_F(MainMenu, AnyChangeLeadsToTheSavePrompt) {
   for (const auto& c : kChanges) {
-    support::TempDir other;
-    FileSystem other_files{env, other.path()};
-    ScreenBuffer s;
-    Session run{other_files, env, clock, s};
-    run.log.Open(other_files, clock, "VEXO.LOG");
-    s.Type(c.keys);
-    s.Type('4');
-    EXPECT_THROW(RunMainMenu(run), KeyboardClosed) << c.what;
-    EXPECT_TRUE(HasText(s, 8, 32, " Save Config File ", kYellow, kRed))
+    MenuRun run;
+    run.screen.Type(c.keys);
+    run.screen.Type('4');
+    EXPECT_THROW(run.RunMenu(), KeyboardClosed) << c.what;
+    EXPECT_TRUE(run.changes_made) << c.what;
+    EXPECT_TRUE(HasText(run.screen, 8, 32, " Save Config File ", kYellow, kRed))
         << c.what;
   }
 }
@@ -162,7 +163,7 @@ TEST_F(MainMenu, AnyChangeLeadsToTheSavePrompt) {
 TEST_F(MainMenu, SavePromptCoversTheMiddleOfTheMenu) {
   screen.Type(kChanges[0].keys);
   screen.Type('4');
-  EXPECT_THROW(RunMainMenu(session), KeyboardClosed);
+  EXPECT_THROW(RunMenu(), KeyboardClosed);
   const std::string edge(59, '\xCD');
   const std::string question1 =
       "There were some changes made.  Would you like to";
@@ -202,43 +203,34 @@ TEST_F(MainMenu, SavePromptCoversTheMiddleOfTheMenu) {
         HasText(screen, row, 11, std::string(59, ' '), kLightBlue, kBlack))
         << "row " << row;
   }
-  EXPECT_FALSE(dir.Exists("VEXO.CFG"));
 }
 
 TEST_F(MainMenu, SavePromptCannotBeLeftBackIntoTheMenu) {
-  ScreenBuffer before;
-  {
-    Session s{files, env, clock, before};
-    s.log.Open(files, clock, "OTHER.LOG");
-    before.Type(kChanges[1].keys);
-    before.Type('4');
-    EXPECT_THROW(RunMainMenu(s), KeyboardClosed);
-  }
+  MenuRun before;
+  before.screen.Type(kChanges[1].keys);
+  before.screen.Type('4');
+  EXPECT_THROW(before.RunMenu(), KeyboardClosed);
   screen.Type(kChanges[1].keys);
   screen.Type({'4', keys::kEsc, keys::kEnter, '1', 'q', keys::kUp});
-  EXPECT_THROW(RunMainMenu(session), KeyboardClosed);
-  EXPECT_EQ(screen.tones().size(), before.tones().size() + 5);
+  EXPECT_THROW(RunMenu(), KeyboardClosed);
+  EXPECT_EQ(screen.tones().size(), before.screen.tones().size() + 5);
   for (int row = 1; row <= kScreenRows; ++row) {
-    EXPECT_EQ(screen.Row(row), before.Row(row)) << "row " << row;
+    EXPECT_EQ(screen.Row(row), before.screen.Row(row)) << "row " << row;
   }
-  EXPECT_FALSE(dir.Exists("VEXO.CFG"));
+  EXPECT_EQ(log, before.log);
 }
 
 TEST_F(MainMenu, YesChoosesTheSaveOfTheEditedRecord) {
-  for (const Key& yes : {Key('Y'), Key('y')}) {
-    support::TempDir board;
-    FileSystem board_files{env, board.path()};
-    ScreenBuffer s;
-    Session run{board_files, env, clock, s};
-    SetToggleDefaults(run.config);
-    run.log.Open(board_files, clock, "VEXO.LOG");
+  for (const Key yes : {Key('Y'), Key('y')}) {
+    MenuRun run;
+    ScreenBuffer& s = run.screen;
     s.TypeText("11604\r3C:\\BBS\rB");
     s.TypeText("main\r");
     s.Type({keys::kEsc, '2', keys::kSpace, keys::kUp, keys::kSpace,
             keys::kSpace, keys::kEsc, '3', '3'});
     s.TypeText("Pw 1\r");
     s.Type({keys::kEsc, '4', yes});
-    EXPECT_EQ(RunMainMenu(run), MenuChoice::Save) << "key " << yes;
+    EXPECT_EQ(run.RunMenu(), MenuChoice::Save) << "key " << yes;
 
     ConfigRecord expected;
     SetToggleDefaults(expected);
@@ -248,8 +240,7 @@ TEST_F(MainMenu, YesChoosesTheSaveOfTheEditedRecord) {
     expected.AutoValidationPassword = "Pw 1";
     expected.Set(Toggle::AcceptNormal, ToggleValue::No);
     expected.Set(Toggle::CbvDoorFileType, ToggleValue::Wildcat);
-    EXPECT_EQ(run.config, expected) << "key " << yes;
-    EXPECT_FALSE(board.Exists("VEXO.CFG")) << "key " << yes;  // the mode saves
+    EXPECT_EQ(run.record, expected) << "key " << yes;
 
     // "Saving..." on the prompt over the menu.
     EXPECT_TRUE(HasText(s, 12, 36, "Saving...", kLightGreen, kBlack))
@@ -260,64 +251,52 @@ TEST_F(MainMenu, YesChoosesTheSaveOfTheEditedRecord) {
         << "key " << yes;
     EXPECT_TRUE(s.tones().empty()) << "key " << yes;
 
-    std::string log;
-    for (std::string_view m : std::initializer_list<std::string_view>{
-             " [VEXO]: Entering menu (Path / Filename / Number)",
-             " [VEXO]: Entering menu (Toggles)",
-             " [VEXO]: Entering menu (System ACS / Password)"}) {
-      log += LogLine(clock, m) + "\r\n";
-    }
-    EXPECT_EQ(board.Read("VEXO.LOG"), log) << "key " << yes;
+    EXPECT_EQ(run.log,
+              (Log{std::string(kEnteringPaths), std::string(kEnteringToggles),
+                   std::string(kEnteringAccess)}))
+        << "key " << yes;
   }
 }
 
 TEST_F(MainMenu, NoDiscardsTheChanges) {
-  for (const Key& no : {Key('N'), Key('n')}) {
-    support::TempDir board;
-    FileSystem board_files{env, board.path()};
-    ScreenBuffer s;
-    Session run{board_files, env, clock, s};
-    run.log.Open(board_files, clock, "VEXO.LOG");
-    s.Type(kChanges[2].keys);
-    s.Type({'4', no});
-    EXPECT_EQ(RunMainMenu(run), MenuChoice::Discard) << "key " << no;
-    EXPECT_FALSE(board.Exists("VEXO.CFG")) << "key " << no;
-    EXPECT_EQ(board.Read("VEXO.LOG"),
-              LogLine(clock, " [VEXO]: Entering menu (System ACS / Password)") +
-                  "\r\n")
-        << "key " << no;
+  for (const Key no : {Key('N'), Key('n')}) {
+    MenuRun run;
+    run.screen.Type(kChanges[2].keys);
+    run.screen.Type({'4', no});
+    EXPECT_EQ(run.RunMenu(), MenuChoice::Discard) << "key " << no;
+    EXPECT_EQ(run.record.AutoValidationPassword, "x") << "key " << no;
+    EXPECT_EQ(run.log, Log{std::string(kEnteringAccess)}) << "key " << no;
   }
 }
 
 TEST_F(MainMenu, KeyboardEndingPassesThroughWithoutClosingLines) {
   screen.Type({'2', keys::kSpace});
-  EXPECT_THROW(RunMainMenu(session), KeyboardClosed);
-  ExpectLog({" [VEXO]: Entering menu (Toggles)"});
-  EXPECT_FALSE(dir.Exists("VEXO.CFG"));
+  EXPECT_THROW(RunMenu(), KeyboardClosed);
+  EXPECT_EQ(log, Log{std::string(kEnteringToggles)});
 }
 
 TEST_F(MainMenu, FiveHundredVisitsLeaveTheMenuWorking) {
   std::vector<Key> keys;
-  std::vector<std::string_view> log;
+  Log expected;
   for (int visit = 0; visit < 500; ++visit) {
     switch (visit % 3) {
       case 0:
         keys.insert(keys.end(), {'1', keys::kEsc});
-        log.push_back(" [VEXO]: Entering menu (Path / Filename / Number)");
+        expected.emplace_back(kEnteringPaths);
         break;
       case 1:
         keys.insert(keys.end(), {'2', keys::kDown, keys::kEsc});
-        log.push_back(" [VEXO]: Entering menu (Toggles)");
+        expected.emplace_back(kEnteringToggles);
         break;
       default:
         keys.insert(keys.end(), {'3', keys::kEsc});
-        log.push_back(" [VEXO]: Entering menu (System ACS / Password)");
+        expected.emplace_back(kEnteringAccess);
     }
   }
   keys.push_back('4');
   screen.Type(keys);
-  EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
-  ExpectLog(log);
+  EXPECT_EQ(RunMenu(), MenuChoice::Unchanged);
+  EXPECT_EQ(log, expected);
   EXPECT_EQ(screen.keys_left(), 0u);
 }
 

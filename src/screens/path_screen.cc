@@ -53,8 +53,7 @@ void DrawHeading(Console& console, int row, std::string_view text) {
   WriteCentred(console, row, text);
 }
 
-void Draw(Session& session) {
-  Console& console = session.console;
+void Draw(Console& console) {
   console.ClearScreen();
   console.SetColours(kLightBlue, kBlack);
   DrawFramedBox(console, 2, 2, 24, 78);
@@ -90,10 +89,10 @@ const std::array<Field, 14> kPathFields = {{
     {'E', 20, kValueColumn, 8, 14},
 }};
 
-void RunPathScreen(Session& session) {
-  Draw(session);
-  ShowFieldValues(session, kPathFields);
-  RunFieldKeys(session, kPathFields);
+void RunPathScreen(Console& console, ConfigRecord& record, bool& changes_made) {
+  Draw(console);
+  ShowFieldValues(console, record, kPathFields);
+  RunFieldKeys(console, record, changes_made, kPathFields);
 }
 
 }  // namespace vexo

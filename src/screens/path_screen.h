@@ -3,7 +3,8 @@
 #pragma once
 #include <array>
 
-#include "core/session.h"
+#include "config/config_record.h"
+#include "console/console.h"
 #include "screens/field_kit.h"
 
 namespace vexo {
@@ -16,6 +17,6 @@ extern const std::array<Field, 14> kPathFields;
 // taken as upper case) edits that field until Enter, Esc returns, and any
 // other key sounds the invalid-key tone. Throws KeyboardClosed when the
 // keyboard ends.
-void RunPathScreen(Session& session);
+void RunPathScreen(Console& console, ConfigRecord& record, bool& changes_made);
 
 }  // namespace vexo

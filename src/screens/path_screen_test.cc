@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
-#include "support/board_session.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
@@ -15,11 +14,15 @@ namespace {
 using support::Fill;
 using support::HasText;
 
-struct PathScreen : ::testing::Test, support::BoardSession<> {};
+struct PathScreen : ::testing::Test {
+  ScreenBuffer screen;
+  ConfigRecord record;
+  bool changes_made = false;
+};
 
 TEST_F(PathScreen, FrameTitlesHeadingsAndHint) {
   screen.Type(keys::kEsc);
-  RunPathScreen(session);
+  RunPathScreen(screen, record, changes_made);
   const std::string blank(75, ' ');
   const struct {
     int row, column;
@@ -53,7 +56,7 @@ TEST_F(PathScreen, FrameTitlesHeadingsAndHint) {
 
 TEST_F(PathScreen, FourteenFieldLines) {
   screen.Type(keys::kEsc);
-  RunPathScreen(session);
+  RunPathScreen(screen, record, changes_made);
   const struct {
     int row;
     char key;
@@ -97,26 +100,25 @@ TEST_F(PathScreen, FourteenFieldLines) {
 
 TEST_F(PathScreen, ValuesShowOverTheFillBytes) {
   for (int i = 1; i <= 14; ++i) {
-    session.config.String(i) = std::string(1, static_cast<char>('a' + i));
+    record.String(i) = std::string(1, static_cast<char>('a' + i));
   }
-  session.config.AreaCode = "604";
-  session.config.MainPath = "C:\\RG\\";
+  record.AreaCode = "604";
+  record.MainPath = "C:\\RG\\";
   screen.Type(keys::kEsc);
-  RunPathScreen(session);
+  RunPathScreen(screen, record, changes_made);
   EXPECT_TRUE(HasText(screen, 5, 26, "604", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 8, 26, "C:\\RG\\", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 8, 32, Fill(39) + "]", kLightGrey, kBlack));
   for (const Field& f : kPathFields) {
     if (f.string_index == 1 || f.string_index == 3) continue;
-    EXPECT_TRUE(HasText(screen, f.row, 26,
-                        session.config.String(f.string_index), kLightMagenta,
-                        kBlack))
+    EXPECT_TRUE(HasText(screen, f.row, 26, record.String(f.string_index),
+                        kLightMagenta, kBlack))
         << "field " << f.key;
     EXPECT_TRUE(
         HasText(screen, f.row, 27, Fill(f.width - 1), kLightGrey, kBlack))
         << "field " << f.key;
   }
-  EXPECT_FALSE(session.changes_made);
+  EXPECT_FALSE(changes_made);
   EXPECT_TRUE(screen.tones().empty());
 }
 
@@ -128,12 +130,13 @@ TEST_F(PathScreen, EachKeyEditsItsOwnSetting) {
                {'b', 11}, {'B', 11}, {'c', 12}, {'E', 14}, {'e', 14}};
   for (const auto& c : cases) {
     ScreenBuffer fresh;
-    Session s{files, env, clock, fresh};
+    ConfigRecord r;
+    bool changed = false;
     fresh.Type({c.key, 'x', keys::kEnter, keys::kEsc});
-    RunPathScreen(s);
+    RunPathScreen(fresh, r, changed);
     ConfigRecord expected;
     expected.String(c.string_index) = "x";
-    EXPECT_EQ(s.config, expected) << "key " << c.key;
+    EXPECT_EQ(r, expected) << "key " << c.key;
     const Field& f = kPathFields[static_cast<std::size_t>(c.string_index - 1)];
     EXPECT_TRUE(HasText(fresh, f.row, 26, "x", kLightMagenta, kBlack))
         << "key " << c.key;
@@ -156,35 +159,36 @@ TEST_F(PathScreen, KeysThatSelectNothingSoundTheTone) {
                       keys::kOther};
   for (const Key& key : keys) {
     ScreenBuffer fresh;
-    Session s{files, env, clock, fresh};
+    ConfigRecord r;
+    bool changed = false;
     fresh.Type({key, keys::kEsc});
-    RunPathScreen(s);
+    RunPathScreen(fresh, r, changed);
     EXPECT_EQ(fresh.tones().size(), 1u) << "key " << key;
-    EXPECT_EQ(s.config, ConfigRecord{}) << "key " << key;
+    EXPECT_EQ(r, ConfigRecord{}) << "key " << key;
   }
 }
 
 TEST_F(PathScreen, AreaCodeTakesThreeCharacters) {
   screen.Type({'1', '6', '0', '4', '5', keys::kEnter, keys::kEsc});
-  RunPathScreen(session);
-  EXPECT_EQ(session.config.AreaCode, "604");
+  RunPathScreen(screen, record, changes_made);
+  EXPECT_EQ(record.AreaCode, "604");
   EXPECT_EQ(screen.tones().size(), 1u);
   EXPECT_TRUE(HasText(screen, 5, 26, "604", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 5, 29, "] (British", kLightGrey, kBlack));
 }
 
 TEST_F(PathScreen, FullFieldStillCountsAsAChange) {
-  session.config.AreaCode = "604";
+  record.AreaCode = "604";
   screen.Type({'1', '5', keys::kEnter, keys::kEsc});
-  RunPathScreen(session);
-  EXPECT_EQ(session.config.AreaCode, "604");
-  EXPECT_TRUE(session.changes_made);
+  RunPathScreen(screen, record, changes_made);
+  EXPECT_EQ(record.AreaCode, "604");
+  EXPECT_TRUE(changes_made);
 }
 
 TEST_F(PathScreen, EscWhileEditingKeepsEditing) {
   screen.Type({'2', 'C', keys::kEsc, ':', keys::kEnter, keys::kEsc});
-  RunPathScreen(session);
-  EXPECT_EQ(session.config.SysopLogPath, "C:");
+  RunPathScreen(screen, record, changes_made);
+  EXPECT_EQ(record.SysopLogPath, "C:");
   EXPECT_EQ(screen.tones().size(), 1u);
   EXPECT_FALSE(screen.cursor_visible());
 }
@@ -193,14 +197,14 @@ TEST_F(PathScreen, DirectoryIsKeptAsTyped) {
   screen.Type('3');
   screen.TypeText("c:\\Rg\r");
   screen.Type(keys::kEsc);
-  RunPathScreen(session);
-  EXPECT_EQ(session.config.MainPath, "c:\\Rg");
+  RunPathScreen(screen, record, changes_made);
+  EXPECT_EQ(record.MainPath, "c:\\Rg");
 }
 
 TEST_F(PathScreen, KeyboardEndingMidScreenPassesThrough) {
   screen.TypeText("4x");
-  EXPECT_THROW(RunPathScreen(session), KeyboardClosed);
-  EXPECT_EQ(session.config.MiscPath, "x");
+  EXPECT_THROW(RunPathScreen(screen, record, changes_made), KeyboardClosed);
+  EXPECT_EQ(record.MiscPath, "x");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "config/config_record.h"
-#include "core/session.h"
+#include "console/console.h"
 
 namespace vexo {
 
@@ -17,6 +17,7 @@ std::span<const ToggleValue> CycleSet(Toggle index);
 // returns; other keys sound the invalid-key tone. Space on a value outside
 // the toggle's cycle set (only a configuration file can hold one) steps to
 // the first value of the set. Throws KeyboardClosed when the keyboard ends.
-void RunTogglesScreen(Session& session);
+void RunTogglesScreen(Console& console, ConfigRecord& record,
+                      bool& changes_made);
 
 }  // namespace vexo

@@ -7,7 +7,6 @@
 
 #include "console/screen_buffer.h"
 #include "screens/field_kit.h"
-#include "support/board_session.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
@@ -16,15 +15,19 @@ namespace {
 using support::HasText;
 using support::RecordingScreen;
 
-struct TogglesScreen : ::testing::Test, support::BoardSession<> {
-  TogglesScreen() { SetToggleDefaults(session.config); }
+struct TogglesScreen : ::testing::Test {
+  TogglesScreen() { SetToggleDefaults(record); }
 
   // Runs the screen over `keys`, then Esc.
   void Run(std::vector<Key> keys) {
     screen.Type(keys);
     screen.Type(keys::kEsc);
-    RunTogglesScreen(session);
+    RunTogglesScreen(screen, record, changes_made);
   }
+
+  ScreenBuffer screen;
+  ConfigRecord record;
+  bool changes_made = false;
 };
 
 // The value area of toggle `i`: 23 columns from column 43.
@@ -97,25 +100,25 @@ TEST_F(TogglesScreen, LayoutAsDrawn) {
 
 TEST_F(TogglesScreen, UpAndDownWrapRound) {
   screen.Type(keys::kUp);
-  EXPECT_THROW(RunTogglesScreen(session), KeyboardClosed);
+  EXPECT_THROW(RunTogglesScreen(screen, record, changes_made), KeyboardClosed);
   EXPECT_TRUE(HasText(screen, 7, 43, "Yes", kDarkGrey, kBlack));
   EXPECT_TRUE(
       HasText(screen, 17, 43, "GAP      (DOOR.SYS)    ", kWhite, kBlack));
 
   screen.Type({keys::kDown});
-  EXPECT_THROW(RunTogglesScreen(session), KeyboardClosed);
+  EXPECT_THROW(RunTogglesScreen(screen, record, changes_made), KeyboardClosed);
   // Each entry starts at toggle 1; Down moves to toggle 2.
   EXPECT_TRUE(HasText(screen, 7, 43, "Yes", kDarkGrey, kBlack));
   EXPECT_TRUE(HasText(screen, 8, 43, "Yes", kWhite, kBlack));
 
   std::vector<Key> round(kToggleCount, keys::kDown);
   screen.Type(round);
-  EXPECT_THROW(RunTogglesScreen(session), KeyboardClosed);
+  EXPECT_THROW(RunTogglesScreen(screen, record, changes_made), KeyboardClosed);
   EXPECT_TRUE(HasText(screen, 7, 43, "Yes", kWhite, kBlack));
   for (int i = 2; i <= kToggleCount; ++i) {
     EXPECT_EQ(screen.At(6 + i, 43).foreground, kDarkGrey) << "toggle " << i;
   }
-  EXPECT_FALSE(session.changes_made);
+  EXPECT_FALSE(changes_made);
   EXPECT_TRUE(screen.tones().empty());
 }
 
@@ -137,14 +140,15 @@ TEST_F(TogglesScreen, SpaceStepsThroughTheCycleSet) {
   };
   for (const auto& c : cases) {
     ScreenBuffer fresh;
-    Session s{files, env, clock, fresh};
-    SetToggleDefaults(s.config);
-    const ConfigRecord before = s.config;
+    ConfigRecord r;
+    bool changed = false;
+    SetToggleDefaults(r);
+    const ConfigRecord before = r;
     fresh.Type(
         std::vector<Key>(static_cast<std::size_t>(c.toggle - 1), keys::kDown));
     for (std::string_view name : c.shown) {
       fresh.Type(keys::kSpace);
-      EXPECT_THROW(RunTogglesScreen(s), KeyboardClosed);
+      EXPECT_THROW(RunTogglesScreen(fresh, r, changed), KeyboardClosed);
       EXPECT_TRUE(HasText(fresh, 6 + c.toggle, 43, name, kWhite, kBlack))
           << "toggle " << c.toggle << " showing " << name;
       EXPECT_EQ(ValueArea(fresh, c.toggle), Padded(name))
@@ -154,53 +158,51 @@ TEST_F(TogglesScreen, SpaceStepsThroughTheCycleSet) {
     }
     // A full round leaves the value where it started, yet counts as a
     // change.
-    EXPECT_EQ(s.config, before) << "toggle " << c.toggle;
-    EXPECT_TRUE(s.changes_made) << "toggle " << c.toggle;
+    EXPECT_EQ(r, before) << "toggle " << c.toggle;
+    EXPECT_TRUE(changed) << "toggle " << c.toggle;
   }
 }
 
 TEST_F(TogglesScreen, SpaceRepaintsOnlyThatToggle) {
   RecordingScreen rec;
-  Session s{files, env, clock, rec};
-  SetToggleDefaults(s.config);
   rec.Type({keys::kSpace, keys::kDown, keys::kSpace, keys::kEsc});
-  RunTogglesScreen(s);
+  RunTogglesScreen(rec, record, changes_made);
   EXPECT_EQ(rec.AfterKey(1), std::vector<std::string>{"No \n"});
   EXPECT_EQ(rec.AfterKey(2), (std::vector<std::string>{"No \n", "Yes\n"}));
   EXPECT_EQ(rec.AfterKey(3), std::vector<std::string>{"No \n"});
 }
 
 TEST_F(TogglesScreen, NoCoversTheSOfYes) {
-  session.config.Set(Toggle::MultiTasking, ToggleValue::Yes);
+  record.Set(Toggle::MultiTasking, ToggleValue::Yes);
   std::vector<Key> keys(9, keys::kDown);
   keys.push_back(keys::kSpace);
   Run(keys);
   EXPECT_EQ(ValueArea(screen, 10), Padded("No "));
-  EXPECT_TRUE(session.config.Is(Toggle::MultiTasking, ToggleValue::No));
+  EXPECT_TRUE(record.Is(Toggle::MultiTasking, ToggleValue::No));
 }
 
 TEST_F(TogglesScreen, ValueOutsideTheCycleSetStartsBlank) {
   // Only a configuration file can hold these: WWIV is no drop file type the
   // run reads, CBV is no yes-or-no, and 0 names nothing.
-  session.config.Set(Toggle::DropFileType, ToggleValue::Wwiv);
-  session.config.Set(Toggle::VerifyNumber, ToggleValue::Cbv);
-  session.config.At(Toggle::MultiTasking) = 0;
+  record.Set(Toggle::DropFileType, ToggleValue::Wwiv);
+  record.Set(Toggle::VerifyNumber, ToggleValue::Cbv);
+  record.At(Toggle::MultiTasking) = 0;
   screen.Type(keys::kEsc);
-  RunTogglesScreen(session);
+  RunTogglesScreen(screen, record, changes_made);
   EXPECT_EQ(ValueArea(screen, 4), std::string(23, ' '));
   EXPECT_EQ(ValueArea(screen, 6), std::string(23, ' '));
   EXPECT_EQ(ValueArea(screen, 10), std::string(23, ' '));
 }
 
 TEST_F(TogglesScreen, PassingTheHighlightNamesAnOutOfSetValue) {
-  session.config.Set(Toggle::DropFileType, ToggleValue::Wwiv);
-  session.config.At(Toggle::MultiTasking) = 0;
+  record.Set(Toggle::DropFileType, ToggleValue::Wwiv);
+  record.At(Toggle::MultiTasking) = 0;
   std::vector<Key> keys(10, keys::kDown);  // over toggle 4 on to toggle 11
   Run(keys);
   EXPECT_TRUE(
       HasText(screen, 10, 43, "WWIV     (CHAIN.TXT)   ", kDarkGrey, kBlack));
   EXPECT_EQ(ValueArea(screen, 10), std::string(23, ' '));
-  EXPECT_FALSE(session.changes_made);
+  EXPECT_FALSE(changes_made);
 }
 
 TEST_F(TogglesScreen, SpaceOnAnOutOfSetValueStepsToTheFirstOfTheSet) {
@@ -220,16 +222,17 @@ TEST_F(TogglesScreen, SpaceOnAnOutOfSetValueStepsToTheFirstOfTheSet) {
   };
   for (const auto& c : cases) {
     ScreenBuffer fresh;
-    Session s{files, env, clock, fresh};
-    SetToggleDefaults(s.config);
+    ConfigRecord r;
+    bool changed = false;
+    SetToggleDefaults(r);
     const Toggle t = static_cast<Toggle>(c.toggle);
-    s.config.At(t) = c.value;
+    r.At(t) = c.value;
     fresh.Type(
         std::vector<Key>(static_cast<std::size_t>(c.toggle - 1), keys::kDown));
     fresh.Type({keys::kSpace, keys::kEsc});
-    RunTogglesScreen(s);
-    EXPECT_TRUE(s.config.Is(t, c.first)) << "toggle " << c.toggle;
-    EXPECT_TRUE(s.changes_made) << "toggle " << c.toggle;
+    RunTogglesScreen(fresh, r, changed);
+    EXPECT_TRUE(r.Is(t, c.first)) << "toggle " << c.toggle;
+    EXPECT_TRUE(changed) << "toggle " << c.toggle;
     EXPECT_EQ(ValueArea(fresh, c.toggle),
               Padded(ToggleValueName(static_cast<int>(c.first))))
         << "toggle " << c.toggle;
@@ -237,12 +240,12 @@ TEST_F(TogglesScreen, SpaceOnAnOutOfSetValueStepsToTheFirstOfTheSet) {
 }
 
 TEST_F(TogglesScreen, OtherKeysOnlySoundTheTone) {
-  const ConfigRecord before = session.config;
+  const ConfigRecord before = record;
   Run({keys::kEnter, 'a', 'Y', keys::kLeft, keys::kRight, keys::kOther,
        keys::kBackspace});
   EXPECT_EQ(screen.tones(), std::vector<ToneEvent>(7, ToneEvent{370, 1}));
-  EXPECT_EQ(session.config, before);
-  EXPECT_FALSE(session.changes_made);
+  EXPECT_EQ(record, before);
+  EXPECT_FALSE(changes_made);
 }
 
 }  // namespace
