@@ -9,8 +9,12 @@ namespace {
 
 constexpr int kLineColumn = 13;
 
-constexpr std::string_view kTitle = " System ACS / Password ";
-constexpr std::string_view kFooter = " ESC to return to main menu ";
+constexpr Frame kFrame{.top = 7,
+                       .left = 10,
+                       .bottom = 14,
+                       .right = 70,
+                       .title = " System ACS / Password ",
+                       .footer = " ESC to return to main menu "};
 
 struct FieldText {
   std::string_view label, suffix;
@@ -27,12 +31,7 @@ constexpr FieldText kTexts[] = {
 static_assert(std::size(kTexts) == 4);
 
 void Draw(Console& console) {
-  console.ClearScreen();
-  console.SetColours(kLightBlue, kBlack);
-  DrawFramedBox(console, 7, 10, 14, 70);
-  console.SetColours(kYellow, kRed);
-  WriteCentred(console, 7, kTitle);
-  WriteCentred(console, 14, kFooter);
+  DrawFramedScreen(console, kFrame);
   for (std::size_t i = 0; i < kAccessFields.size(); ++i) {
     const Field& f = kAccessFields[i];
     DrawFieldLine(console, f.row, kLineColumn, f.key, kTexts[i].label, f.width,

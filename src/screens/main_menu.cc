@@ -12,8 +12,12 @@
 namespace vexo {
 namespace {
 
-constexpr std::string_view kMenuTitle = " VEXO Config ";
-constexpr std::string_view kMenuFooter = " Please select the menu ";
+constexpr Frame kMenuFrame{.top = 4,
+                           .left = 20,
+                           .bottom = 17,
+                           .right = 60,
+                           .title = " VEXO Config ",
+                           .footer = " Please select the menu "};
 // Padded to 30 characters each, so that centred they all start in column 26.
 constexpr std::array<std::string_view, 4> kItems = {
     "1.   Path / Filename / Number ",
@@ -29,7 +33,12 @@ constexpr std::string_view kEnteringToggles = "Entering menu (Toggles)";
 constexpr std::string_view kEnteringAccess =
     "Entering menu (System ACS / Password)";
 
-constexpr std::string_view kSaveTitle = " Save Config File ";
+// Drawn over the menu without clearing it: items 1 and 4 stay visible.
+constexpr Frame kSaveFrame{.top = 8,
+                           .left = 10,
+                           .bottom = 14,
+                           .right = 70,
+                           .title = " Save Config File "};
 constexpr std::string_view kSaveQuestion1 =
     "There were some changes made.  Would you like to";
 constexpr std::string_view kSaveQuestion2 =
@@ -40,24 +49,15 @@ constexpr std::string_view kFarewell =
     "Thank you for using VEXO / Tarnweb.  See you next time!";
 
 void DrawMenu(Console& console) {
-  console.ClearScreen();
-  console.SetColours(kLightBlue, kBlack);
-  DrawFramedBox(console, 4, 20, 17, 60);
-  console.SetColours(kYellow, kRed);
-  WriteCentred(console, 4, kMenuTitle);
-  WriteCentred(console, 17, kMenuFooter);
+  DrawFramedScreen(console, kMenuFrame);
   console.SetColours(kLightCyan, kBlack);
   for (std::size_t i = 0; i < kItems.size(); ++i) {
     WriteCentred(console, kItemRows[i], kItems[i]);
   }
 }
 
-// Drawn over the menu without clearing it: items 1 and 4 stay visible.
 void DrawSavePrompt(Console& console) {
-  console.SetColours(kLightBlue, kBlack);
-  DrawFramedBox(console, 8, 10, 14, 70);
-  console.SetColours(kYellow, kRed);
-  WriteCentred(console, 8, kSaveTitle);
+  DrawFrame(console, kSaveFrame);
   console.SetColours(kLightGreen, kBlack);
   WriteCentred(console, 10, kSaveQuestion1);
   WriteCentred(console, 11, kSaveQuestion2);

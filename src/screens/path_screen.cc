@@ -10,8 +10,12 @@ namespace {
 constexpr int kLineColumn = 4;
 constexpr int kValueColumn = 26;
 
-constexpr std::string_view kTitle = " Path / Filename / Number ";
-constexpr std::string_view kFooter = " ESC to return to main menu ";
+constexpr Frame kFrame{.top = 2,
+                       .left = 2,
+                       .bottom = 24,
+                       .right = 78,
+                       .title = " Path / Filename / Number ",
+                       .footer = " ESC to return to main menu "};
 constexpr std::string_view kNumberHeading = "-=\xF0 Number \xF0=-";
 constexpr std::string_view kPathHeading =
     "-=\xF0 Path (e.g. C:\\VEXO\\LOGS\\) \xF0=-";
@@ -54,12 +58,7 @@ void DrawHeading(Console& console, int row, std::string_view text) {
 }
 
 void Draw(Console& console) {
-  console.ClearScreen();
-  console.SetColours(kLightBlue, kBlack);
-  DrawFramedBox(console, 2, 2, 24, 78);
-  console.SetColours(kYellow, kRed);
-  WriteCentred(console, 2, kTitle);
-  WriteCentred(console, 24, kFooter);
+  DrawFramedScreen(console, kFrame);
   DrawHeading(console, 4, kNumberHeading);
   DrawLine(console, 0);
   DrawHeading(console, 6, kPathHeading);

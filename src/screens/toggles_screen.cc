@@ -11,9 +11,14 @@
 namespace vexo {
 namespace {
 
-constexpr std::string_view kTitle = " Toggles ";
-constexpr std::string_view kHint =
-    " ESC - main menu  UP/DOWN - change field  SPACE - toggle ";
+// The footer is the screen's key hint.
+constexpr Frame kFrame{
+    .top = 5,
+    .left = 8,
+    .bottom = 19,
+    .right = 72,
+    .title = " Toggles ",
+    .footer = " ESC - main menu  UP/DOWN - change field  SPACE - toggle "};
 constexpr int kValueColumn = 43;
 // The longest value name: the value area of a label.
 constexpr std::size_t kValueWidth = 23;
@@ -66,12 +71,7 @@ std::int16_t NextValue(Toggle index, std::int16_t value) {
 }
 
 void Draw(Console& console, const ConfigRecord& record) {
-  console.ClearScreen();
-  console.SetColours(kLightBlue, kBlack);
-  DrawFramedBox(console, 5, 8, 19, 72);
-  console.SetColours(kYellow, kRed);
-  WriteCentred(console, 5, kTitle);
-  WriteCentred(console, 19, kHint);
+  DrawFramedScreen(console, kFrame);
   console.SetColours(kLightGreen, kBlack);
   for (int i = 1; i <= kToggleCount; ++i) {
     WriteCentred(console, Row(i), kLabels[static_cast<std::size_t>(i - 1)]);
