@@ -24,9 +24,6 @@ constexpr TextField kTextFields[] = {
 constexpr std::size_t kAreaCodeOffset = 0;
 constexpr std::size_t kFirstToggleOffset = 355;
 
-constexpr std::size_t kWidths[kConfigStringCount + 1] = {
-    0, 3, 45, 45, 45, 45, 45, 45, 8, 8, 8, 8, 8, 8, 8, 10, 1, 10, 23};
-
 void PutDouble(std::string& bytes, std::size_t offset, double value) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
@@ -116,11 +113,6 @@ void SetToggleDefaults(ConfigRecord& record) {
   constexpr std::int16_t kDefaults[kToggleCount] = {1, 1, 1, 4, 2, 2,
                                                     2, 1, 2, 2, 4};
   for (int i = 1; i <= kToggleCount; ++i) record.toggles[i] = kDefaults[i - 1];
-}
-
-std::size_t StringWidth(int index) {
-  assert(index >= 1 && index <= kConfigStringCount);
-  return kWidths[index];
 }
 
 std::string EncodeConfig(const ConfigRecord& record) {

@@ -82,10 +82,6 @@ struct ConfigRecord {
 // No, No, No, Yes, No, No, GAP.
 void SetToggleDefaults(ConfigRecord& record);
 
-// Width of configuration string 1-18: the most characters the screens
-// take and, for strings 2-18, the width of its field in VEXO.CFG.
-std::size_t StringWidth(int index);
-
 // The record as VEXO.CFG holds it: exactly 466 bytes.
 std::string EncodeConfig(const ConfigRecord& record);
 

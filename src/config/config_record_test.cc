@@ -146,9 +146,6 @@ TEST(ConfigRecord, StringsAreIndexedAsTheSysopCounts) {
   EXPECT_EQ(&r.String(1), &r.AreaCode);
   EXPECT_EQ(&r.String(14), &r.CbvBatchName);
   EXPECT_EQ(&r.String(18), &r.CbvCommandLine);
-  EXPECT_EQ(StringWidth(1), 3u);
-  EXPECT_EQ(StringWidth(16), 1u);
-  EXPECT_EQ(StringWidth(18), 23u);
 }
 
 }  // namespace

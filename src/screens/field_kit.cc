@@ -57,6 +57,12 @@ void DrawFieldLine(Console& console, int row, int column, char key,
   console.WriteLine(rest);
 }
 
+void DrawFieldLine(Console& console, const Field& field) {
+  const int column = field.column - 4 - static_cast<int>(field.label.size());
+  DrawFieldLine(console, field.row, column, field.key, field.label, field.width,
+                field.suffix);
+}
+
 void ShowFieldValues(Console& console, const ConfigRecord& record,
                      std::span<const Field> fields) {
   for (const Field& field : fields) {

@@ -9,13 +9,16 @@
 
 namespace vexo {
 
-// One editable setting of the path screen or the access screen.
+// One editable setting of the path screen or the access screen, with the
+// texts of its field line.
 struct Field {
-  char key;          // the selection key, "1"-"9" or "A"-"E"
-  int row;           // 1-25
-  int column;        // column of the value's first character
-  int width;         // the most characters the field takes
-  int string_index;  // configuration string 1-18 that the field edits
+  char key;                      // the selection key, "1"-"9" or "A"-"E"
+  int row;                       // 1-25
+  int column;                    // column of the value's first character
+  int width;                     // the most characters the field takes
+  int string_index;              // configuration string 1-18 that it edits
+  std::string_view label = {};   // between the key and the "["
+  std::string_view suffix = {};  // behind the value area ("]", ".MSG]...")
   bool masked = false;
 };
 
@@ -39,6 +42,11 @@ const Field* FieldForKey(std::span<const Field> fields, Key key);
 // fill bytes and `suffix`, with a line end. Leaves light grey on black.
 void DrawFieldLine(Console& console, int row, int column, char key,
                    std::string_view label, int width, std::string_view suffix);
+
+// The field line of `field` on its row, starting where its value area
+// comes to stand in the field's column (the key, the blank, byte 179, the
+// label and "[" before it).
+void DrawFieldLine(Console& console, const Field& field);
 
 // Writes each field's current value (mask characters for a masked field)
 // with a line end in light magenta on black from its start column, over the

@@ -29,7 +29,7 @@ struct FieldKit : ::testing::Test {
 // The area-code field of the path screen and the password field of the
 // access screen, with their field lines drawn.
 constexpr Field kAreaCode{'1', 5, 26, 3, 1};
-constexpr Field kPassword{'3', 11, 54, 10, 17, true};
+constexpr Field kPassword{'3', 11, 54, 10, 17, "", "", /*masked=*/true};
 
 void DrawAreaCodeLine(Console& console) {
   DrawFieldLine(console, 5, 4, '1', "   Your Area Code ", 3, "] (eg)");
@@ -43,6 +43,16 @@ TEST_F(FieldKit, FieldLineColoursEachPiece) {
       HasText(screen, 5, 25, "[" + Fill(3) + "] (eg)", kLightGrey, kBlack));
   EXPECT_EQ(screen.cursor_row(), 6);
   EXPECT_EQ(screen.cursor_column(), 1);
+}
+
+TEST_F(FieldKit, FieldsLineStartsWhereItsValueLandsInTheFieldsColumn) {
+  const Field field{'4', 12, 41, 23, 18, " CBV Batch Command line ", "]"};
+  DrawFieldLine(screen, field);
+  EXPECT_TRUE(HasText(screen, 12, 13, "4 \xB3", kLightCyan, kBlack));
+  EXPECT_TRUE(
+      HasText(screen, 12, 16, " CBV Batch Command line ", kLightGreen, kBlack));
+  EXPECT_TRUE(
+      HasText(screen, 12, 40, "[" + Fill(23) + "]", kLightGrey, kBlack));
 }
 
 TEST_F(FieldKit, ShowValuesWritesOverTheFillBytesAndMasks) {
