@@ -193,13 +193,14 @@ double AreaCodeNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+std::string AsDirectory(std::string dir) {
+  if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
+  return dir;
+}
+
 void CompleteDirectories(ConfigRecord& record) {
   for (int i = 2; i <= 7; ++i) {
-    std::string& path = record.String(i);
-    // "/" separates directories on the host too: a path typed as C:/RG/
-    // already ends in a separator.
-    if (path.empty() || (path.back() != '\\' && path.back() != '/'))
-      path += '\\';
+    record.String(i) = AsDirectory(std::move(record.String(i)));
   }
 }
 

@@ -104,6 +104,21 @@ TEST(ConfigFile, DirectoriesGainTheirBackslash) {
   EXPECT_EQ(r.MessageInputName, "TARNWEB");  // base names are left alone
 }
 
+// "/PATH=" alone and "VEXOCFG=" with no value name the root; a run there
+// would write to the host's root, so the completion is checked by itself.
+TEST(AsDirectory, EndsInASeparatorAndKeepsTheRest) {
+  const struct {
+    std::string typed, dir;
+  } cases[] = {
+      {"", "\\"},
+      {"C:\\BBS ", "C:\\BBS \\"},
+      {"d:\\calls", "d:\\calls\\"},
+      {"C:\\RG\\", "C:\\RG\\"},
+      {"C:/RG/", "C:/RG/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AsDirectory(c.typed), c.dir) << c.typed;
+}
+
 TEST(ConfigFile, OddNumbersLoadWithoutHarm) {
   std::string bytes = EncodeConfig(Sample());
   const struct {
