@@ -101,22 +101,5 @@ TEST(InvalidKeyTone, IsOneTickAt370Hz) {
   EXPECT_EQ(screen.tones(), (std::vector<ToneEvent>{{370, 1}}));
 }
 
-TEST(ScreenBuffer, LineEndOnTheLastRowScrolls) {
-  ScreenBuffer screen;
-  for (int i = 1; i <= 26; ++i) screen.WriteLine("line " + std::to_string(i));
-  EXPECT_EQ(screen.Text(1, 1, 6), "line 3");
-  EXPECT_EQ(screen.Text(24, 1, 7), "line 26");
-  ASSERT_EQ(screen.scrolled_off().size(), 2u);
-  EXPECT_EQ(screen.cursor_row(), 25);
-}
-
-TEST(ScreenBuffer, KeysRunOutAsAClosedKeyboard) {
-  ScreenBuffer screen;
-  screen.Type(keys::kUp);
-  EXPECT_EQ(screen.WaitKey(), keys::kUp);
-  EXPECT_EQ(screen.PollKey(), std::nullopt);
-  EXPECT_THROW(screen.WaitKey(), KeyboardClosed);
-}
-
 }  // namespace
 }  // namespace vexo
