@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
+#include "support/samples.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
 namespace {
 
+using support::ExpectGolden;
 using support::Fill;
 using support::HasText;
+using support::ScreenDump;
 
 struct AccessScreen : ::testing::Test {
   ScreenBuffer screen;
@@ -23,46 +26,19 @@ struct AccessScreen : ::testing::Test {
 TEST_F(AccessScreen, LayoutAsDrawn) {
   screen.Type(keys::kEsc);
   RunAccessScreen(screen, record, changes_made);
-  const std::string edge(19, '\xCD');
-  const struct {
-    int row, column;
-    std::string_view text;
-    int fg, bg;
-  } cells[] = {
-      {7, 10, "\xC9", kLightBlue, kBlack},
-      {7, 11, edge, kLightBlue, kBlack},
-      {7, 30, " System ACS / Password ", kYellow, kRed},
-      {7, 53, "\xCD", kLightBlue, kBlack},
-      {7, 69, "\xCD\xBB", kLightBlue, kBlack},
-      {8, 10, "\xBA", kLightBlue, kBlack},
-      {13, 70, "\xBA", kLightBlue, kBlack},
-      {14, 10, "\xC8\xCD", kLightBlue, kBlack},
-      {14, 27, " ESC to return to main menu ", kYellow, kRed},
-      {14, 55, "\xCD", kLightBlue, kBlack},
-      {14, 69, "\xCD\xBC", kLightBlue, kBlack},
-      // The field lines.
-      {9, 13, "1 \xB3", kLightCyan, kBlack},
-      {9, 16, "               New User Access Level ", kLightGreen, kBlack},
-      {10, 13, "2 \xB3", kLightCyan, kBlack},
-      {10, 16, " Validated Access Subscription Level ", kLightGreen, kBlack},
-      {10, 53, "[\xB1] (A-Z)", kLightGrey, kBlack},
-      {11, 13, "3 \xB3", kLightCyan, kBlack},
-      {11, 16, "            Auto-Validation Password ", kLightGreen, kBlack},
-      {12, 13, "4 \xB3", kLightCyan, kBlack},
-      {12, 16, " CBV Batch Command line ", kLightGreen, kBlack},
-      {12, 65, "     ", kLightBlue, kBlack},
-  };
-  for (const auto& c : cells) {
-    EXPECT_TRUE(HasText(screen, c.row, c.column, c.text, c.fg, c.bg))
-        << "row " << c.row << " column " << c.column;
+  ExpectGolden("screens/access_screen.txt", ScreenDump(screen));
+  EXPECT_TRUE(HasText(screen, 7, 30, " System ACS / Password ", kYellow, kRed));
+  EXPECT_TRUE(
+      HasText(screen, 14, 27, " ESC to return to main menu ", kYellow, kRed));
+  // Each line from column 13, its value area behind its "[".
+  for (const Field& f : kAccessFields) {
+    EXPECT_TRUE(
+        HasText(screen, f.row, 13, std::string{f.key}, kLightCyan, kBlack))
+        << "field " << f.key;
+    EXPECT_TRUE(HasText(screen, f.row, f.column - 1, "[" + Fill(f.width),
+                        kLightGrey, kBlack))
+        << "field " << f.key;
   }
-  EXPECT_TRUE(HasText(screen, 9, 53, "[" + Fill(10) + "]", kLightGrey, kBlack));
-  EXPECT_TRUE(
-      HasText(screen, 11, 53, "[" + Fill(10) + "]", kLightGrey, kBlack));
-  EXPECT_TRUE(
-      HasText(screen, 12, 40, "[" + Fill(23) + "]", kLightGrey, kBlack));
-  // No hint line.
-  EXPECT_EQ(screen.RowText(13).substr(10, 59), std::string(59, ' '));
 }
 
 TEST_F(AccessScreen, ValuesShowWithThePasswordMasked) {

@@ -7,12 +7,15 @@
 
 #include "console/screen_buffer.h"
 #include "core/banner.h"
+#include "support/samples.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
 namespace {
 
+using support::ExpectGolden;
 using support::HasText;
+using support::ScreenDump;
 
 // Counts the screen clearings, to show what the menu redraws.
 class CountingScreen : public ScreenBuffer {
@@ -52,54 +55,18 @@ constexpr std::string_view kEnteringAccess =
     "Entering menu (System ACS / Password)";
 using Log = std::vector<std::string>;
 
-void ExpectExitBanner(const ScreenBuffer& screen) {
-  const std::string_view lines[] = {
-      kBanner[0], kBanner[1],
-      kBanner[2], kBanner[3],
-      "",         "Thank you for using VEXO / Tarnweb.  See you next time!",
-      "",
-  };
-  for (int row = 1; row <= kScreenRows; ++row) {
-    std::string text(row <= 7 ? lines[row - 1] : "");
-    text.resize(kScreenColumns, ' ');
-    EXPECT_TRUE(HasText(screen, row, 1, text, kLightGrey, kBlack))
-        << "row " << row;
-  }
-  EXPECT_EQ(screen.cursor_row(), 8);
-  EXPECT_EQ(screen.cursor_column(), 1);
-}
-
 TEST_F(MainMenu, MenuLayoutAsDrawn) {
   EXPECT_THROW(RunMenu(), KeyboardClosed);
-  const std::string edge(39, '\xCD');
-  const std::string blank(39, ' ');
-  const struct {
-    int row, column;
-    std::string text;
-    int fg, bg;
-  } cells[] = {
-      {4, 20, "\xC9" + edge.substr(0, 13), kLightBlue, kBlack},
-      {4, 34, " VEXO Config ", kYellow, kRed},
-      {4, 47, edge.substr(0, 13) + "\xBB", kLightBlue, kBlack},
-      {5, 20, "\xBA" + blank + "\xBA", kLightBlue, kBlack},
-      {6, 20, "\xBA     ", kLightBlue, kBlack},
-      {6, 26, "1.   Path / Filename / Number ", kLightCyan, kBlack},
-      {6, 56, "    \xBA", kLightBlue, kBlack},
-      {9, 26, "2.   Toggles                  ", kLightCyan, kBlack},
-      {12, 26, "3.   ACS / Password / Cmd Line", kLightCyan, kBlack},
-      {15, 26, "4.   Quit to DOS              ", kLightCyan, kBlack},
-      {16, 20, "\xBA" + blank + "\xBA", kLightBlue, kBlack},
-      {17, 20, "\xC8" + edge.substr(0, 8), kLightBlue, kBlack},
-      {17, 29, " Please select the menu ", kYellow, kRed},
-      {17, 53, edge.substr(0, 7) + "\xBC", kLightBlue, kBlack},
-      {3, 1, std::string(80, ' '), kLightGrey, kBlack},
-      {18, 1, std::string(80, ' '), kLightGrey, kBlack},
-      {10, 1, std::string(19, ' '), kLightGrey, kBlack},
-      {10, 61, std::string(20, ' '), kLightGrey, kBlack},
-  };
-  for (const auto& c : cells) {
-    EXPECT_TRUE(HasText(screen, c.row, c.column, c.text, c.fg, c.bg))
-        << "row " << c.row << " column " << c.column;
+  ExpectGolden("screens/main_menu.txt", ScreenDump(screen));
+  // Centred: the titles where the board's menu has them, and the four items
+  // all from column 26.
+  EXPECT_TRUE(HasText(screen, 4, 34, " VEXO Config ", kYellow, kRed));
+  EXPECT_TRUE(
+      HasText(screen, 17, 29, " Please select the menu ", kYellow, kRed));
+  for (int row : {6, 9, 12, 15}) {
+    EXPECT_TRUE(HasText(screen, row, 25, " ", kLightBlue, kBlack)) << row;
+    EXPECT_EQ(screen.At(row, 26).foreground, kLightCyan) << row;
+    EXPECT_NE(screen.At(row, 26).byte, ' ') << row;
   }
 }
 
@@ -114,7 +81,10 @@ TEST_F(MainMenu, ExitBannerClearsTheScreen) {
   screen.Type('4');
   (void)RunMenu();
   ShowExitBanner(screen);
-  ExpectExitBanner(screen);
+  ExpectGolden("screens/exit_banner.txt", ScreenDump(screen));
+  EXPECT_TRUE(HasText(screen, 1, 1, kBanner[0], kLightGrey, kBlack));
+  EXPECT_EQ(screen.cursor_row(), 8);
+  EXPECT_EQ(screen.cursor_column(), 1);
 }
 
 TEST_F(MainMenu, OnlyLookingAtTheScreensAsksNothing) {
@@ -164,45 +134,14 @@ TEST_F(MainMenu, SavePromptCoversTheMiddleOfTheMenu) {
   screen.Type(kChanges[0].keys);
   screen.Type('4');
   EXPECT_THROW(RunMenu(), KeyboardClosed);
-  const std::string edge(59, '\xCD');
-  const std::string question1 =
-      "There were some changes made.  Would you like to";
-  const std::string question2 =
-      "save them into the configuration file?   (Y / N)";
-  const struct {
-    int row, column;
-    std::string text;
-    int fg, bg;
-  } cells[] = {
-      {8, 10, "\xC9" + edge.substr(0, 21), kLightBlue, kBlack},
-      {8, 32, " Save Config File ", kYellow, kRed},
-      {8, 50, edge.substr(0, 20) + "\xBB", kLightBlue, kBlack},
-      {9, 10, "\xBA", kLightBlue, kBlack},
-      {9, 70, "\xBA", kLightBlue, kBlack},
-      {10, 11, "      ", kLightBlue, kBlack},
-      {10, 17, question1, kLightGreen, kBlack},
-      {10, 65, "     \xBA", kLightBlue, kBlack},
-      {11, 17, question2, kLightGreen, kBlack},
-      {14, 10, "\xC8" + edge + "\xBC", kLightBlue, kBlack},
-      // Items 1 and 4 and the ends of the menu's box stay.
-      {6, 26, "1.   Path / Filename / Number ", kLightCyan, kBlack},
-      {15, 26, "4.   Quit to DOS              ", kLightCyan, kBlack},
-      {7, 20, "\xBA", kLightBlue, kBlack},
-      {15, 20, "\xBA", kLightBlue, kBlack},
-      {4, 34, " VEXO Config ", kYellow, kRed},
-      {17, 29, " Please select the menu ", kYellow, kRed},
-  };
-  for (const auto& c : cells) {
-    EXPECT_TRUE(HasText(screen, c.row, c.column, c.text, c.fg, c.bg))
-        << "row " << c.row << " column " << c.column;
-  }
-  // The box blanks rows 9 to 13 between columns 11 and 69: items 2 and 3
-  // are gone.
-  for (int row : {9, 12, 13}) {
-    EXPECT_TRUE(
-        HasText(screen, row, 11, std::string(59, ' '), kLightBlue, kBlack))
-        << "row " << row;
-  }
+  ExpectGolden("screens/save_prompt.txt", ScreenDump(screen));
+  EXPECT_TRUE(HasText(screen, 8, 32, " Save Config File ", kYellow, kRed));
+  EXPECT_TRUE(HasText(screen, 10, 17, "There were", kLightGreen, kBlack));
+  // Items 1 and 4 stay; the box blanks items 2 and 3.
+  EXPECT_TRUE(HasText(screen, 6, 26, "1.", kLightCyan, kBlack));
+  EXPECT_TRUE(HasText(screen, 15, 26, "4.", kLightCyan, kBlack));
+  EXPECT_TRUE(HasText(screen, 9, 26, "  ", kLightBlue, kBlack));
+  EXPECT_TRUE(HasText(screen, 12, 26, "  ", kLightBlue, kBlack));
 }
 
 TEST_F(MainMenu, SavePromptCannotBeLeftBackIntoTheMenu) {

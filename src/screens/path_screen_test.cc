@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
+#include "support/samples.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
 namespace {
 
+using support::ExpectGolden;
 using support::Fill;
 using support::HasText;
+using support::ScreenDump;
 
 struct PathScreen : ::testing::Test {
   ScreenBuffer screen;
@@ -20,81 +23,23 @@ struct PathScreen : ::testing::Test {
   bool changes_made = false;
 };
 
-TEST_F(PathScreen, FrameTitlesHeadingsAndHint) {
+TEST_F(PathScreen, LayoutAsDrawn) {
   screen.Type(keys::kEsc);
   RunPathScreen(screen, record, changes_made);
-  const std::string blank(75, ' ');
-  const struct {
-    int row, column;
-    std::string_view text;
-    int fg, bg;
-  } cells[] = {
-      {2, 2, "\xC9\xCD", kLightBlue, kBlack},
-      {2, 28, " Path / Filename / Number ", kYellow, kRed},
-      {2, 54, "\xCD", kLightBlue, kBlack},
-      {2, 77, "\xCD\xBB", kLightBlue, kBlack},
-      {3, 2, "\xBA", kLightBlue, kBlack},
-      {3, 78, "\xBA", kLightBlue, kBlack},
-      {23, 78, "\xBA", kLightBlue, kBlack},
-      {24, 2, "\xC8\xCD", kLightBlue, kBlack},
-      {24, 27, " ESC to return to main menu ", kYellow, kRed},
-      {24, 55, "\xCD", kLightBlue, kBlack},
-      {24, 77, "\xCD\xBC", kLightBlue, kBlack},
-      {4, 34, "-=\xF0 Number \xF0=-", kWhite, kBlack},
-      {6, 24, "-=\xF0 Path (e.g. C:\\VEXO\\LOGS\\) \xF0=-", kWhite, kBlack},
-      {13, 35, "-=\xF0 File \xF0=-", kWhite, kBlack},
-      {22, 8,
-       "Press the number you wish to edit.  <ENTER> to accept your entry.",
-       kLightGrey, kBlack},
-      {21, 3, blank, kLightBlue, kBlack},
-  };
-  for (const auto& c : cells) {
-    EXPECT_TRUE(HasText(screen, c.row, c.column, c.text, c.fg, c.bg))
-        << "row " << c.row << " column " << c.column;
-  }
-}
-
-TEST_F(PathScreen, FourteenFieldLines) {
-  screen.Type(keys::kEsc);
-  RunPathScreen(screen, record, changes_made);
-  const struct {
-    int row;
-    char key;
-    std::string_view label;
-    int width;
-    std::string_view suffix;
-  } lines[] = {
-      {5, '1', "   Your Area Code ", 3, "] (British Columbia is `604')"},
-      {7, '2', "     RG Sysop Log ", 45, "]"},
-      {8, '3', "    Renegade Main ", 45, "]"},
-      {9, '4', "    Renegade Misc ", 45, "]"},
-      {10, '5', "    Renegade Menu ", 45, "]"},
-      {11, '6', "        Drop File ", 45, "]"},
-      {12, '7', "              CBV ", 45, "]"},
-      {14, '8', "    Message Input ", 8, ".MSG] (eg. TARNWEB)"},
-      {15, '9', "   Message Output ", 8, ".ASC] (eg. TARNWEB)"},
-      {16, 'A', "      Output Menu ", 8, ".MNU] (eg. TARNWEB)"},
-      {17, 'B', "     RG Main Menu ", 8, ".MNU] (eg. MAIN)"},
-      {18, 'C', "      Ignore List ", 8, ".IGN] (eg. TARNWEB)"},
-      {19, 'D', " Out of Area List ", 8, ".OOA] (eg. TARNWEB)"},
-      {20, 'E', "        CBV Batch ", 8, ".BAT] (eg. CALLBACK)"},
-  };
-  for (const auto& l : lines) {
-    EXPECT_TRUE(HasText(screen, l.row, 3, " ", kLightBlue, kBlack))
-        << "row " << l.row;
-    EXPECT_TRUE(HasText(screen, l.row, 4, std::string{l.key, ' ', '\xB3'},
-                        kLightCyan, kBlack))
-        << "row " << l.row;
-    EXPECT_TRUE(HasText(screen, l.row, 7, l.label, kLightGreen, kBlack))
-        << "row " << l.row;
-    const std::string rest = "[" + Fill(l.width) + std::string(l.suffix);
-    EXPECT_TRUE(HasText(screen, l.row, 25, rest, kLightGrey, kBlack))
-        << "row " << l.row;
-    const int end = 25 + static_cast<int>(rest.size());
-    EXPECT_TRUE(HasText(screen, l.row, end,
-                        std::string(static_cast<std::size_t>(78 - end), ' '),
-                        kLightBlue, kBlack))
-        << "row " << l.row;
+  ExpectGolden("screens/path_screen.txt", ScreenDump(screen));
+  EXPECT_TRUE(
+      HasText(screen, 2, 28, " Path / Filename / Number ", kYellow, kRed));
+  EXPECT_TRUE(
+      HasText(screen, 24, 27, " ESC to return to main menu ", kYellow, kRed));
+  // Every value area starts in column 26, behind its line's "[".
+  for (const Field& f : kPathFields) {
+    EXPECT_EQ(f.column, 26) << "field " << f.key;
+    EXPECT_TRUE(
+        HasText(screen, f.row, 4, std::string{f.key}, kLightCyan, kBlack))
+        << "field " << f.key;
+    EXPECT_TRUE(
+        HasText(screen, f.row, 25, "[" + Fill(f.width), kLightGrey, kBlack))
+        << "field " << f.key;
   }
 }
 

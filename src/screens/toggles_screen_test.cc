@@ -7,13 +7,16 @@
 
 #include "console/screen_buffer.h"
 #include "screens/field_kit.h"
+#include "support/samples.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
 namespace {
 
+using support::ExpectGolden;
 using support::HasText;
 using support::RecordingScreen;
+using support::ScreenDump;
 
 struct TogglesScreen : ::testing::Test {
   TogglesScreen() { SetToggleDefaults(record); }
@@ -43,58 +46,15 @@ std::string Padded(std::string_view name) {
 
 TEST_F(TogglesScreen, LayoutAsDrawn) {
   Run({});
-  std::string edge(63, '\xCD');
-  EXPECT_TRUE(
-      HasText(screen, 5, 8, "\xC9" + edge.substr(0, 27), kLightBlue, kBlack));
-  EXPECT_TRUE(
-      HasText(screen, 5, 45, edge.substr(0, 27) + "\xBB", kLightBlue, kBlack));
-  EXPECT_TRUE(
-      HasText(screen, 19, 8, "\xC8" + edge.substr(0, 3), kLightBlue, kBlack));
-  EXPECT_TRUE(HasText(screen, 19, 69, "\xCD\xCD\xCD\xBC", kLightBlue, kBlack));
-  for (int row = 6; row <= 18; ++row) {
-    EXPECT_TRUE(HasText(screen, row, 8, "\xBA", kLightBlue, kBlack)) << row;
-    EXPECT_TRUE(HasText(screen, row, 72, "\xBA", kLightBlue, kBlack)) << row;
-  }
+  ExpectGolden("screens/toggles_screen.txt", ScreenDump(screen));
   EXPECT_TRUE(HasText(screen, 5, 36, " Toggles ", kYellow, kRed));
-  EXPECT_TRUE(
-      HasText(screen, 19, 12,
-              " ESC - main menu  UP/DOWN - change field  SPACE - toggle ",
-              kYellow, kRed));
-
-  const struct {
-    int row;
-    std::string_view name;
-    std::string_view value;
-  } lines[] = {
-      {7, "Accept NORMAL (NRM)", "Yes"},
-      {8, "Accept PRIVATE (PVT)", "Yes"},
-      {9, "Accept OUT OF AREA (OOA)", "Yes"},
-      {10, "Drop file type", "GAP      (DOOR.SYS)    "},
-      {11, "Check OOA numbers", "No "},
-      {12, "Verify number", "No "},
-      {13, "Use IGNORE LIST", "No "},
-      {14, "Use AUTO-VALIDATE Pwd", "Yes"},
-      {15, "Use Validation Cycle", "No "},
-      {16, "Multi-Tasking", "No "},
-      {17, "CBV Door file type", "GAP      (DOOR.SYS)    "},
-  };
-  for (const auto& l : lines) {
-    std::string label(l.name);
-    label.resize(25, ' ');
-    label += ':';
-    EXPECT_TRUE(HasText(screen, l.row, 16, label, kLightGreen, kBlack))
-        << "row " << l.row;
-    EXPECT_TRUE(HasText(screen, l.row, 42, " ", kLightGreen, kBlack))
-        << "row " << l.row;
-    const int fg = l.row == 7 ? kWhite : kDarkGrey;
-    EXPECT_TRUE(HasText(screen, l.row, 43, l.value, fg, kBlack))
-        << "row " << l.row;
-    // The rest of the label's trailing blanks, up to column 65.
-    const int after = 43 + static_cast<int>(l.value.size());
-    EXPECT_TRUE(HasText(screen, l.row, after,
-                        std::string(static_cast<std::size_t>(66 - after), ' '),
-                        kLightGreen, kBlack))
-        << "row " << l.row;
+  EXPECT_TRUE(HasText(screen, 19, 12, " ESC - main menu ", kYellow, kRed));
+  // The values from column 43, the first one highlighted.
+  EXPECT_TRUE(HasText(screen, 7, 16, "Accept NORMAL", kLightGreen, kBlack));
+  EXPECT_TRUE(HasText(screen, 7, 43, "Yes", kWhite, kBlack));
+  for (int row = 8; row <= 17; ++row) {
+    EXPECT_EQ(screen.At(row, 43).foreground, kDarkGrey) << "row " << row;
+    EXPECT_NE(screen.At(row, 43).byte, ' ') << "row " << row;
   }
 }
 

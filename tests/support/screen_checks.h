@@ -24,6 +24,14 @@ std::string Fill(int n);
 // blanks.
 std::vector<std::string> ScreenLines(const ScreenBuffer& s);
 
+// The whole screen as a golden file holds it (tests/golden/screens/):
+// the 25 rows of 80 code page 437 bytes between bars, each after its
+// number; then the same rows as a colour map, one letter a cell, a letter
+// for each pair of foreground and background in the order they first
+// appear; then a line for each letter naming its colours ("a: light grey
+// on black"). The cursor is not in it: a test asserts it where it matters.
+std::string ScreenDump(const ScreenBuffer& s);
+
 // Records the texts written, with a "|key|" mark at each key wait, to show
 // how little a keystroke sends to the terminal.
 class RecordingScreen : public ScreenBuffer {
