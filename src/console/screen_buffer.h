@@ -27,6 +27,9 @@ struct ToneEvent {
   friend bool operator==(const ToneEvent&, const ToneEvent&) = default;
 };
 
+// Cells, cursor and colours as the program left them, readable at any time.
+// Keys come from a script given with Type; a used-up script is a closed
+// keyboard. Bells and tones are counted, not sounded.
 class ScreenBuffer : public Console {
  public:
   ScreenBuffer();

@@ -54,11 +54,12 @@ void DrawFieldLine(Console& console, const Field& field);
 void ShowFieldValues(Console& console, const ConfigRecord& record,
                      std::span<const Field> fields);
 
-// Edits the field's configuration string in place until Enter, with the
-// cursor shown behind the value. Every change is made at once and sets the
-// changes-made flag (a printable key sets it even when a full field refuses
-// the character); refused keys sound the invalid-key tone. Leaves the
-// cursor hidden. Throws KeyboardClosed when the keyboard ends.
+// Edits the field's configuration string of `record` in place until Enter,
+// with the cursor shown behind the value. Every change is made at once and
+// sets `changes_made` (a printable key sets it even when a full field
+// refuses the character); refused keys sound the invalid-key tone. Never
+// clears `changes_made`. Leaves the cursor hidden. Throws KeyboardClosed
+// when the keyboard ends.
 void EditField(Console& console, ConfigRecord& record, bool& changes_made,
                const Field& field);
 

@@ -26,8 +26,9 @@ using LogMessage = std::function<void(std::string_view text)>;
 MenuChoice RunMainMenu(Console& console, ConfigRecord& record,
                        bool& changes_made, const LogMessage& log);
 
-// Clears the screen and shows the banner and the farewell: the end of a
-// configuration session that saves nothing.
+// The end of a configuration session that saves nothing: the screen
+// cleared in light grey on black, the banner, an empty line, the farewell
+// and an empty line, the cursor left on row 8, column 1.
 void ShowExitBanner(Console& console);
 
 }  // namespace vexo
