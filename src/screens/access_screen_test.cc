@@ -17,15 +17,11 @@ using support::Fill;
 using support::HasText;
 using support::ScreenDump;
 
-struct AccessScreen : ::testing::Test {
-  ScreenBuffer screen;
-  ConfigRecord record;
-  bool changes_made = false;
-};
+struct AccessScreen : ::testing::Test, support::ScreenState<> {};
 
 TEST_F(AccessScreen, LayoutAsDrawn) {
   screen.Type(keys::kEsc);
-  RunAccessScreen(screen, record, changes_made);
+  Drive(RunAccessScreen);
   ExpectGolden("screens/access_screen.txt", ScreenDump(screen));
   EXPECT_TRUE(HasText(screen, 7, 30, " System ACS / Password ", kYellow, kRed));
   EXPECT_TRUE(
@@ -47,7 +43,7 @@ TEST_F(AccessScreen, ValuesShowWithThePasswordMasked) {
   record.AutoValidationPassword = "open up";
   record.CbvCommandLine = "CALLBACK %1";
   screen.Type(keys::kEsc);
-  RunAccessScreen(screen, record, changes_made);
+  Drive(RunAccessScreen);
   EXPECT_TRUE(HasText(screen, 9, 54, "s20", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 10, 54, "B", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 11, 54, "*******", kLightMagenta, kBlack));
@@ -60,7 +56,7 @@ TEST_F(AccessScreen, PasswordIsTypedAndCorrectedBehindMasks) {
   screen.Type('3');
   screen.TypeText("secrex");
   screen.Type({keys::kBackspace, 't', keys::kEnter, keys::kEsc});
-  RunAccessScreen(screen, record, changes_made);
+  Drive(RunAccessScreen);
   EXPECT_EQ(record.AutoValidationPassword, "secret");
   EXPECT_TRUE(HasText(screen, 11, 54, "******", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 11, 60, Fill(4) + "]", kLightGrey, kBlack));
@@ -69,7 +65,7 @@ TEST_F(AccessScreen, PasswordIsTypedAndCorrectedBehindMasks) {
 
 TEST_F(AccessScreen, SubscriptionLevelHoldsOneCharacterAsTyped) {
   screen.Type({'2', 'b', 'c', keys::kEnter, keys::kEsc});
-  RunAccessScreen(screen, record, changes_made);
+  Drive(RunAccessScreen);
   EXPECT_EQ(record.ValidatedSubscription, "b");
   EXPECT_EQ(screen.tones().size(), 1u);
   EXPECT_TRUE(HasText(screen, 10, 54, "b", kLightMagenta, kBlack));
@@ -78,7 +74,7 @@ TEST_F(AccessScreen, SubscriptionLevelHoldsOneCharacterAsTyped) {
 TEST_F(AccessScreen, BackspaceEmptiesTheSubscriptionLevel) {
   record.ValidatedSubscription = "A";
   screen.Type({'2', keys::kBackspace, keys::kEnter, keys::kEsc});
-  RunAccessScreen(screen, record, changes_made);
+  Drive(RunAccessScreen);
   EXPECT_EQ(record.ValidatedSubscription, "");
   EXPECT_TRUE(HasText(screen, 10, 53, "[\xB1] (A-Z)", kLightGrey, kBlack));
 }
@@ -89,7 +85,7 @@ TEST_F(AccessScreen, CommandLineTakesTwentyThreeCharacters) {
   screen.Type('4');
   screen.TypeText(line + "2\r");
   screen.Type(keys::kEsc);
-  RunAccessScreen(screen, record, changes_made);
+  Drive(RunAccessScreen);
   EXPECT_EQ(record.CbvCommandLine, line);
   EXPECT_EQ(screen.tones().size(), 1u);
   EXPECT_TRUE(HasText(screen, 12, 41, line, kLightMagenta, kBlack));
@@ -100,7 +96,7 @@ TEST_F(AccessScreen, ValuesAreStoredExactlyAsTyped) {
   screen.Type('1');
   screen.TypeText(" s20 & !v \r");
   screen.Type(keys::kEsc);
-  RunAccessScreen(screen, record, changes_made);
+  Drive(RunAccessScreen);
   EXPECT_EQ(record.NewUserAccess, " s20 & !v ");
 }
 
@@ -108,14 +104,12 @@ TEST_F(AccessScreen, KeysThatSelectNothingSoundTheTone) {
   const Key keys[] = {'5', '9',          '0',       'a',         'A',
                       'z', keys::kEnter, keys::kUp, keys::kDown, keys::kOther};
   for (const Key& key : keys) {
-    ScreenBuffer fresh;
-    ConfigRecord r;
-    bool changed = false;
-    fresh.Type({key, keys::kEsc});
-    RunAccessScreen(fresh, r, changed);
-    EXPECT_EQ(fresh.tones().size(), 1u) << "key " << key;
-    EXPECT_EQ(r, ConfigRecord{}) << "key " << key;
-    EXPECT_FALSE(changed) << "key " << key;
+    support::ScreenState<> fresh;
+    fresh.screen.Type({key, keys::kEsc});
+    fresh.Drive(RunAccessScreen);
+    EXPECT_EQ(fresh.screen.tones().size(), 1u) << "key " << key;
+    EXPECT_EQ(fresh.record, ConfigRecord{}) << "key " << key;
+    EXPECT_FALSE(fresh.changes_made) << "key " << key;
   }
 }
 

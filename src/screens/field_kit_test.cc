@@ -16,14 +16,10 @@ using support::HasText;
 using support::RecordingScreen;
 
 // A field being edited on the in-memory screen.
-struct FieldKit : ::testing::Test {
+struct FieldKit : ::testing::Test, support::ScreenState<> {
   void Edit(const Field& field) {
     EditField(screen, record, changes_made, field);
   }
-
-  ScreenBuffer screen;
-  ConfigRecord record;
-  bool changes_made = false;
 };
 
 // The area-code field of the path screen and the password field of the

@@ -17,15 +17,11 @@ using support::Fill;
 using support::HasText;
 using support::ScreenDump;
 
-struct PathScreen : ::testing::Test {
-  ScreenBuffer screen;
-  ConfigRecord record;
-  bool changes_made = false;
-};
+struct PathScreen : ::testing::Test, support::ScreenState<> {};
 
 TEST_F(PathScreen, LayoutAsDrawn) {
   screen.Type(keys::kEsc);
-  RunPathScreen(screen, record, changes_made);
+  Drive(RunPathScreen);
   ExpectGolden("screens/path_screen.txt", ScreenDump(screen));
   EXPECT_TRUE(
       HasText(screen, 2, 28, " Path / Filename / Number ", kYellow, kRed));
@@ -50,7 +46,7 @@ TEST_F(PathScreen, ValuesShowOverTheFillBytes) {
   record.AreaCode = "604";
   record.MainPath = "C:\\RG\\";
   screen.Type(keys::kEsc);
-  RunPathScreen(screen, record, changes_made);
+  Drive(RunPathScreen);
   EXPECT_TRUE(HasText(screen, 5, 26, "604", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 8, 26, "C:\\RG\\", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 8, 32, Fill(39) + "]", kLightGrey, kBlack));
@@ -74,18 +70,16 @@ TEST_F(PathScreen, EachKeyEditsItsOwnSetting) {
   } cases[] = {{'1', 1},  {'2', 2},  {'7', 7},  {'8', 8},  {'9', 9}, {'A', 10},
                {'b', 11}, {'B', 11}, {'c', 12}, {'E', 14}, {'e', 14}};
   for (const auto& c : cases) {
-    ScreenBuffer fresh;
-    ConfigRecord r;
-    bool changed = false;
-    fresh.Type({c.key, 'x', keys::kEnter, keys::kEsc});
-    RunPathScreen(fresh, r, changed);
+    support::ScreenState<> fresh;
+    fresh.screen.Type({c.key, 'x', keys::kEnter, keys::kEsc});
+    fresh.Drive(RunPathScreen);
     ConfigRecord expected;
     expected.String(c.string_index) = "x";
-    EXPECT_EQ(r, expected) << "key " << c.key;
+    EXPECT_EQ(fresh.record, expected) << "key " << c.key;
     const Field& f = kPathFields[static_cast<std::size_t>(c.string_index - 1)];
-    EXPECT_TRUE(HasText(fresh, f.row, 26, "x", kLightMagenta, kBlack))
+    EXPECT_TRUE(HasText(fresh.screen, f.row, 26, "x", kLightMagenta, kBlack))
         << "key " << c.key;
-    EXPECT_TRUE(fresh.tones().empty()) << "key " << c.key;
+    EXPECT_TRUE(fresh.screen.tones().empty()) << "key " << c.key;
   }
 }
 
@@ -103,19 +97,17 @@ TEST_F(PathScreen, KeysThatSelectNothingSoundTheTone) {
                       keys::kBackspace,
                       keys::kOther};
   for (const Key& key : keys) {
-    ScreenBuffer fresh;
-    ConfigRecord r;
-    bool changed = false;
-    fresh.Type({key, keys::kEsc});
-    RunPathScreen(fresh, r, changed);
-    EXPECT_EQ(fresh.tones().size(), 1u) << "key " << key;
-    EXPECT_EQ(r, ConfigRecord{}) << "key " << key;
+    support::ScreenState<> fresh;
+    fresh.screen.Type({key, keys::kEsc});
+    fresh.Drive(RunPathScreen);
+    EXPECT_EQ(fresh.screen.tones().size(), 1u) << "key " << key;
+    EXPECT_EQ(fresh.record, ConfigRecord{}) << "key " << key;
   }
 }
 
 TEST_F(PathScreen, AreaCodeTakesThreeCharacters) {
   screen.Type({'1', '6', '0', '4', '5', keys::kEnter, keys::kEsc});
-  RunPathScreen(screen, record, changes_made);
+  Drive(RunPathScreen);
   EXPECT_EQ(record.AreaCode, "604");
   EXPECT_EQ(screen.tones().size(), 1u);
   EXPECT_TRUE(HasText(screen, 5, 26, "604", kLightMagenta, kBlack));
@@ -125,14 +117,14 @@ TEST_F(PathScreen, AreaCodeTakesThreeCharacters) {
 TEST_F(PathScreen, FullFieldStillCountsAsAChange) {
   record.AreaCode = "604";
   screen.Type({'1', '5', keys::kEnter, keys::kEsc});
-  RunPathScreen(screen, record, changes_made);
+  Drive(RunPathScreen);
   EXPECT_EQ(record.AreaCode, "604");
   EXPECT_TRUE(changes_made);
 }
 
 TEST_F(PathScreen, EscWhileEditingKeepsEditing) {
   screen.Type({'2', 'C', keys::kEsc, ':', keys::kEnter, keys::kEsc});
-  RunPathScreen(screen, record, changes_made);
+  Drive(RunPathScreen);
   EXPECT_EQ(record.SysopLogPath, "C:");
   EXPECT_EQ(screen.tones().size(), 1u);
   EXPECT_FALSE(screen.cursor_visible());
@@ -142,7 +134,7 @@ TEST_F(PathScreen, DirectoryIsKeptAsTyped) {
   screen.Type('3');
   screen.TypeText("c:\\Rg\r");
   screen.Type(keys::kEsc);
-  RunPathScreen(screen, record, changes_made);
+  Drive(RunPathScreen);
   EXPECT_EQ(record.MainPath, "c:\\Rg");
 }
 
@@ -161,7 +153,7 @@ TEST(PathFields, AFullFieldIsSavedWhole) {
 
 TEST_F(PathScreen, KeyboardEndingMidScreenPassesThrough) {
   screen.TypeText("4x");
-  EXPECT_THROW(RunPathScreen(screen, record, changes_made), KeyboardClosed);
+  EXPECT_THROW(Drive(RunPathScreen), KeyboardClosed);
   EXPECT_EQ(record.MiscPath, "x");
 }
 

@@ -18,19 +18,15 @@ using support::HasText;
 using support::RecordingScreen;
 using support::ScreenDump;
 
-struct TogglesScreen : ::testing::Test {
+struct TogglesScreen : ::testing::Test, support::ScreenState<> {
   TogglesScreen() { SetToggleDefaults(record); }
 
   // Runs the screen over `keys`, then Esc.
   void Run(std::vector<Key> keys) {
     screen.Type(keys);
     screen.Type(keys::kEsc);
-    RunTogglesScreen(screen, record, changes_made);
+    Drive(RunTogglesScreen);
   }
-
-  ScreenBuffer screen;
-  ConfigRecord record;
-  bool changes_made = false;
 };
 
 // The value area of toggle `i`: 23 columns from column 43.
@@ -60,20 +56,20 @@ TEST_F(TogglesScreen, LayoutAsDrawn) {
 
 TEST_F(TogglesScreen, UpAndDownWrapRound) {
   screen.Type(keys::kUp);
-  EXPECT_THROW(RunTogglesScreen(screen, record, changes_made), KeyboardClosed);
+  EXPECT_THROW(Drive(RunTogglesScreen), KeyboardClosed);
   EXPECT_TRUE(HasText(screen, 7, 43, "Yes", kDarkGrey, kBlack));
   EXPECT_TRUE(
       HasText(screen, 17, 43, "GAP      (DOOR.SYS)    ", kWhite, kBlack));
 
   screen.Type({keys::kDown});
-  EXPECT_THROW(RunTogglesScreen(screen, record, changes_made), KeyboardClosed);
+  EXPECT_THROW(Drive(RunTogglesScreen), KeyboardClosed);
   // Each entry starts at toggle 1; Down moves to toggle 2.
   EXPECT_TRUE(HasText(screen, 7, 43, "Yes", kDarkGrey, kBlack));
   EXPECT_TRUE(HasText(screen, 8, 43, "Yes", kWhite, kBlack));
 
   std::vector<Key> round(kToggleCount, keys::kDown);
   screen.Type(round);
-  EXPECT_THROW(RunTogglesScreen(screen, record, changes_made), KeyboardClosed);
+  EXPECT_THROW(Drive(RunTogglesScreen), KeyboardClosed);
   EXPECT_TRUE(HasText(screen, 7, 43, "Yes", kWhite, kBlack));
   for (int i = 2; i <= kToggleCount; ++i) {
     EXPECT_EQ(screen.At(6 + i, 43).foreground, kDarkGrey) << "toggle " << i;
@@ -99,27 +95,26 @@ TEST_F(TogglesScreen, SpaceStepsThroughTheCycleSet) {
         "GAP      (DOOR.SYS)    "}},
   };
   for (const auto& c : cases) {
-    ScreenBuffer fresh;
-    ConfigRecord r;
-    bool changed = false;
+    support::ScreenState<> fresh;
+    ConfigRecord& r = fresh.record;
     SetToggleDefaults(r);
     const ConfigRecord before = r;
-    fresh.Type(
+    fresh.screen.Type(
         std::vector<Key>(static_cast<std::size_t>(c.toggle - 1), keys::kDown));
     for (std::string_view name : c.shown) {
-      fresh.Type(keys::kSpace);
-      EXPECT_THROW(RunTogglesScreen(fresh, r, changed), KeyboardClosed);
-      EXPECT_TRUE(HasText(fresh, 6 + c.toggle, 43, name, kWhite, kBlack))
+      fresh.screen.Type(keys::kSpace);
+      EXPECT_THROW(fresh.Drive(RunTogglesScreen), KeyboardClosed);
+      EXPECT_TRUE(HasText(fresh.screen, 6 + c.toggle, 43, name, kWhite, kBlack))
           << "toggle " << c.toggle << " showing " << name;
-      EXPECT_EQ(ValueArea(fresh, c.toggle), Padded(name))
+      EXPECT_EQ(ValueArea(fresh.screen, c.toggle), Padded(name))
           << "toggle " << c.toggle << " showing " << name;
-      fresh.Type(std::vector<Key>(static_cast<std::size_t>(c.toggle - 1),
-                                  keys::kDown));
+      fresh.screen.Type(std::vector<Key>(static_cast<std::size_t>(c.toggle - 1),
+                                         keys::kDown));
     }
     // A full round leaves the value where it started, yet counts as a
     // change.
     EXPECT_EQ(r, before) << "toggle " << c.toggle;
-    EXPECT_TRUE(changed) << "toggle " << c.toggle;
+    EXPECT_TRUE(fresh.changes_made) << "toggle " << c.toggle;
   }
 }
 
@@ -148,7 +143,7 @@ TEST_F(TogglesScreen, ValueOutsideTheCycleSetStartsBlank) {
   record.Set(Toggle::VerifyNumber, ToggleValue::Cbv);
   record.At(Toggle::MultiTasking) = 0;
   screen.Type(keys::kEsc);
-  RunTogglesScreen(screen, record, changes_made);
+  Drive(RunTogglesScreen);
   EXPECT_EQ(ValueArea(screen, 4), std::string(23, ' '));
   EXPECT_EQ(ValueArea(screen, 6), std::string(23, ' '));
   EXPECT_EQ(ValueArea(screen, 10), std::string(23, ' '));
@@ -181,19 +176,18 @@ TEST_F(TogglesScreen, SpaceOnAnOutOfSetValueStepsToTheFirstOfTheSet) {
       {6, 4, ToggleValue::Yes},
   };
   for (const auto& c : cases) {
-    ScreenBuffer fresh;
-    ConfigRecord r;
-    bool changed = false;
+    support::ScreenState<> fresh;
+    ConfigRecord& r = fresh.record;
     SetToggleDefaults(r);
     const Toggle t = static_cast<Toggle>(c.toggle);
     r.At(t) = c.value;
-    fresh.Type(
+    fresh.screen.Type(
         std::vector<Key>(static_cast<std::size_t>(c.toggle - 1), keys::kDown));
-    fresh.Type({keys::kSpace, keys::kEsc});
-    RunTogglesScreen(fresh, r, changed);
+    fresh.screen.Type({keys::kSpace, keys::kEsc});
+    fresh.Drive(RunTogglesScreen);
     EXPECT_TRUE(r.Is(t, c.first)) << "toggle " << c.toggle;
-    EXPECT_TRUE(changed) << "toggle " << c.toggle;
-    EXPECT_EQ(ValueArea(fresh, c.toggle),
+    EXPECT_TRUE(fresh.changes_made) << "toggle " << c.toggle;
+    EXPECT_EQ(ValueArea(fresh.screen, c.toggle),
               Padded(ToggleValueName(static_cast<int>(c.first))))
         << "toggle " << c.toggle;
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/config_record.h"
 #include "console/screen_buffer.h"
 
 namespace vexo::support {
@@ -31,6 +32,21 @@ std::vector<std::string> ScreenLines(const ScreenBuffer& s);
 // appear; then a line for each letter naming its colours ("a: light grey
 // on black"). The cursor is not in it: a test asserts it where it matters.
 std::string ScreenDump(const ScreenBuffer& s);
+
+// What a configuration screen works on in a test: the in-memory screen (or
+// a test's own kind of it), the record it edits and the changes-made flag.
+template <class Screen = ScreenBuffer>
+struct ScreenState {
+  // Runs `screen_fn` (RunPathScreen and its kin) on this state.
+  template <class ScreenFn>
+  void Drive(ScreenFn screen_fn) {
+    screen_fn(screen, record, changes_made);
+  }
+
+  Screen screen;
+  ConfigRecord record;
+  bool changes_made = false;
+};
 
 // Records the texts written, with a "|key|" mark at each key wait, to show
 // how little a keystroke sends to the terminal.
