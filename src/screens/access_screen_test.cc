@@ -113,16 +113,5 @@ TEST_F(AccessScreen, KeysThatSelectNothingSoundTheTone) {
   }
 }
 
-TEST(AccessFields, AFullFieldIsSavedWhole) {
-  for (const Field& f : kAccessFields) {
-    ConfigRecord r;
-    r.String(f.string_index) =
-        std::string(static_cast<std::size_t>(f.width), 'w');
-    EXPECT_EQ(DecodeConfig(EncodeConfig(r)).String(f.string_index),
-              r.String(f.string_index))
-        << "field " << f.key;
-  }
-}
-
 }  // namespace
 }  // namespace vexo

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
+#include "screens/access_screen.h"
+#include "screens/path_screen.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
@@ -202,6 +204,22 @@ TEST_F(FieldKit, MaskedBackspaceRewritesMaskCharacters) {
   EXPECT_TRUE(HasText(screen, 11, 54, "**", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 11, 56, Fill(8), kLightGrey, kBlack));
   EXPECT_EQ(screen.cursor_column(), 56);
+}
+
+// The widths live with the fields; VEXO.CFG has room of its own for each
+// string. Digits, so that the area code is a number as well.
+TEST(FieldTables, AFullFieldIsSavedWhole) {
+  for (std::span<const Field> table : {std::span<const Field>(kPathFields),
+                                       std::span<const Field>(kAccessFields)}) {
+    for (const Field& f : table) {
+      ConfigRecord r;
+      r.String(f.string_index) =
+          std::string(static_cast<std::size_t>(f.width), '9');
+      EXPECT_EQ(DecodeConfig(EncodeConfig(r)).String(f.string_index),
+                r.String(f.string_index))
+          << "string " << f.string_index;
+    }
+  }
 }
 
 TEST(ToggleValueName, NamesCoverEachOther) {

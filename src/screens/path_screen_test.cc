@@ -138,19 +138,6 @@ TEST_F(PathScreen, DirectoryIsKeptAsTyped) {
   EXPECT_EQ(record.MainPath, "c:\\Rg");
 }
 
-// The widths live with the fields; VEXO.CFG has room of its own for each
-// string. Digits, so that the area code is a number as well.
-TEST(PathFields, AFullFieldIsSavedWhole) {
-  for (const Field& f : kPathFields) {
-    ConfigRecord r;
-    r.String(f.string_index) =
-        std::string(static_cast<std::size_t>(f.width), '9');
-    EXPECT_EQ(DecodeConfig(EncodeConfig(r)).String(f.string_index),
-              r.String(f.string_index))
-        << "field " << f.key;
-  }
-}
-
 TEST_F(PathScreen, KeyboardEndingMidScreenPassesThrough) {
   screen.TypeText("4x");
   EXPECT_THROW(Drive(RunPathScreen), KeyboardClosed);
