@@ -28,30 +28,19 @@ namespace {
 
 using support::ExpectGolden;
 
+using support::CellOf;
 using support::CrLf;
+using support::ShellQuoted;
 using support::TempDir;
 using support::TermCell;
 using support::Tmux;
+using namespace support::term_keys;
+namespace ansi = support::ansi;
 
 constexpr long long kEvening = 921791107;  // 03-18-1999 21:05:07
 constexpr std::string_view kLogPrefix = "21:05:07 | 03-18-1999";
 // Slow machines and sanitized builds draw late; every wait is bounded.
 constexpr int kWaitMs = 30000;
-
-// Key bytes as terminals send them.
-constexpr std::string_view kEsc = "\x1b";
-constexpr std::string_view kUp = "\x1b[A";
-constexpr std::string_view kDown = "\x1b[B";
-constexpr std::string_view kDownSs3 = "\x1bOB";  // application cursor mode
-constexpr std::string_view kF1 = "\x1bOP";
-constexpr std::string_view kF5 = "\x1b[15~";
-constexpr std::string_view kBackspace = "\x7f";
-constexpr std::string_view kEnter = "\r";
-
-// ANSI colour numbers as tmux reports them (8-15 the bright ones).
-constexpr int kAnsiGrey = 7, kAnsiDarkGrey = 8, kAnsiLightBlue = 12;
-constexpr int kAnsiYellow = 11, kAnsiLightMagenta = 13, kAnsiLightCyan = 14;
-constexpr int kAnsiLightGreen = 10, kAnsiWhite = 15, kAnsiDefault = -1;
 
 // Texts that tell which screen is up.
 constexpr std::string_view kMenuShown = "4.   Quit to DOS";
@@ -61,18 +50,6 @@ constexpr std::string_view kAccessShown = "System ACS / Password";
 constexpr std::string_view kPromptShown = "(Y / N)";
 constexpr std::string_view kFarewell =
     "Thank you for using VEXO / Tarnweb.  See you next time!";
-
-std::string ShellQuoted(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
 
 // The shell words that start the built vexo with its clock standing still;
 // the preload reaches only vexo, not the shell around it.
@@ -113,25 +90,6 @@ std::vector<int> ChildrenOf(int parent, std::string_view word) {
     }
   }
   return children;
-}
-
-// Where the ASCII `text` starts among the cells: (row, column), both 0
-// when it is not there.
-std::pair<int, int> CellOf(const std::vector<std::vector<TermCell>>& cells,
-                           std::string_view text) {
-  for (std::size_t row = 0; row < cells.size(); ++row) {
-    const auto& r = cells[row];
-    for (std::size_t column = 0; column + text.size() <= r.size(); ++column) {
-      bool match = true;
-      for (std::size_t i = 0; i < text.size() && match; ++i) {
-        match = r[column + i].text == std::string(1, text[i]);
-      }
-      if (match) {
-        return {static_cast<int>(row) + 1, static_cast<int>(column) + 1};
-      }
-    }
-  }
-  return {0, 0};
 }
 
 class ConfigTerminalTest : public ::testing::Test {
@@ -223,11 +181,11 @@ TEST_F(ConfigTerminalTest, EditAndSaveWritesTheRecordAndLeavesTheNotice) {
     for (int column = 26; column <= 30; ++column) {
       const TermCell cell = Tmux::At(cells, 8, column);
       EXPECT_EQ(cell.text, std::string(1, "C:\\RG"[column - 26])) << column;
-      EXPECT_EQ(cell.foreground, kAnsiLightMagenta) << column;
+      EXPECT_EQ(cell.foreground, ansi::kLightMagenta) << column;
     }
     EXPECT_EQ(Tmux::At(cells, 8, 31).text, "\u2592");
     EXPECT_EQ(Tmux::At(cells, 15, 33).text, "\u2592");  // Backspace refilled
-    EXPECT_EQ(Tmux::At(cells, 15, 33).foreground, kAnsiGrey);
+    EXPECT_EQ(Tmux::At(cells, 15, 33).foreground, ansi::kLightGrey);
   }
   Press(kEsc);
   ASSERT_TRUE(Shows(kMenuShown)) << Screen();
@@ -244,10 +202,10 @@ TEST_F(ConfigTerminalTest, EditAndSaveWritesTheRecordAndLeavesTheNotice) {
   {
     const auto cells = tmux_->Cells();
     EXPECT_EQ(Tmux::At(cells, 8, 43).text, "N");
-    EXPECT_EQ(Tmux::At(cells, 8, 43).foreground, kAnsiWhite);  // highlighted
+    EXPECT_EQ(Tmux::At(cells, 8, 43).foreground, ansi::kWhite);  // highlighted
     EXPECT_EQ(Tmux::At(cells, 17, 43).text, "S");
-    EXPECT_EQ(Tmux::At(cells, 17, 43).foreground, kAnsiDarkGrey);
-    EXPECT_EQ(Tmux::At(cells, 7, 43).foreground, kAnsiDarkGrey);
+    EXPECT_EQ(Tmux::At(cells, 17, 43).foreground, ansi::kDarkGrey);
+    EXPECT_EQ(Tmux::At(cells, 7, 43).foreground, ansi::kDarkGrey);
   }
   Press(kEsc);
   ASSERT_TRUE(Shows(kMenuShown)) << Screen();
@@ -265,7 +223,7 @@ TEST_F(ConfigTerminalTest, EditAndSaveWritesTheRecordAndLeavesTheNotice) {
       EXPECT_EQ(Tmux::At(cells, 11, column).text,
                 std::string(1, kMaskCharacter))
           << column;
-      EXPECT_EQ(Tmux::At(cells, 11, column).foreground, kAnsiLightMagenta);
+      EXPECT_EQ(Tmux::At(cells, 11, column).foreground, ansi::kLightMagenta);
     }
     EXPECT_EQ(Tmux::At(cells, 11, 63).text, "\u2592");
     EXPECT_EQ(Screen().find("RIVERSIDE"), std::string::npos) << Screen();
@@ -306,7 +264,7 @@ TEST_F(ConfigTerminalTest, EditAndSaveWritesTheRecordAndLeavesTheNotice) {
       EXPECT_EQ(Tmux::At(cells, 12, column).text,
                 std::string(1, "   Saved   "[column - 36]))
           << column;
-      EXPECT_EQ(Tmux::At(cells, 12, column).foreground, kAnsiLightGreen)
+      EXPECT_EQ(Tmux::At(cells, 12, column).foreground, ansi::kLightGreen)
           << column;
     }
   }
@@ -467,8 +425,8 @@ TEST_F(ConfigTerminalTest, SignalWhileEditingRestoresTheTerminal) {
     ASSERT_GT(row, 0) << c.name << "\n" << Screen();
     for (int i = 0; i < 7; ++i) {
       const TermCell cell = Tmux::At(tmux_->Cells(), row, column + i);
-      EXPECT_EQ(cell.foreground, kAnsiDefault) << c.name << " " << i;
-      EXPECT_EQ(cell.background, kAnsiDefault) << c.name << " " << i;
+      EXPECT_EQ(cell.foreground, ansi::kDefault) << c.name << " " << i;
+      EXPECT_EQ(cell.background, ansi::kDefault) << c.name << " " << i;
     }
     EXPECT_FALSE(dir.Exists("VEXO.CFG")) << c.name;
     const std::string log = dir.Read("VEXO.LOG");
@@ -556,29 +514,30 @@ TEST_F(BoardTerminalTest, UsageScreenFramedAndColouredInTheTerminal) {
     std::string text;
     int foreground;
   } cases[] = {
-      {5, 1, "\u2554", kAnsiLightBlue},
-      {5, 2, "\u2550", kAnsiLightBlue},
-      {5, 80, "\u2557", kAnsiLightBlue},
-      {13, 1, "\u2551", kAnsiLightBlue},
-      {13, 80, "\u2551", kAnsiLightBlue},
-      {21, 1, "\u255a", kAnsiLightBlue},
-      {21, 79, "\u2550", kAnsiLightBlue},
-      {21, 80, "\u255d", kAnsiLightBlue},
-      {7, 3, "U", kAnsiGrey},
-      {7, 10, "V", kAnsiYellow},
-      {7, 15, "<", kAnsiLightCyan},
-      {9, 8, "V", kAnsiYellow},
-      {9, 13, "/", kAnsiLightCyan},
-      {9, 30, "-", kAnsiGrey},
-      {12, 32, "c", kAnsiGrey},  // a continuation keeps the last colour
-      {17, 43, "`", kAnsiGrey},
+      {5, 1, "\u2554", ansi::kLightBlue},
+      {5, 2, "\u2550", ansi::kLightBlue},
+      {5, 80, "\u2557", ansi::kLightBlue},
+      {13, 1, "\u2551", ansi::kLightBlue},
+      {13, 80, "\u2551", ansi::kLightBlue},
+      {21, 1, "\u255a", ansi::kLightBlue},
+      {21, 79, "\u2550", ansi::kLightBlue},
+      {21, 80, "\u255d", ansi::kLightBlue},
+      {7, 3, "U", ansi::kLightGrey},
+      {7, 10, "V", ansi::kYellow},
+      {7, 15, "<", ansi::kLightCyan},
+      {9, 8, "V", ansi::kYellow},
+      {9, 13, "/", ansi::kLightCyan},
+      {9, 30, "-", ansi::kLightGrey},
+      {12, 32, "c", ansi::kLightGrey},  // a continuation keeps the last colour
+      {17, 43, "`", ansi::kLightGrey},
   };
   for (const auto& c : cases) {
     const TermCell cell = Tmux::At(cells, c.row, c.column);
     EXPECT_EQ(cell.text, c.text) << c.row << "," << c.column;
-    if (c.foreground == kAnsiGrey) {  // the default colour may stand for it
-      EXPECT_TRUE(cell.foreground == kAnsiGrey ||
-                  cell.foreground == kAnsiDefault)
+    if (c.foreground ==
+        ansi::kLightGrey) {  // the default colour may stand for it
+      EXPECT_TRUE(cell.foreground == ansi::kLightGrey ||
+                  cell.foreground == ansi::kDefault)
           << c.row << "," << c.column << ": " << cell.foreground;
     } else {
       EXPECT_EQ(cell.foreground, c.foreground) << c.row << "," << c.column;

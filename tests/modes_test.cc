@@ -60,21 +60,6 @@ TEST(CommandTail, BlanksAndCaseAsDosGivesThem) {
   for (const auto& c : cases) EXPECT_EQ(CommandTail(c.args), c.tail) << c.tail;
 }
 
-// "/PATH=" alone and "VEXOCFG=" with no value name the root; a run there
-// would write to the host's root, so the completion is checked by itself.
-TEST(AsDirectory, EndsInASeparatorAndKeepsTheRest) {
-  const struct {
-    std::string typed, dir;
-  } cases[] = {
-      {"", "\\"},
-      {"C:\\BBS ", "C:\\BBS \\"},
-      {"d:\\calls", "d:\\calls\\"},
-      {"C:\\RG\\", "C:\\RG\\"},
-      {"C:/RG/", "C:/RG/"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(AsDirectory(c.typed), c.dir) << c.typed;
-}
-
 TEST_F(ModesTest, UnknownOptionsShowTheUsageScreenAndLogNothing) {
   for (std::string_view tail :
        {"", "   ", "/PATHS", "/CURREN", "\t/INIT", "/HELP"}) {

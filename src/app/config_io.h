@@ -4,9 +4,10 @@
 
 namespace vexo {
 
-// Configuration mode: logs and shows "Reading Configuration file", then
-// reads VEXO.CFG when the configuration-present flag is set; otherwise the
-// record keeps its start values.
+// The record for configuration mode: VEXO.CFG's when the
+// configuration-present flag is set, else the start values it holds; either
+// way after the log and progress line "Reading Configuration file". Throws
+// FatalStop when the file cannot be read.
 void LoadConfigForEditing(Session& session);
 
 // A run: shows "Reading Configuration file" and reads the configuration
@@ -15,10 +16,11 @@ void LoadConfigForEditing(Session& session);
 // the mode then runs the closing sequence and ends with exit status 1.
 [[nodiscard]] bool LoadConfigForRun(Session& session);
 
-// The save of configuration mode: completes the directories, logs "Saving
-// configuration file", writes VEXO.CFG in the current directory, shows
-// "   Saved   " centred on row 12 and leaves the cursor on row 19, column 1.
-// Throws FatalStop when the file cannot be written.
+// The save of configuration mode: VEXO.CFG in the current directory (the
+// one the mode read) holds the record, its directories completed in memory
+// too, after the log line "Saving configuration file". Leaves "   Saved   "
+// centred on row 12 and the cursor on row 19, column 1. Throws FatalStop
+// when the file cannot be written.
 void SaveConfiguration(Session& session);
 
 }  // namespace vexo

@@ -4,6 +4,7 @@
 
 #include "app/config_io.h"
 #include "app/usage.h"
+#include "config/config_record.h"
 #include "core/banner.h"
 #include "core/stops.h"
 #include "platform/ascii.h"
@@ -49,7 +50,10 @@ int Configure(Session& session) {
   LoadConfigForEditing(session);
   int status = 0;
   try {
-    if (RunMainMenu(session) == MenuChoice::Save) {
+    const MenuChoice choice =
+        RunMainMenu(session.console, session.config, session.changes_made,
+                    [&session](std::string_view text) { session.Log(text); });
+    if (choice == MenuChoice::Save) {
       SaveConfiguration(session);
     } else {
       ShowExitBanner(session.console);
@@ -114,14 +118,6 @@ std::string DirectoryFromEnvironment(Session& session) {
 }
 
 }  // namespace
-
-// "/" counts as a separator, as it does in every DOS name on the host: the
-// board's bridge to the host passes "/PATH=C:/RG/VEXO/" with forward
-// slashes.
-std::string AsDirectory(std::string dir) {
-  if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
-  return dir;
-}
 
 std::string CommandTail(const std::vector<std::string>& args) {
   std::string joined;

@@ -14,11 +14,6 @@ namespace vexo {
 // blanks kept.
 std::string CommandTail(const std::vector<std::string>& args);
 
-// A configuration directory as "/PATH=" or VEXOCFG gives it, made to end
-// in a separator: a backslash is appended unless it ends in one or in "/",
-// so an empty text becomes a lone backslash. Blanks and case stay.
-std::string AsDirectory(std::string dir);
-
 // What a run of the program does, as its command tail says.
 enum class Mode {
   Usage,    // no option, or one the program does not know

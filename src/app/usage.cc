@@ -64,13 +64,15 @@ const UsageRow kUsageRows[] = {
     {19, {{-1, "                             use this one."}}},
 };
 
+// No title and no footer: the banner above names the program.
+constexpr Frame kFrame{.top = 5, .left = 1, .bottom = 21, .right = 80};
+
 }  // namespace
 
 void ShowUsage(Console& console) {
   console.ClearScreen();
   WriteBanner(console);
-  console.SetForeground(kLightBlue);
-  DrawFramedBox(console, 5, 1, 21, 80);
+  DrawFrame(console, kFrame);
   for (const UsageRow& row : kUsageRows) {
     console.MoveCursor(row.row, 3);
     for (const Piece& piece : row.pieces) {

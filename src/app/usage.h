@@ -4,7 +4,8 @@
 
 namespace vexo {
 
-// Clears the screen and draws the banner, the frame and the option list.
+// The usage screen, over whatever was shown: the banner on rows 1-4 and the
+// option list framed on rows 5-21, the cursor left on row 22, column 1.
 void ShowUsage(Console& console);
 
 }  // namespace vexo

@@ -24,9 +24,6 @@ constexpr TextField kTextFields[] = {
 constexpr std::size_t kAreaCodeOffset = 0;
 constexpr std::size_t kFirstToggleOffset = 355;
 
-constexpr std::size_t kWidths[kConfigStringCount + 1] = {
-    0, 3, 45, 45, 45, 45, 45, 45, 8, 8, 8, 8, 8, 8, 8, 10, 1, 10, 23};
-
 void PutDouble(std::string& bytes, std::size_t offset, double value) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
@@ -118,11 +115,6 @@ void SetToggleDefaults(ConfigRecord& record) {
   for (int i = 1; i <= kToggleCount; ++i) record.toggles[i] = kDefaults[i - 1];
 }
 
-std::size_t StringWidth(int index) {
-  assert(index >= 1 && index <= kConfigStringCount);
-  return kWidths[index];
-}
-
 std::string EncodeConfig(const ConfigRecord& record) {
   std::string bytes(kConfigFileSize, ' ');
   PutDouble(bytes, kAreaCodeOffset, AreaCodeNumber(record.AreaCode));
@@ -201,13 +193,14 @@ double AreaCodeNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+std::string AsDirectory(std::string dir) {
+  if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
+  return dir;
+}
+
 void CompleteDirectories(ConfigRecord& record) {
   for (int i = 2; i <= 7; ++i) {
-    std::string& path = record.String(i);
-    // "/" separates directories on the host too: a path typed as C:/RG/
-    // already ends in a separator.
-    if (path.empty() || (path.back() != '\\' && path.back() != '/'))
-      path += '\\';
+    record.String(i) = AsDirectory(std::move(record.String(i)));
   }
 }
 

@@ -82,10 +82,6 @@ struct ConfigRecord {
 // No, No, No, Yes, No, No, GAP.
 void SetToggleDefaults(ConfigRecord& record);
 
-// Width of configuration string 1-18: the most characters the screens
-// take and, for strings 2-18, the width of its field in VEXO.CFG.
-std::size_t StringWidth(int index);
-
 // The record as VEXO.CFG holds it: exactly 466 bytes.
 std::string EncodeConfig(const ConfigRecord& record);
 
@@ -108,9 +104,14 @@ std::string AreaCodeText(double number);
 // gives 0.
 double AreaCodeNumber(std::string_view text);
 
-// Appends a backslash to each directory (strings 2-7) that does not end in
-// a separator ("\" or, as on the host, "/"); an empty directory becomes
-// "\".
+// `dir` made to end in a separator, so that a file name can follow it
+// directly: a backslash is appended unless it ends in "\" or in "/" (a
+// separator on the host too: the board's bridge passes "/PATH=C:/RG/VEXO/"
+// with forward slashes), so an empty text becomes a lone "\". Blanks and
+// case stay.
+std::string AsDirectory(std::string dir);
+
+// Each directory of the record (strings 2-7) made AsDirectory.
 void CompleteDirectories(ConfigRecord& record);
 
 }  // namespace vexo

@@ -104,6 +104,21 @@ TEST(ConfigFile, DirectoriesGainTheirBackslash) {
   EXPECT_EQ(r.MessageInputName, "TARNWEB");  // base names are left alone
 }
 
+// "/PATH=" alone and "VEXOCFG=" with no value name the root; a run there
+// would write to the host's root, so the completion is checked by itself.
+TEST(AsDirectory, EndsInASeparatorAndKeepsTheRest) {
+  const struct {
+    std::string typed, dir;
+  } cases[] = {
+      {"", "\\"},
+      {"C:\\BBS ", "C:\\BBS \\"},
+      {"d:\\calls", "d:\\calls\\"},
+      {"C:\\RG\\", "C:\\RG\\"},
+      {"C:/RG/", "C:/RG/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AsDirectory(c.typed), c.dir) << c.typed;
+}
+
 TEST(ConfigFile, OddNumbersLoadWithoutHarm) {
   std::string bytes = EncodeConfig(Sample());
   const struct {
@@ -146,9 +161,6 @@ TEST(ConfigRecord, StringsAreIndexedAsTheSysopCounts) {
   EXPECT_EQ(&r.String(1), &r.AreaCode);
   EXPECT_EQ(&r.String(14), &r.CbvBatchName);
   EXPECT_EQ(&r.String(18), &r.CbvCommandLine);
-  EXPECT_EQ(StringWidth(1), 3u);
-  EXPECT_EQ(StringWidth(16), 1u);
-  EXPECT_EQ(StringWidth(18), 23u);
 }
 
 }  // namespace

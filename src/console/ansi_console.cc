@@ -211,16 +211,4 @@ void AnsiConsole::Flush() {
   out_.clear();
 }
 
-Key AnsiConsole::PollKey() {
-  Flush();
-  return io_.ReadKey(0);
-}
-
-Key AnsiConsole::WaitKey() {
-  Flush();
-  Key key = io_.ReadKey(-1);
-  if (key.empty()) throw KeyboardClosed{};
-  return key;
-}
-
 }  // namespace vexo

@@ -42,12 +42,15 @@ class AnsiConsole final : public Console {
   void Write(std::string_view text) override;
   void WriteLine(std::string_view text) override;
   void Bell() override;
-  Key PollKey() override;
-  Key WaitKey() override;
   // The terminal bell: a terminal has no speaker to tune.
   void Tone(int hz, int ticks) override;
   void Flush() override;
   std::optional<TerminalSize> Size() const override { return io_.Size(); }
+
+ protected:
+  std::optional<Key> NextKey(bool wait) override {
+    return io_.ReadKey(wait ? -1 : 0);
+  }
 
  private:
   void Emit(std::string_view bytes);

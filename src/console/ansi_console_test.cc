@@ -18,11 +18,11 @@ class CaptureIo final : public TerminalIo {
     bytes_ += bytes;
     ++sends_;
   }
-  Key ReadKey(int) override {
-    if (keys_.empty()) return {};
-    Key k = keys_.front();
+  std::optional<Key> ReadKey(int) override {
+    if (keys_.empty()) return std::nullopt;
+    const Key key = keys_.front();
     keys_.pop_front();
-    return k;
+    return key;
   }
   bool input_closed() const override { return keys_.empty(); }
   std::optional<TerminalSize> Size() const override { return size_; }
@@ -193,7 +193,7 @@ TEST(AnsiConsole, OutputWaitsForTheKeyWait) {
   EXPECT_EQ(console.WaitKey(), keys::kUp);
   EXPECT_EQ(io.Take(), "\x1b[0;37;40m\x1b[2J\x1b[Habc\x07\x07");
   EXPECT_THROW(console.WaitKey(), KeyboardClosed);
-  EXPECT_EQ(console.PollKey(), "");
+  EXPECT_EQ(console.PollKey(), std::nullopt);
 }
 
 TEST(AnsiConsole, LeavesTheTerminalRestored) {

@@ -43,6 +43,20 @@ void DrawFramedBox(Console& console, int top, int left, int bottom, int right) {
   console.Write(FrameRow('\xC8', inner, '\xCD', '\xBC'));
 }
 
+void DrawFrame(Console& console, const Frame& frame) {
+  console.SetColours(kLightBlue, kBlack);
+  DrawFramedBox(console, frame.top, frame.left, frame.bottom, frame.right);
+  if (frame.title.empty() && frame.footer.empty()) return;
+  console.SetColours(kYellow, kRed);
+  if (!frame.title.empty()) WriteCentred(console, frame.top, frame.title);
+  if (!frame.footer.empty()) WriteCentred(console, frame.bottom, frame.footer);
+}
+
+void DrawFramedScreen(Console& console, const Frame& frame) {
+  console.ClearScreen();
+  DrawFrame(console, frame);
+}
+
 void InvalidKeyTone(Console& console) { console.Tone(370, 1); }
 
 }  // namespace vexo

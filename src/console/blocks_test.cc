@@ -49,27 +49,56 @@ TEST(FramedBox, RightEdgeMayStandInColumn80) {
   EXPECT_EQ(screen.At(6, 2).byte, ' ');  // nothing wrapped into the next row
 }
 
+TEST(DrawFrame, TitleAndFooterStandCentredOverTheEdgesInYellowOnRed) {
+  ScreenBuffer screen;
+  DrawFrame(screen, {.top = 4,
+                     .left = 20,
+                     .bottom = 17,
+                     .right = 60,
+                     .title = " VEXO Config ",
+                     .footer = " Please select the menu "});
+  EXPECT_EQ(screen.Text(4, 33, 15), "\xCD VEXO Config \xCD");
+  EXPECT_EQ(screen.Text(17, 28, 26), "\xCD Please select the menu \xCD");
+  const struct {
+    int row, column, foreground, background;
+  } cells[] = {{4, 33, kLightBlue, kBlack},  {4, 34, kYellow, kRed},
+               {4, 46, kYellow, kRed},       {4, 47, kLightBlue, kBlack},
+               {10, 40, kLightBlue, kBlack}, {17, 29, kYellow, kRed},
+               {17, 53, kLightBlue, kBlack}};
+  for (const auto& c : cells) {
+    EXPECT_EQ(screen.At(c.row, c.column).foreground, c.foreground)
+        << "row " << c.row << " column " << c.column;
+    EXPECT_EQ(screen.At(c.row, c.column).background, c.background)
+        << "row " << c.row << " column " << c.column;
+  }
+  EXPECT_EQ(screen.foreground(), kYellow);
+  EXPECT_EQ(screen.background(), kRed);
+}
+
+TEST(DrawFrame, WithoutTextsLeavesLightBlueOnBlack) {
+  ScreenBuffer screen;
+  screen.SetColours(kWhite, kRed);
+  DrawFrame(screen, {.top = 8, .left = 10, .bottom = 14, .right = 70});
+  EXPECT_EQ(screen.Text(8, 10, 61), "\xC9" + std::string(59, '\xCD') + "\xBB");
+  EXPECT_EQ(screen.At(8, 40).foreground, kLightBlue);
+  EXPECT_EQ(screen.At(8, 40).background, kBlack);
+  EXPECT_EQ(screen.foreground(), kLightBlue);
+  EXPECT_EQ(screen.background(), kBlack);
+}
+
+TEST(DrawFramedScreen, ClearsWhatStoodOutsideTheBox) {
+  ScreenBuffer screen;
+  screen.MoveCursor(1, 1);
+  screen.Write("left over");
+  DrawFramedScreen(screen, {.top = 7, .left = 10, .bottom = 14, .right = 70});
+  EXPECT_EQ(screen.RowText(1), std::string(80, ' '));
+  EXPECT_EQ(screen.At(7, 10).byte, 201);
+}
+
 TEST(InvalidKeyTone, IsOneTickAt370Hz) {
   ScreenBuffer screen;
   InvalidKeyTone(screen);
   EXPECT_EQ(screen.tones(), (std::vector<ToneEvent>{{370, 1}}));
-}
-
-TEST(ScreenBuffer, LineEndOnTheLastRowScrolls) {
-  ScreenBuffer screen;
-  for (int i = 1; i <= 26; ++i) screen.WriteLine("line " + std::to_string(i));
-  EXPECT_EQ(screen.Text(1, 1, 6), "line 3");
-  EXPECT_EQ(screen.Text(24, 1, 7), "line 26");
-  ASSERT_EQ(screen.scrolled_off().size(), 2u);
-  EXPECT_EQ(screen.cursor_row(), 25);
-}
-
-TEST(ScreenBuffer, KeysRunOutAsAClosedKeyboard) {
-  ScreenBuffer screen;
-  screen.Type(keys::kUp);
-  EXPECT_EQ(screen.WaitKey(), keys::kUp);
-  EXPECT_EQ(screen.PollKey(), "");
-  EXPECT_THROW(screen.WaitKey(), KeyboardClosed);
 }
 
 }  // namespace

@@ -54,11 +54,12 @@ class Console {
   virtual void Write(std::string_view text) = 0;
   virtual void WriteLine(std::string_view text) = 0;
   virtual void Bell() = 0;
-  // A key, or empty at once when none is waiting. Never echoes.
-  virtual Key PollKey() = 0;
-  // The next key, never empty; waits for it. Throws KeyboardClosed when no
-  // key can come any more.
-  virtual Key WaitKey() = 0;
+  // A key, or nullopt at once when none is waiting. Never echoes. What is
+  // held back goes to the host first, so the sysop sees what a key answers.
+  std::optional<Key> PollKey();
+  // The next key; waits for it, after the same flush. Throws KeyboardClosed
+  // when no key can come any more.
+  Key WaitKey();
   // A speaker tone: `hz` for `ticks` timer ticks of 1/18.2 s.
   virtual void Tone(int hz, int ticks) = 0;
   // Sends whatever is held back to the host.
@@ -67,6 +68,12 @@ class Console {
   virtual std::optional<TerminalSize> Size() const {
     return TerminalSize{kScreenRows, kScreenColumns};
   }
+
+ protected:
+  // The backend's keyboard: the next key, waiting for it when `wait`.
+  // nullopt when none is waiting, or (when waiting) when none can come any
+  // more.
+  virtual std::optional<Key> NextKey(bool wait) = 0;
 };
 
 }  // namespace vexo

@@ -37,16 +37,4 @@ void PlainConsole::ClearScreen() { SendRows(); }
 
 void PlainConsole::Flush() { SendRows(); }
 
-Key PlainConsole::PollKey() {
-  Flush();
-  return io_.ReadKey(0);
-}
-
-Key PlainConsole::WaitKey() {
-  Flush();
-  Key key = io_.ReadKey(-1);
-  if (key.empty()) throw KeyboardClosed{};
-  return key;
-}
-
 }  // namespace vexo

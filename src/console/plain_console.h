@@ -40,10 +40,13 @@ class PlainConsole final : public Console {
   void Write(std::string_view text) override { screen_.Write(text); }
   void WriteLine(std::string_view text) override { screen_.WriteLine(text); }
   void Bell() override {}
-  Key PollKey() override;
-  Key WaitKey() override;
   void Tone(int, int) override {}
   void Flush() override;
+
+ protected:
+  std::optional<Key> NextKey(bool wait) override {
+    return io_.ReadKey(wait ? -1 : 0);
+  }
 
  private:
   void SendRows();

@@ -13,7 +13,7 @@ namespace {
 class CaptureIo final : public TerminalIo {
  public:
   void Send(std::string_view bytes) override { bytes_ += bytes; }
-  Key ReadKey(int) override { return {}; }
+  std::optional<Key> ReadKey(int) override { return std::nullopt; }
   bool input_closed() const override { return true; }
   std::optional<TerminalSize> Size() const override { return std::nullopt; }
   void SetRestoreSequence(std::string_view) override {}
@@ -86,21 +86,21 @@ TEST(PlainConsole, KeysFromAPipeAndItsEnd) {
       CaptureIo& out;
       Io(Terminal& term, CaptureIo& o) : t(term), out(o) {}
       void Send(std::string_view b) override { out.Send(b); }
-      Key ReadKey(int ms) override { return t.ReadKey(ms); }
+      std::optional<Key> ReadKey(int ms) override { return t.ReadKey(ms); }
       bool input_closed() const override { return t.input_closed(); }
       std::optional<TerminalSize> Size() const override { return {}; }
       void SetRestoreSequence(std::string_view) override {}
     } io(terminal, out);
     PlainConsole console(io);
     console.WriteLine("Hit any key");
-    EXPECT_EQ(console.WaitKey(), "y");
+    EXPECT_EQ(console.WaitKey(), 'y');
     EXPECT_EQ(out.bytes_, "Hit any key\n");
     EXPECT_EQ(console.WaitKey(), keys::kUp);
     EXPECT_EQ(console.WaitKey(), keys::kEnter);
     EXPECT_EQ(console.WaitKey(), keys::kEsc);
     EXPECT_THROW(console.WaitKey(), KeyboardClosed);
     EXPECT_THROW(console.WaitKey(), KeyboardClosed);  // and again, at once
-    EXPECT_EQ(console.PollKey(), "");
+    EXPECT_EQ(console.PollKey(), std::nullopt);
   }
   close(fds[0]);
 }

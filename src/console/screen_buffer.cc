@@ -69,20 +69,15 @@ void ScreenBuffer::WriteLine(std::string_view text) {
   NewLine();
 }
 
-Key ScreenBuffer::PollKey() {
-  if (keys_.empty()) return {};
-  Key k = std::move(keys_.front());
+std::optional<Key> ScreenBuffer::NextKey(bool) {
+  if (keys_.empty()) return std::nullopt;
+  const Key key = keys_.front();
   keys_.pop_front();
-  return k;
-}
-
-Key ScreenBuffer::WaitKey() {
-  if (keys_.empty()) throw KeyboardClosed{};
-  return PollKey();
+  return key;
 }
 
 void ScreenBuffer::TypeText(std::string_view text) {
-  for (char c : text) keys_.push_back(Key(1, c));
+  for (char c : text) keys_.push_back(Key::Char(c));
 }
 
 std::string ScreenBuffer::Text(int row, int column, int length) const {

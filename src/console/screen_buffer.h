@@ -27,6 +27,9 @@ struct ToneEvent {
   friend bool operator==(const ToneEvent&, const ToneEvent&) = default;
 };
 
+// Cells, cursor and colours as the program left them, readable at any time.
+// Keys come from a script given with Type; a used-up script is a closed
+// keyboard. Bells and tones are counted, not sounded.
 class ScreenBuffer : public Console {
  public:
   ScreenBuffer();
@@ -40,12 +43,10 @@ class ScreenBuffer : public Console {
   void Write(std::string_view text) override;
   void WriteLine(std::string_view text) override;
   void Bell() override { ++bells_; }
-  Key PollKey() override;
-  Key WaitKey() override;
   void Tone(int hz, int ticks) override { tones_.push_back({hz, ticks}); }
 
   // Keys that PollKey and WaitKey hand out, in order.
-  void Type(Key key) { keys_.push_back(std::move(key)); }
+  void Type(Key key) { keys_.push_back(key); }
   void Type(const std::vector<Key>& keys) {
     keys_.insert(keys_.end(), keys.begin(), keys.end());
   }
@@ -76,6 +77,11 @@ class ScreenBuffer : public Console {
 
   // Called with each row that scrolls off the top.
   std::function<void(const ScreenRow&)> on_scroll;
+
+ protected:
+  // The next scripted key, waiting or not: a used-up script is a closed
+  // keyboard.
+  std::optional<Key> NextKey(bool wait) override;
 
  private:
   void NewLine();

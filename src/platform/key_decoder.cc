@@ -10,13 +10,14 @@ namespace {
 constexpr std::size_t kMaxSequence = 256;
 
 // One step of decoding: `length` bytes make `key`; length 0 means the
-// bytes so far are the start of a key whose rest has not arrived.
+// bytes so far are the start of a key whose rest has not arrived (and
+// `key` means nothing).
 struct Step {
   std::size_t length;
   Key key;
 };
 
-constexpr Step kNeedMore{0, {}};
+constexpr Step kNeedMore{0, keys::kOther};
 
 std::uint8_t At(std::string_view s, std::size_t i) {
   return static_cast<std::uint8_t>(s[i]);
@@ -106,7 +107,7 @@ Utf8Lead LeadOf(std::uint8_t lead) {
 }
 
 Step Utf8(std::string_view s, bool finished) {
-  const Key single(1, s[0]);
+  const Key single = Key::Char(s[0]);
   const Utf8Lead lead = LeadOf(At(s, 0));
   if (lead.length == 0) return {1, single};
   for (std::size_t i = 1; i < lead.length; ++i) {
@@ -125,7 +126,7 @@ Step DecodeOne(std::string_view s, bool finished) {
   if (b == 0x7F || b == 0x08) return {1, keys::kBackspace};
   if (b == '\r') return {1, keys::kEnter};
   if (b >= 0x80) return Utf8(s, finished);
-  return {1, Key(1, static_cast<char>(b))};
+  return {1, Key::Char(static_cast<char>(b))};
 }
 
 }  // namespace
@@ -135,9 +136,9 @@ void KeyDecoder::Feed(std::string_view bytes) {
   Decode(false);
 }
 
-Key KeyDecoder::Next() {
-  if (keys_.empty()) return {};
-  Key key = std::move(keys_.front());
+std::optional<Key> KeyDecoder::Next() {
+  if (keys_.empty()) return std::nullopt;
+  const Key key = keys_.front();
   keys_.pop_front();
   return key;
 }
@@ -149,7 +150,7 @@ void KeyDecoder::Decode(bool finished) {
   while (pos < partial_.size()) {
     Step step = DecodeOne(std::string_view(partial_).substr(pos), finished);
     if (step.length == 0) break;
-    keys_.push_back(std::move(step.key));
+    keys_.push_back(step.key);
     pos += step.length;
   }
   partial_.erase(0, pos);
@@ -160,7 +161,7 @@ std::vector<Key> DecodeKeys(std::string_view bytes) {
   decoder.Feed(bytes);
   decoder.Finish();
   std::vector<Key> keys;
-  while (decoder.has_key()) keys.push_back(decoder.Next());
+  while (std::optional<Key> key = decoder.Next()) keys.push_back(*key);
   return keys;
 }
 

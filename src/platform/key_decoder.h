@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,8 @@ std::vector<Key> DecodeKeys(std::string_view bytes);
 class KeyDecoder {
  public:
   void Feed(std::string_view bytes);
-  // The oldest decoded key; empty when none is ready.
-  Key Next();
+  // The oldest decoded key; nullopt when none is ready.
+  std::optional<Key> Next();
   bool has_key() const { return !keys_.empty(); }
   // True when the decoder holds the start of a key that is not complete.
   bool pending() const { return !partial_.empty(); }

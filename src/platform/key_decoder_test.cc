@@ -11,14 +11,18 @@ namespace {
 using namespace std::string_literals;
 using Keys = std::vector<Key>;
 
-std::string Show(const Keys& keys) {
-  std::string out;
-  for (const Key& k : keys) {
-    out += '[';
-    for (unsigned char c : k) out += std::to_string(c) + ' ';
-    out += ']';
-  }
+// The input bytes in decimal, to name a failing case.
+std::string Show(std::string_view bytes) {
+  std::string out = "bytes";
+  for (unsigned char c : bytes) out += ' ' + std::to_string(c);
   return out;
+}
+
+// Each byte of `bytes` as an ordinary key of its own.
+Keys Chars(std::string_view bytes) {
+  Keys keys;
+  for (char c : bytes) keys.push_back(Key::Char(c));
+  return keys;
 }
 
 TEST(DecodeKeys, TerminalSequencesBecomeKeyValues) {
@@ -38,17 +42,17 @@ TEST(DecodeKeys, TerminalSequencesBecomeKeyValues) {
       {"\x08", keys::kBackspace},
       {"\r", keys::kEnter},
       {"\x1b", keys::kEsc},
-      {"a", "a"},
+      {"a", 'a'},
       {" ", keys::kSpace},
-      {"~", "~"},
-      {"\n", "\n"},
-      {"\x01", "\x01"},
-      {"\0"s, "\0"s},
-      {"\x1a", "\x1a"},
-      {"\t", "\t"},
+      {"~", '~'},
+      {"\n", '\n'},
+      {"\x01", '\x01'},
+      {"\0"s, '\0'},
+      {"\x1a", '\x1a'},
+      {"\t", '\t'},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(DecodeKeys(c.bytes), Keys{c.key}) << Show({c.bytes});
+    EXPECT_EQ(DecodeKeys(c.bytes), Keys{c.key}) << Show(c.bytes);
 }
 
 TEST(DecodeKeys, OtherSequencesAreOneOtherKeyNeverEscAndLetters) {
@@ -74,12 +78,12 @@ TEST(DecodeKeys, OtherSequencesAreOneOtherKeyNeverEscAndLetters) {
       "\xf0\x9f\x98\x80",  // U+1F600
   };
   for (const auto& bytes : cases)
-    EXPECT_EQ(DecodeKeys(bytes), Keys{keys::kOther}) << Show({bytes});
+    EXPECT_EQ(DecodeKeys(bytes), Keys{keys::kOther}) << Show(bytes);
 }
 
 TEST(DecodeKeys, KeysInARowKeepTheirOrder) {
   EXPECT_EQ(DecodeKeys("ab\x1b[Ac\x1b[15~\x7f\r"),
-            (Keys{"a", "b", keys::kUp, "c", keys::kOther, keys::kBackspace,
+            (Keys{'a', 'b', keys::kUp, 'c', keys::kOther, keys::kBackspace,
                   keys::kEnter}));
   EXPECT_EQ(DecodeKeys("\x1b\x1b[B"), (Keys{keys::kEsc, keys::kDown}));
   EXPECT_EQ(DecodeKeys("\x1b\r"), (Keys{keys::kEsc, keys::kEnter}));
@@ -91,21 +95,22 @@ TEST(DecodeKeys, BrokenBytesAreKeysOfTheirOwn) {
     std::string bytes;
     Keys keys;
   } cases[] = {
-      {"\xff", {"\xff"}},
-      {"\x80", {"\x80"}},
-      {"\xc0\xaf", {"\xc0", "\xaf"}},              // overlong
-      {"\xed\xa0\x80", {"\xed", "\xa0", "\x80"}},  // surrogate
+      {"\xff", Chars("\xff")},
+      {"\x80", Chars("\x80")},
+      {"\xc0\xaf", Chars("\xc0\xaf")},          // overlong
+      {"\xed\xa0\x80", Chars("\xed\xa0\x80")},  // surrogate
       {"\xc3"
        "a",
-       {"\xc3", "a"}},                 // lead without its tail
-      {"\xe2\x82", {"\xe2", "\x82"}},  // cut off at the end
-      {"\x1b[", {keys::kOther}},       // sequence cut off at the end
+       Chars("\xc3"
+             "a")},                     // lead without its tail
+      {"\xe2\x82", Chars("\xe2\x82")},  // cut off at the end
+      {"\x1b[", {keys::kOther}},        // sequence cut off at the end
       {"\x1b[12", {keys::kOther}},
       {"\x1b[1\r", {keys::kOther, keys::kEnter}},  // control byte ends it
       {"\x1b[M#", {keys::kOther}},                 // short mouse report
   };
   for (const auto& c : cases)
-    EXPECT_EQ(DecodeKeys(c.bytes), c.keys) << Show({c.bytes});
+    EXPECT_EQ(DecodeKeys(c.bytes), c.keys) << Show(c.bytes);
 }
 
 TEST(DecodeKeys, AnEndlessSequenceIsCutAndHeldToABound) {
@@ -127,15 +132,15 @@ TEST(KeyDecoder, SequenceInPiecesWaitsForItsEnd) {
   EXPECT_FALSE(d.has_key());
   d.Feed("Bx");
   EXPECT_EQ(d.Next(), keys::kDown);
-  EXPECT_EQ(d.Next(), "x");
-  EXPECT_EQ(d.Next(), "");
+  EXPECT_EQ(d.Next(), 'x');
+  EXPECT_EQ(d.Next(), std::nullopt);
   EXPECT_FALSE(d.pending());
 }
 
 TEST(KeyDecoder, PauseAfterLoneEscMakesItEsc) {
   KeyDecoder d;
   d.Feed("a\x1b");
-  EXPECT_EQ(d.Next(), "a");
+  EXPECT_EQ(d.Next(), 'a');
   EXPECT_FALSE(d.has_key());
   d.Finish();
   EXPECT_EQ(d.Next(), keys::kEsc);

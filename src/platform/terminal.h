@@ -26,9 +26,9 @@ class TerminalIo {
   // left to show them).
   virtual void Send(std::string_view bytes) = 0;
   // The next key. Waits up to `timeout_ms` for it (0: takes only what is
-  // there; negative: until a key comes or input ends). Empty when none came
-  // in time, or when input has ended.
-  virtual Key ReadKey(int timeout_ms) = 0;
+  // there; negative: until a key comes or input ends). nullopt when none
+  // came in time, or when input has ended.
+  virtual std::optional<Key> ReadKey(int timeout_ms) = 0;
   // True once the keyboard can deliver no more keys.
   virtual bool input_closed() const = 0;
   virtual std::optional<TerminalSize> Size() const = 0;
@@ -62,7 +62,7 @@ class Terminal final : public TerminalIo {
   void Send(std::string_view bytes) override;
   // A lone ESC becomes Esc after about 30 ms without a further byte; the
   // rest of a started sequence is awaited for a little longer.
-  Key ReadKey(int timeout_ms) override;
+  std::optional<Key> ReadKey(int timeout_ms) override;
   bool input_closed() const override { return closed_; }
   std::optional<TerminalSize> Size() const override;
   void SetRestoreSequence(std::string_view bytes) override;

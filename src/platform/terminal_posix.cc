@@ -206,7 +206,7 @@ void Terminal::Send(std::string_view bytes) {
   (void)WriteAll(output_fd_, bytes);
 }
 
-Key Terminal::ReadKey(int timeout_ms) {
+std::optional<Key> Terminal::ReadKey(int timeout_ms) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {

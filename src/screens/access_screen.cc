@@ -7,53 +7,37 @@
 namespace vexo {
 namespace {
 
-constexpr int kLineColumn = 13;
+constexpr Frame kFrame{.top = 7,
+                       .left = 10,
+                       .bottom = 14,
+                       .right = 70,
+                       .title = " System ACS / Password ",
+                       .footer = " ESC to return to main menu "};
 
-constexpr std::string_view kTitle = " System ACS / Password ";
-constexpr std::string_view kFooter = " ESC to return to main menu ";
-
-struct FieldText {
-  std::string_view label, suffix;
-};
-
-// Labels and suffixes of kAccessFields, in the same order. The fourth label
-// is shorter so that its wider field ends in column 63 like "1" and "3".
-constexpr FieldText kTexts[] = {
-    {"               New User Access Level ", "]"},
-    {" Validated Access Subscription Level ", "] (A-Z)"},
-    {"            Auto-Validation Password ", "]"},
-    {" CBV Batch Command line ", "]"},
-};
-static_assert(std::size(kTexts) == 4);
-
-void Draw(Session& session) {
-  Console& console = session.console;
-  console.ClearScreen();
-  console.SetColours(kLightBlue, kBlack);
-  DrawFramedBox(console, 7, 10, 14, 70);
-  console.SetColours(kYellow, kRed);
-  WriteCentred(console, 7, kTitle);
-  WriteCentred(console, 14, kFooter);
-  for (std::size_t i = 0; i < kAccessFields.size(); ++i) {
-    const Field& f = kAccessFields[i];
-    DrawFieldLine(console, f.row, kLineColumn, f.key, kTexts[i].label, f.width,
-                  kTexts[i].suffix);
+void Draw(Console& console) {
+  DrawFramedScreen(console, kFrame);
+  for (const Field& field : kAccessFields) {
+    DrawFieldLine(console, field);
   }
 }
 
 }  // namespace
 
+// The field lines start in column 13; the fourth label is shorter so that
+// its wider field ends in column 63 like "1" and "3".
 const std::array<Field, 4> kAccessFields = {{
-    {'1', 9, 54, 10, 15},
-    {'2', 10, 54, 1, 16},
-    {'3', 11, 54, 10, 17, /*masked=*/true},
-    {'4', 12, 41, 23, 18},
+    {'1', 9, 54, 10, 15, "               New User Access Level ", "]"},
+    {'2', 10, 54, 1, 16, " Validated Access Subscription Level ", "] (A-Z)"},
+    {'3', 11, 54, 10, 17, "            Auto-Validation Password ", "]",
+     /*masked=*/true},
+    {'4', 12, 41, 23, 18, " CBV Batch Command line ", "]"},
 }};
 
-void RunAccessScreen(Session& session) {
-  Draw(session);
-  ShowFieldValues(session, kAccessFields);
-  RunFieldKeys(session, kAccessFields);
+void RunAccessScreen(Console& console, ConfigRecord& record,
+                     bool& changes_made) {
+  Draw(console);
+  ShowFieldValues(console, record, kAccessFields);
+  RunFieldKeys(console, record, changes_made, kAccessFields);
 }
 
 }  // namespace vexo

@@ -3,7 +3,8 @@
 #pragma once
 #include <array>
 
-#include "core/session.h"
+#include "config/config_record.h"
+#include "console/console.h"
 #include "screens/field_kit.h"
 
 namespace vexo {
@@ -12,10 +13,12 @@ namespace vexo {
 // password ("3") is masked.
 extern const std::array<Field, 4> kAccessFields;
 
-// Draws the screen and shows the values (the password as mask characters);
-// then "1" to "4" edit a field until Enter, Esc returns, and any other key
-// sounds the invalid-key tone. Throws KeyboardClosed when the keyboard
-// ends.
-void RunAccessScreen(Session& session);
+// The access screen over `record`, drawn anew with the current values
+// (the password as mask characters only): "1" to "4" edit that field in
+// place until Enter (see EditField for `changes_made`), any other key but
+// Esc sounds the invalid-key tone. Returns on Esc, leaving the screen for
+// the caller to redraw; throws KeyboardClosed when the keyboard ends.
+void RunAccessScreen(Console& console, ConfigRecord& record,
+                     bool& changes_made);
 
 }  // namespace vexo

@@ -6,69 +6,44 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
-#include "support/board_session.h"
+#include "support/samples.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
 namespace {
 
+using support::ExpectGolden;
 using support::Fill;
 using support::HasText;
+using support::ScreenDump;
 
-struct AccessScreen : ::testing::Test, support::BoardSession<> {};
+struct AccessScreen : ::testing::Test, support::ScreenState<> {};
 
 TEST_F(AccessScreen, LayoutAsDrawn) {
   screen.Type(keys::kEsc);
-  RunAccessScreen(session);
-  const std::string edge(19, '\xCD');
-  const struct {
-    int row, column;
-    std::string_view text;
-    int fg, bg;
-  } cells[] = {
-      {7, 10, "\xC9", kLightBlue, kBlack},
-      {7, 11, edge, kLightBlue, kBlack},
-      {7, 30, " System ACS / Password ", kYellow, kRed},
-      {7, 53, "\xCD", kLightBlue, kBlack},
-      {7, 69, "\xCD\xBB", kLightBlue, kBlack},
-      {8, 10, "\xBA", kLightBlue, kBlack},
-      {13, 70, "\xBA", kLightBlue, kBlack},
-      {14, 10, "\xC8\xCD", kLightBlue, kBlack},
-      {14, 27, " ESC to return to main menu ", kYellow, kRed},
-      {14, 55, "\xCD", kLightBlue, kBlack},
-      {14, 69, "\xCD\xBC", kLightBlue, kBlack},
-      // The field lines.
-      {9, 13, "1 \xB3", kLightCyan, kBlack},
-      {9, 16, "               New User Access Level ", kLightGreen, kBlack},
-      {10, 13, "2 \xB3", kLightCyan, kBlack},
-      {10, 16, " Validated Access Subscription Level ", kLightGreen, kBlack},
-      {10, 53, "[\xB1] (A-Z)", kLightGrey, kBlack},
-      {11, 13, "3 \xB3", kLightCyan, kBlack},
-      {11, 16, "            Auto-Validation Password ", kLightGreen, kBlack},
-      {12, 13, "4 \xB3", kLightCyan, kBlack},
-      {12, 16, " CBV Batch Command line ", kLightGreen, kBlack},
-      {12, 65, "     ", kLightBlue, kBlack},
-  };
-  for (const auto& c : cells) {
-    EXPECT_TRUE(HasText(screen, c.row, c.column, c.text, c.fg, c.bg))
-        << "row " << c.row << " column " << c.column;
+  Drive(RunAccessScreen);
+  ExpectGolden("screens/access_screen.txt", ScreenDump(screen));
+  EXPECT_TRUE(HasText(screen, 7, 30, " System ACS / Password ", kYellow, kRed));
+  EXPECT_TRUE(
+      HasText(screen, 14, 27, " ESC to return to main menu ", kYellow, kRed));
+  // Each line from column 13, its value area behind its "[".
+  for (const Field& f : kAccessFields) {
+    EXPECT_TRUE(
+        HasText(screen, f.row, 13, std::string{f.key}, kLightCyan, kBlack))
+        << "field " << f.key;
+    EXPECT_TRUE(HasText(screen, f.row, f.column - 1, "[" + Fill(f.width),
+                        kLightGrey, kBlack))
+        << "field " << f.key;
   }
-  EXPECT_TRUE(HasText(screen, 9, 53, "[" + Fill(10) + "]", kLightGrey, kBlack));
-  EXPECT_TRUE(
-      HasText(screen, 11, 53, "[" + Fill(10) + "]", kLightGrey, kBlack));
-  EXPECT_TRUE(
-      HasText(screen, 12, 40, "[" + Fill(23) + "]", kLightGrey, kBlack));
-  // No hint line.
-  EXPECT_EQ(screen.RowText(13).substr(10, 59), std::string(59, ' '));
 }
 
 TEST_F(AccessScreen, ValuesShowWithThePasswordMasked) {
-  session.config.NewUserAccess = "s20";
-  session.config.ValidatedSubscription = "B";
-  session.config.AutoValidationPassword = "open up";
-  session.config.CbvCommandLine = "CALLBACK %1";
+  record.NewUserAccess = "s20";
+  record.ValidatedSubscription = "B";
+  record.AutoValidationPassword = "open up";
+  record.CbvCommandLine = "CALLBACK %1";
   screen.Type(keys::kEsc);
-  RunAccessScreen(session);
+  Drive(RunAccessScreen);
   EXPECT_TRUE(HasText(screen, 9, 54, "s20", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 10, 54, "B", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 11, 54, "*******", kLightMagenta, kBlack));
@@ -78,64 +53,63 @@ TEST_F(AccessScreen, ValuesShowWithThePasswordMasked) {
 }
 
 TEST_F(AccessScreen, PasswordIsTypedAndCorrectedBehindMasks) {
-  screen.Type("3");
+  screen.Type('3');
   screen.TypeText("secrex");
-  screen.Type({keys::kBackspace, "t", keys::kEnter, keys::kEsc});
-  RunAccessScreen(session);
-  EXPECT_EQ(session.config.AutoValidationPassword, "secret");
+  screen.Type({keys::kBackspace, 't', keys::kEnter, keys::kEsc});
+  Drive(RunAccessScreen);
+  EXPECT_EQ(record.AutoValidationPassword, "secret");
   EXPECT_TRUE(HasText(screen, 11, 54, "******", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 11, 60, Fill(4) + "]", kLightGrey, kBlack));
   EXPECT_EQ(screen.RowText(11).find("sec"), std::string::npos);
 }
 
 TEST_F(AccessScreen, SubscriptionLevelHoldsOneCharacterAsTyped) {
-  screen.Type({"2", "b", "c", keys::kEnter, keys::kEsc});
-  RunAccessScreen(session);
-  EXPECT_EQ(session.config.ValidatedSubscription, "b");
+  screen.Type({'2', 'b', 'c', keys::kEnter, keys::kEsc});
+  Drive(RunAccessScreen);
+  EXPECT_EQ(record.ValidatedSubscription, "b");
   EXPECT_EQ(screen.tones().size(), 1u);
   EXPECT_TRUE(HasText(screen, 10, 54, "b", kLightMagenta, kBlack));
 }
 
 TEST_F(AccessScreen, BackspaceEmptiesTheSubscriptionLevel) {
-  session.config.ValidatedSubscription = "A";
-  screen.Type({"2", keys::kBackspace, keys::kEnter, keys::kEsc});
-  RunAccessScreen(session);
-  EXPECT_EQ(session.config.ValidatedSubscription, "");
+  record.ValidatedSubscription = "A";
+  screen.Type({'2', keys::kBackspace, keys::kEnter, keys::kEsc});
+  Drive(RunAccessScreen);
+  EXPECT_EQ(record.ValidatedSubscription, "");
   EXPECT_TRUE(HasText(screen, 10, 53, "[\xB1] (A-Z)", kLightGrey, kBlack));
 }
 
 TEST_F(AccessScreen, CommandLineTakesTwentyThreeCharacters) {
   const std::string line = "CALLBACK.EXE /N %1 /P %";
   ASSERT_EQ(line.size(), 23u);
-  screen.Type("4");
+  screen.Type('4');
   screen.TypeText(line + "2\r");
   screen.Type(keys::kEsc);
-  RunAccessScreen(session);
-  EXPECT_EQ(session.config.CbvCommandLine, line);
+  Drive(RunAccessScreen);
+  EXPECT_EQ(record.CbvCommandLine, line);
   EXPECT_EQ(screen.tones().size(), 1u);
   EXPECT_TRUE(HasText(screen, 12, 41, line, kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 12, 64, "]", kLightGrey, kBlack));
 }
 
 TEST_F(AccessScreen, ValuesAreStoredExactlyAsTyped) {
-  screen.Type("1");
+  screen.Type('1');
   screen.TypeText(" s20 & !v \r");
   screen.Type(keys::kEsc);
-  RunAccessScreen(session);
-  EXPECT_EQ(session.config.NewUserAccess, " s20 & !v ");
+  Drive(RunAccessScreen);
+  EXPECT_EQ(record.NewUserAccess, " s20 & !v ");
 }
 
 TEST_F(AccessScreen, KeysThatSelectNothingSoundTheTone) {
-  const Key keys[] = {"5", "9",          "0",       "a",         "A",
-                      "z", keys::kEnter, keys::kUp, keys::kDown, keys::kOther};
+  const Key keys[] = {'5', '9',          '0',       'a',         'A',
+                      'z', keys::kEnter, keys::kUp, keys::kDown, keys::kOther};
   for (const Key& key : keys) {
-    ScreenBuffer fresh;
-    Session s{files, env, clock, fresh};
-    fresh.Type({key, keys::kEsc});
-    RunAccessScreen(s);
-    EXPECT_EQ(fresh.tones().size(), 1u) << "key " << key;
-    EXPECT_EQ(s.config, ConfigRecord{}) << "key " << key;
-    EXPECT_FALSE(s.changes_made) << "key " << key;
+    support::ScreenState<> fresh;
+    fresh.screen.Type({key, keys::kEsc});
+    fresh.Drive(RunAccessScreen);
+    EXPECT_EQ(fresh.screen.tones().size(), 1u) << "key " << key;
+    EXPECT_EQ(fresh.record, ConfigRecord{}) << "key " << key;
+    EXPECT_FALSE(fresh.changes_made) << "key " << key;
   }
 }
 

@@ -23,10 +23,6 @@ constexpr std::array<std::string_view, 11> kToggleValueNames = {
     "None     (No Door file)",
 };
 
-bool IsPrintable(const Key& key) {
-  return key.size() == 1 && key[0] >= 32 && key[0] <= 126;
-}
-
 // What the screen shows for `value`: the value itself, or one mask
 // character per character of it.
 std::string Shown(const Field& field, std::string_view value) {
@@ -38,9 +34,9 @@ int Length(const std::string& value) { return static_cast<int>(value.size()); }
 
 }  // namespace
 
-const Field* FieldForKey(std::span<const Field> fields, const Key& key) {
-  if (key.size() != 1) return nullptr;
-  const char c = AsciiUpper(key[0]);
+const Field* FieldForKey(std::span<const Field> fields, Key key) {
+  if (key.extended()) return nullptr;
+  const char c = AsciiUpper(key.byte());
   for (const Field& field : fields) {
     if (field.key == c) return &field;
   }
@@ -61,33 +57,40 @@ void DrawFieldLine(Console& console, int row, int column, char key,
   console.WriteLine(rest);
 }
 
-void ShowFieldValues(Session& session, std::span<const Field> fields) {
-  Console& console = session.console;
+void DrawFieldLine(Console& console, const Field& field) {
+  const int column = field.column - 4 - static_cast<int>(field.label.size());
+  DrawFieldLine(console, field.row, column, field.key, field.label, field.width,
+                field.suffix);
+}
+
+void ShowFieldValues(Console& console, const ConfigRecord& record,
+                     std::span<const Field> fields) {
   for (const Field& field : fields) {
     console.SetColours(kLightMagenta, kBlack);
     console.MoveCursor(field.row, field.column);
-    console.WriteLine(Shown(field, session.config.String(field.string_index)));
+    console.WriteLine(Shown(field, record.String(field.string_index)));
   }
 }
 
-void EditField(Session& session, const Field& field) {
-  Console& console = session.console;
-  std::string& value = session.config.String(field.string_index);
+void EditField(Console& console, ConfigRecord& record, bool& changes_made,
+               const Field& field) {
+  std::string& value = record.String(field.string_index);
   console.SetColours(kLightMagenta, kBlack);
   console.MoveCursor(field.row, field.column);
   console.ShowCursor(3, 8);
   console.Write(Shown(field, value));
   for (;;) {
     const Key key = KeyWait(console);
-    if (IsPrintable(key)) {
+    if (key.printable()) {
       // Counted as a change even when the field is full: the sysop meant to
       // change something, and the save prompt should ask.
-      session.changes_made = true;
+      changes_made = true;
       if (Length(value) < field.width) {
-        value += key;
+        const char typed = key.byte();
+        value += typed;
         console.SetForeground(kLightMagenta);
         console.MoveCursor(field.row, field.column + Length(value) - 1);
-        console.Write(Shown(field, key));
+        console.Write(Shown(field, std::string_view(&typed, 1)));
       } else {
         InvalidKeyTone(console);
       }
@@ -96,7 +99,7 @@ void EditField(Session& session, const Field& field) {
         InvalidKeyTone(console);
         continue;
       }
-      session.changes_made = true;
+      changes_made = true;
       value.pop_back();
       console.SetForeground(kLightMagenta);
       console.MoveCursor(field.row, field.column);
@@ -129,14 +132,15 @@ void WriteToggleValueName(Console& console, const ConfigRecord& record,
   console.WriteLine(name);
 }
 
-void RunFieldKeys(Session& session, std::span<const Field> fields) {
+void RunFieldKeys(Console& console, ConfigRecord& record, bool& changes_made,
+                  std::span<const Field> fields) {
   for (;;) {
-    const Key key = KeyWait(session.console);
+    const Key key = KeyWait(console);
     if (key == keys::kEsc) return;
     if (const Field* chosen = FieldForKey(fields, key)) {
-      EditField(session, *chosen);
+      EditField(console, record, changes_made, *chosen);
     } else {
-      InvalidKeyTone(session.console);
+      InvalidKeyTone(console);
     }
   }
 }

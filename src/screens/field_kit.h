@@ -6,17 +6,19 @@
 
 #include "config/config_record.h"
 #include "console/console.h"
-#include "core/session.h"
 
 namespace vexo {
 
-// One editable setting of the path screen or the access screen.
+// One editable setting of the path screen or the access screen, with the
+// texts of its field line.
 struct Field {
-  char key;          // the selection key, "1"-"9" or "A"-"E"
-  int row;           // 1-25
-  int column;        // column of the value's first character
-  int width;         // the most characters the field takes
-  int string_index;  // configuration string 1-18 that the field edits
+  char key;                      // the selection key, "1"-"9" or "A"-"E"
+  int row;                       // 1-25
+  int column;                    // column of the value's first character
+  int width;                     // the most characters the field takes
+  int string_index;              // configuration string 1-18 that it edits
+  std::string_view label = {};   // between the key and the "["
+  std::string_view suffix = {};  // behind the value area ("]", ".MSG]...")
   bool masked = false;
 };
 
@@ -33,7 +35,7 @@ inline constexpr char kKeySeparator = '\xB3';
 
 // The field whose selection key is `key`, the letters a-z taken as upper
 // case; nullptr when none is (extended keys included).
-const Field* FieldForKey(std::span<const Field> fields, const Key& key);
+const Field* FieldForKey(std::span<const Field> fields, Key key);
 
 // Draws one numbered input line from (row, column): the key and byte 179 in
 // light cyan, the label in light green, then in light grey "[", `width`
@@ -41,21 +43,30 @@ const Field* FieldForKey(std::span<const Field> fields, const Key& key);
 void DrawFieldLine(Console& console, int row, int column, char key,
                    std::string_view label, int width, std::string_view suffix);
 
+// The field line of `field` on its row, starting where its value area
+// comes to stand in the field's column (the key, the blank, byte 179, the
+// label and "[" before it).
+void DrawFieldLine(Console& console, const Field& field);
+
 // Writes each field's current value (mask characters for a masked field)
 // with a line end in light magenta on black from its start column, over the
 // fill bytes; the fill bytes behind a shorter value stay.
-void ShowFieldValues(Session& session, std::span<const Field> fields);
+void ShowFieldValues(Console& console, const ConfigRecord& record,
+                     std::span<const Field> fields);
 
-// Edits the field's configuration string in place until Enter, with the
-// cursor shown behind the value. Every change is made at once and sets the
-// changes-made flag (a printable key sets it even when a full field refuses
-// the character); refused keys sound the invalid-key tone. Leaves the
-// cursor hidden. Throws KeyboardClosed when the keyboard ends.
-void EditField(Session& session, const Field& field);
+// Edits the field's configuration string of `record` in place until Enter,
+// with the cursor shown behind the value. Every change is made at once and
+// sets `changes_made` (a printable key sets it even when a full field
+// refuses the character); refused keys sound the invalid-key tone. Never
+// clears `changes_made`. Leaves the cursor hidden. Throws KeyboardClosed
+// when the keyboard ends.
+void EditField(Console& console, ConfigRecord& record, bool& changes_made,
+               const Field& field);
 
 // The key loop of a screen of fields: a field's key (a-z taken as A-Z)
 // edits that field, Esc returns, any other key sounds the invalid-key tone.
-void RunFieldKeys(Session& session, std::span<const Field> fields);
+void RunFieldKeys(Console& console, ConfigRecord& record, bool& changes_made,
+                  std::span<const Field> fields);
 
 // The name the screens show for a toggle value ("Yes", "No ", "CBV", or
 // the board and its drop file in 23 characters); empty outside 1-10.

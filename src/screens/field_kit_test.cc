@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
-#include "support/board_session.h"
+#include "screens/access_screen.h"
+#include "screens/path_screen.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
@@ -16,12 +17,17 @@ using support::Fill;
 using support::HasText;
 using support::RecordingScreen;
 
-struct FieldKit : ::testing::Test, support::BoardSession<> {};
+// A field being edited on the in-memory screen.
+struct FieldKit : ::testing::Test, support::ScreenState<> {
+  void Edit(const Field& field) {
+    EditField(screen, record, changes_made, field);
+  }
+};
 
 // The area-code field of the path screen and the password field of the
 // access screen, with their field lines drawn.
 constexpr Field kAreaCode{'1', 5, 26, 3, 1};
-constexpr Field kPassword{'3', 11, 54, 10, 17, true};
+constexpr Field kPassword{'3', 11, 54, 10, 17, "", "", /*masked=*/true};
 
 void DrawAreaCodeLine(Console& console) {
   DrawFieldLine(console, 5, 4, '1', "   Your Area Code ", 3, "] (eg)");
@@ -37,27 +43,37 @@ TEST_F(FieldKit, FieldLineColoursEachPiece) {
   EXPECT_EQ(screen.cursor_column(), 1);
 }
 
+TEST_F(FieldKit, FieldsLineStartsWhereItsValueLandsInTheFieldsColumn) {
+  const Field field{'4', 12, 41, 23, 18, " CBV Batch Command line ", "]"};
+  DrawFieldLine(screen, field);
+  EXPECT_TRUE(HasText(screen, 12, 13, "4 \xB3", kLightCyan, kBlack));
+  EXPECT_TRUE(
+      HasText(screen, 12, 16, " CBV Batch Command line ", kLightGreen, kBlack));
+  EXPECT_TRUE(
+      HasText(screen, 12, 40, "[" + Fill(23) + "]", kLightGrey, kBlack));
+}
+
 TEST_F(FieldKit, ShowValuesWritesOverTheFillBytesAndMasks) {
   DrawAreaCodeLine(screen);
   DrawFieldLine(screen, 11, 13, '3', std::string(37, 'L'), 10, "]");
-  session.config.AreaCode = "60";
-  session.config.AutoValidationPassword = "sesame";
+  record.AreaCode = "60";
+  record.AutoValidationPassword = "sesame";
   const Field fields[] = {kAreaCode, kPassword};
-  ShowFieldValues(session, fields);
+  ShowFieldValues(screen, record, fields);
   EXPECT_TRUE(HasText(screen, 5, 26, "60", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 5, 28, Fill(1) + "]", kLightGrey, kBlack));
   EXPECT_TRUE(HasText(screen, 11, 54, "******", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 11, 60, Fill(4) + "]", kLightGrey, kBlack));
-  EXPECT_EQ(session.config.AutoValidationPassword, "sesame");
+  EXPECT_EQ(record.AutoValidationPassword, "sesame");
 }
 
 TEST_F(FieldKit, TypedCharactersAppearBehindTheValue) {
   DrawAreaCodeLine(screen);
-  session.config.AreaCode = "6";
+  record.AreaCode = "6";
   screen.TypeText("04\r");
-  EditField(session, kAreaCode);
-  EXPECT_EQ(session.config.AreaCode, "604");
-  EXPECT_TRUE(session.changes_made);
+  Edit(kAreaCode);
+  EXPECT_EQ(record.AreaCode, "604");
+  EXPECT_TRUE(changes_made);
   EXPECT_TRUE(HasText(screen, 5, 26, "604", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 5, 29, "]", kLightGrey, kBlack));
   EXPECT_FALSE(screen.cursor_visible());
@@ -66,9 +82,9 @@ TEST_F(FieldKit, TypedCharactersAppearBehindTheValue) {
 
 TEST_F(FieldKit, CursorStandsBehindTheValueWhileEditing) {
   DrawAreaCodeLine(screen);
-  session.config.AreaCode = "6";
+  record.AreaCode = "6";
   screen.TypeText("0");
-  EXPECT_THROW(EditField(session, kAreaCode), KeyboardClosed);
+  EXPECT_THROW(Edit(kAreaCode), KeyboardClosed);
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(screen.cursor_row(), 5);
   EXPECT_EQ(screen.cursor_column(), 28);
@@ -76,12 +92,11 @@ TEST_F(FieldKit, CursorStandsBehindTheValueWhileEditing) {
 
 TEST_F(FieldKit, KeystrokeWritesOnlyItsCharacter) {
   RecordingScreen rec;
-  Session s{files, env, clock, rec};
-  s.config.AreaCode = "6";
-  s.config.AutoValidationPassword = "ab";
-  rec.Type({"0", "4", keys::kEnter, "c", keys::kEnter});
-  EditField(s, kAreaCode);
-  EditField(s, kPassword);
+  record.AreaCode = "6";
+  record.AutoValidationPassword = "ab";
+  rec.Type({'0', '4', keys::kEnter, 'c', keys::kEnter});
+  EditField(rec, record, changes_made, kAreaCode);
+  EditField(rec, record, changes_made, kPassword);
   EXPECT_EQ(rec.AfterKey(1), std::vector<std::string>{"0"});
   EXPECT_EQ(rec.AfterKey(2), std::vector<std::string>{"4"});
   EXPECT_EQ(rec.AfterKey(4), std::vector<std::string>{"*"});
@@ -89,11 +104,11 @@ TEST_F(FieldKit, KeystrokeWritesOnlyItsCharacter) {
 
 TEST_F(FieldKit, FullFieldRefusesTheCharacterButCountsAsAChange) {
   DrawAreaCodeLine(screen);
-  session.config.AreaCode = "604";
+  record.AreaCode = "604";
   screen.TypeText("7\r");
-  EditField(session, kAreaCode);
-  EXPECT_EQ(session.config.AreaCode, "604");
-  EXPECT_TRUE(session.changes_made);
+  Edit(kAreaCode);
+  EXPECT_EQ(record.AreaCode, "604");
+  EXPECT_TRUE(changes_made);
   EXPECT_EQ(screen.tones(), (std::vector<ToneEvent>{{370, 1}}));
   EXPECT_TRUE(HasText(screen, 5, 29, "]", kLightGrey, kBlack));
 }
@@ -101,20 +116,20 @@ TEST_F(FieldKit, FullFieldRefusesTheCharacterButCountsAsAChange) {
 TEST_F(FieldKit, BackspaceOnAnEmptyFieldOnlySoundsTheTone) {
   DrawAreaCodeLine(screen);
   screen.Type({keys::kBackspace, keys::kEnter});
-  EditField(session, kAreaCode);
-  EXPECT_EQ(session.config.AreaCode, "");
-  EXPECT_FALSE(session.changes_made);
+  Edit(kAreaCode);
+  EXPECT_EQ(record.AreaCode, "");
+  EXPECT_FALSE(changes_made);
   EXPECT_EQ(screen.tones().size(), 1u);
   EXPECT_TRUE(HasText(screen, 5, 25, "[" + Fill(3) + "]", kLightGrey, kBlack));
 }
 
 TEST_F(FieldKit, BackspaceRedrawsTheFillByteAndLeavesTheCursorThere) {
   DrawAreaCodeLine(screen);
-  session.config.AreaCode = "604";
+  record.AreaCode = "604";
   screen.Type(keys::kBackspace);
-  EXPECT_THROW(EditField(session, kAreaCode), KeyboardClosed);
-  EXPECT_EQ(session.config.AreaCode, "60");
-  EXPECT_TRUE(session.changes_made);
+  EXPECT_THROW(Edit(kAreaCode), KeyboardClosed);
+  EXPECT_EQ(record.AreaCode, "60");
+  EXPECT_TRUE(changes_made);
   EXPECT_TRUE(HasText(screen, 5, 26, "60", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 5, 28, Fill(1), kLightGrey, kBlack));
   EXPECT_EQ(screen.cursor_row(), 5);
@@ -125,11 +140,11 @@ TEST_F(FieldKit, ValueLongerThanTheFieldShrinksWithoutFillBytes) {
   // Only a configuration file can hold such a value: "-32768" in the
   // three-wide area code.
   DrawAreaCodeLine(screen);
-  session.config.AreaCode = "-32768";
-  screen.Type({"1", keys::kBackspace, keys::kBackspace, keys::kBackspace,
+  record.AreaCode = "-32768";
+  screen.Type({'1', keys::kBackspace, keys::kBackspace, keys::kBackspace,
                keys::kEnter});
-  EditField(session, kAreaCode);
-  EXPECT_EQ(session.config.AreaCode, "-32");
+  Edit(kAreaCode);
+  EXPECT_EQ(record.AreaCode, "-32");
   EXPECT_EQ(screen.tones().size(), 1u);  // the "1"
   EXPECT_TRUE(HasText(screen, 5, 26, "-32", kLightMagenta, kBlack));
   // No fill byte was written: what stands behind is the old value.
@@ -137,17 +152,17 @@ TEST_F(FieldKit, ValueLongerThanTheFieldShrinksWithoutFillBytes) {
 }
 
 TEST_F(FieldKit, OtherKeysSoundTheToneAndKeepEditing) {
-  const Key others[] = {keys::kEsc,           "\t",   keys::kUp,
-                        keys::kOther,         "\x7f", "\x80",
-                        std::string(1, '\0'), "\x1f"};
+  const Key others[] = {keys::kEsc, '\t',   keys::kUp, keys::kOther,
+                        '\x7f',     '\x80', '\0',      '\x1f'};
   for (const Key& key : others) {
     ScreenBuffer fresh;
-    Session s{files, env, clock, fresh};
-    s.config.AreaCode = "60";
-    fresh.Type({key, "4", keys::kEnter});
-    EditField(s, kAreaCode);
-    EXPECT_EQ(s.config.AreaCode, "604") << "key byte " << int{key.back()};
-    EXPECT_EQ(fresh.tones().size(), 1u) << "key byte " << int{key.back()};
+    ConfigRecord r;
+    r.AreaCode = "60";
+    bool changed = false;
+    fresh.Type({key, '4', keys::kEnter});
+    EditField(fresh, r, changed, kAreaCode);
+    EXPECT_EQ(r.AreaCode, "604") << "key " << key;
+    EXPECT_EQ(fresh.tones().size(), 1u) << "key " << key;
   }
 }
 
@@ -157,10 +172,10 @@ TEST_F(FieldKit, EveryPrintableCharacterIsTakenAsTyped) {
   for (int c = 32; c <= 126; ++c) all.push_back(static_cast<char>(c));
   for (std::size_t from = 0; from < all.size(); from += 45) {
     const std::string part = all.substr(from, 45);
-    session.config.SysopLogPath.clear();
+    record.SysopLogPath.clear();
     screen.TypeText(part + "\r");
-    EditField(session, path);
-    EXPECT_EQ(session.config.SysopLogPath, part) << "from byte " << from + 32;
+    Edit(path);
+    EXPECT_EQ(record.SysopLogPath, part) << "from byte " << from + 32;
     EXPECT_TRUE(HasText(screen, 7, 26, part, kLightMagenta, kBlack));
   }
   EXPECT_TRUE(screen.tones().empty());
@@ -168,10 +183,10 @@ TEST_F(FieldKit, EveryPrintableCharacterIsTakenAsTyped) {
 
 TEST_F(FieldKit, MaskedFieldShowsOnlyMaskCharactersWhereTheTextWouldBe) {
   DrawFieldLine(screen, 11, 13, '3', std::string(37, 'L'), 10, "]");
-  session.config.AutoValidationPassword = "ab";
-  screen.Type({"c", "D", keys::kBackspace, "e", keys::kEnter});
-  EditField(session, kPassword);
-  EXPECT_EQ(session.config.AutoValidationPassword, "abce");
+  record.AutoValidationPassword = "ab";
+  screen.Type({'c', 'D', keys::kBackspace, 'e', keys::kEnter});
+  Edit(kPassword);
+  EXPECT_EQ(record.AutoValidationPassword, "abce");
   EXPECT_TRUE(HasText(screen, 11, 54, "****", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 11, 58, Fill(6) + "]", kLightGrey, kBlack));
   for (int c = 1; c <= kScreenColumns; ++c) {
@@ -183,12 +198,28 @@ TEST_F(FieldKit, MaskedFieldShowsOnlyMaskCharactersWhereTheTextWouldBe) {
 
 TEST_F(FieldKit, MaskedBackspaceRewritesMaskCharacters) {
   DrawFieldLine(screen, 11, 13, '3', std::string(37, 'L'), 10, "]");
-  session.config.AutoValidationPassword = "abc";
+  record.AutoValidationPassword = "abc";
   screen.Type(keys::kBackspace);
-  EXPECT_THROW(EditField(session, kPassword), KeyboardClosed);
+  EXPECT_THROW(Edit(kPassword), KeyboardClosed);
   EXPECT_TRUE(HasText(screen, 11, 54, "**", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 11, 56, Fill(8), kLightGrey, kBlack));
   EXPECT_EQ(screen.cursor_column(), 56);
+}
+
+// The widths live with the fields; VEXO.CFG has room of its own for each
+// string. Digits, so that the area code is a number as well.
+TEST(FieldTables, AFullFieldIsSavedWhole) {
+  for (std::span<const Field> table : {std::span<const Field>(kPathFields),
+                                       std::span<const Field>(kAccessFields)}) {
+    for (const Field& f : table) {
+      ConfigRecord r;
+      r.String(f.string_index) =
+          std::string(static_cast<std::size_t>(f.width), '9');
+      EXPECT_EQ(DecodeConfig(EncodeConfig(r)).String(f.string_index),
+                r.String(f.string_index))
+          << "string " << f.string_index;
+    }
+  }
 }
 
 TEST(ToggleValueName, NamesCoverEachOther) {
@@ -244,10 +275,10 @@ TEST(WriteToggleValueName, ValueOutsideTheNamesWritesNothing) {
 
 TEST(FieldForKey, LettersAreTakenAsUpperCase) {
   const Field fields[] = {{'9', 15, 26, 8, 9}, {'B', 17, 26, 8, 11}};
-  EXPECT_EQ(FieldForKey(fields, "b"), &fields[1]);
-  EXPECT_EQ(FieldForKey(fields, "B"), &fields[1]);
-  EXPECT_EQ(FieldForKey(fields, "9"), &fields[0]);
-  for (const Key& key : {Key("c"), Key("0"), keys::kUp, Key("")}) {
+  EXPECT_EQ(FieldForKey(fields, 'b'), &fields[1]);
+  EXPECT_EQ(FieldForKey(fields, 'B'), &fields[1]);
+  EXPECT_EQ(FieldForKey(fields, '9'), &fields[0]);
+  for (const Key key : {Key('c'), Key('0'), keys::kUp}) {
     EXPECT_EQ(FieldForKey(fields, key), nullptr) << "key " << key;
   }
 }

@@ -12,8 +12,12 @@
 namespace vexo {
 namespace {
 
-constexpr std::string_view kMenuTitle = " VEXO Config ";
-constexpr std::string_view kMenuFooter = " Please select the menu ";
+constexpr Frame kMenuFrame{.top = 4,
+                           .left = 20,
+                           .bottom = 17,
+                           .right = 60,
+                           .title = " VEXO Config ",
+                           .footer = " Please select the menu "};
 // Padded to 30 characters each, so that centred they all start in column 26.
 constexpr std::array<std::string_view, 4> kItems = {
     "1.   Path / Filename / Number ",
@@ -29,7 +33,12 @@ constexpr std::string_view kEnteringToggles = "Entering menu (Toggles)";
 constexpr std::string_view kEnteringAccess =
     "Entering menu (System ACS / Password)";
 
-constexpr std::string_view kSaveTitle = " Save Config File ";
+// Drawn over the menu without clearing it: items 1 and 4 stay visible.
+constexpr Frame kSaveFrame{.top = 8,
+                           .left = 10,
+                           .bottom = 14,
+                           .right = 70,
+                           .title = " Save Config File "};
 constexpr std::string_view kSaveQuestion1 =
     "There were some changes made.  Would you like to";
 constexpr std::string_view kSaveQuestion2 =
@@ -40,24 +49,15 @@ constexpr std::string_view kFarewell =
     "Thank you for using VEXO / Tarnweb.  See you next time!";
 
 void DrawMenu(Console& console) {
-  console.ClearScreen();
-  console.SetColours(kLightBlue, kBlack);
-  DrawFramedBox(console, 4, 20, 17, 60);
-  console.SetColours(kYellow, kRed);
-  WriteCentred(console, 4, kMenuTitle);
-  WriteCentred(console, 17, kMenuFooter);
+  DrawFramedScreen(console, kMenuFrame);
   console.SetColours(kLightCyan, kBlack);
   for (std::size_t i = 0; i < kItems.size(); ++i) {
     WriteCentred(console, kItemRows[i], kItems[i]);
   }
 }
 
-// Drawn over the menu without clearing it: items 1 and 4 stay visible.
 void DrawSavePrompt(Console& console) {
-  console.SetColours(kLightBlue, kBlack);
-  DrawFramedBox(console, 8, 10, 14, 70);
-  console.SetColours(kYellow, kRed);
-  WriteCentred(console, 8, kSaveTitle);
+  DrawFrame(console, kSaveFrame);
   console.SetColours(kLightGreen, kBlack);
   WriteCentred(console, 10, kSaveQuestion1);
   WriteCentred(console, 11, kSaveQuestion2);
@@ -68,12 +68,12 @@ MenuChoice SavePrompt(Console& console) {
   DrawSavePrompt(console);
   for (;;) {
     const Key key = KeyWait(console);
-    if (key == "Y" || key == "y") {
+    if (key == 'Y' || key == 'y') {
       console.SetColours(kLightGreen, kBlack);
       WriteCentred(console, 12, kSaving);
       return MenuChoice::Save;
     }
-    if (key == "N" || key == "n") return MenuChoice::Discard;
+    if (key == 'N' || key == 'n') return MenuChoice::Discard;
     InvalidKeyTone(console);
   }
 }
@@ -89,8 +89,8 @@ void ShowExitBanner(Console& console) {
   console.WriteLine("");
 }
 
-MenuChoice RunMainMenu(Session& session) {
-  Console& console = session.console;
+MenuChoice RunMainMenu(Console& console, ConfigRecord& record,
+                       bool& changes_made, const LogMessage& log) {
   // Each visit to a screen returns here and redraws the menu: a loop, so
   // that any number of visits costs no stack or memory.
   for (;;) {
@@ -98,17 +98,17 @@ MenuChoice RunMainMenu(Session& session) {
     for (bool redraw = false; !redraw;) {
       const Key key = KeyWait(console);
       redraw = true;
-      if (key == "1") {
-        session.Log(kEnteringPaths);
-        RunPathScreen(session);
-      } else if (key == "2") {
-        session.Log(kEnteringToggles);
-        RunTogglesScreen(session);
-      } else if (key == "3") {
-        session.Log(kEnteringAccess);
-        RunAccessScreen(session);
-      } else if (key == "4") {
-        if (!session.changes_made) return MenuChoice::Unchanged;
+      if (key == '1') {
+        log(kEnteringPaths);
+        RunPathScreen(console, record, changes_made);
+      } else if (key == '2') {
+        log(kEnteringToggles);
+        RunTogglesScreen(console, record, changes_made);
+      } else if (key == '3') {
+        log(kEnteringAccess);
+        RunAccessScreen(console, record, changes_made);
+      } else if (key == '4') {
+        if (!changes_made) return MenuChoice::Unchanged;
         return SavePrompt(console);
       } else {
         InvalidKeyTone(console);

@@ -1,7 +1,11 @@
 // src/screens/main_menu.h: the configuration program's main menu, the save
 // prompt and the exit banner.
 #pragma once
-#include "core/session.h"
+#include <functional>
+#include <string_view>
+
+#include "config/config_record.h"
+#include "console/console.h"
 
 namespace vexo {
 
@@ -12,13 +16,19 @@ enum class MenuChoice {
   Discard,    // changes made, "N" to the save prompt
 };
 
-// Shows the main menu and runs the three editing screens until the sysop
-// quits with "4"; when anything was changed, asks whether to save. Saves
-// nothing itself. KeyboardClosed passes through when the keyboard ends.
-MenuChoice RunMainMenu(Session& session);
+// Writes one activity-log line whose message is " [VEXO]: " and `text`.
+using LogMessage = std::function<void(std::string_view text)>;
 
-// Clears the screen and shows the banner and the farewell: the end of a
-// configuration session that saves nothing.
+// Shows the main menu and runs the three editing screens on `record` until
+// the sysop quits with "4", logging each entry into a screen; when
+// `changes_made` is set by then, asks whether to save. Saves nothing
+// itself. KeyboardClosed passes through when the keyboard ends.
+MenuChoice RunMainMenu(Console& console, ConfigRecord& record,
+                       bool& changes_made, const LogMessage& log);
+
+// The end of a configuration session that saves nothing: the screen
+// cleared in light grey on black, the banner, an empty line, the farewell
+// and an empty line, the cursor left on row 8, column 1.
 void ShowExitBanner(Console& console);
 
 }  // namespace vexo

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
-#include "core/activity_log.h"
 #include "core/banner.h"
-#include "core/stops.h"
-#include "support/board_session.h"
+#include "support/samples.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
 namespace {
 
+using support::ExpectGolden;
 using support::HasText;
+using support::ScreenDump;
 
 // Counts the screen clearings, to show what the menu redraws.
 class CountingScreen : public ScreenBuffer {
@@ -27,107 +27,81 @@ class CountingScreen : public ScreenBuffer {
   int clears = 0;
 };
 
-struct MainMenu : ::testing::Test, support::BoardSession<CountingScreen> {
-  MainMenu() {
-    // Configuration mode without VEXO.CFG: the start values.
-    SetToggleDefaults(session.config);
-    OpenLog();
-    screen.clears = 0;
+// One run of the menu: its screen, the record it edits, the changes-made
+// flag and the log messages it wrote.
+template <class Screen = ScreenBuffer>
+struct MenuRun {
+  // Configuration mode without VEXO.CFG: the start values.
+  MenuRun() { SetToggleDefaults(record); }
+
+  MenuChoice RunMenu() {
+    return RunMainMenu(
+        screen, record, changes_made,
+        [this](std::string_view text) { log.emplace_back(text); });
   }
 
-  // The activity log holds exactly these messages, each on a line of its
-  // own; "" stands for the empty line.
-  void ExpectLog(const std::vector<std::string_view>& messages) {
-    std::string expected;
-    for (std::string_view m : messages) {
-      expected += m.empty() ? std::string() : LogLine(clock, m);
-      expected += "\r\n";
-    }
-    EXPECT_EQ(dir.Read("VEXO.LOG"), expected);
-  }
+  Screen screen;
+  ConfigRecord record;
+  bool changes_made = false;
+  std::vector<std::string> log;
 };
 
-void ExpectExitBanner(const ScreenBuffer& screen) {
-  const std::string_view lines[] = {
-      kBanner[0], kBanner[1],
-      kBanner[2], kBanner[3],
-      "",         "Thank you for using VEXO / Tarnweb.  See you next time!",
-      "",
-  };
-  for (int row = 1; row <= kScreenRows; ++row) {
-    std::string text(row <= 7 ? lines[row - 1] : "");
-    text.resize(kScreenColumns, ' ');
-    EXPECT_TRUE(HasText(screen, row, 1, text, kLightGrey, kBlack))
-        << "row " << row;
-  }
-  EXPECT_EQ(screen.cursor_row(), 8);
-  EXPECT_EQ(screen.cursor_column(), 1);
-}
+struct MainMenu : ::testing::Test, MenuRun<CountingScreen> {};
+
+constexpr std::string_view kEnteringPaths =
+    "Entering menu (Path / Filename / Number)";
+constexpr std::string_view kEnteringToggles = "Entering menu (Toggles)";
+constexpr std::string_view kEnteringAccess =
+    "Entering menu (System ACS / Password)";
+using Log = std::vector<std::string>;
 
 TEST_F(MainMenu, MenuLayoutAsDrawn) {
-  EXPECT_THROW(RunMainMenu(session), KeyboardClosed);
-  const std::string edge(39, '\xCD');
-  const std::string blank(39, ' ');
-  const struct {
-    int row, column;
-    std::string text;
-    int fg, bg;
-  } cells[] = {
-      {4, 20, "\xC9" + edge.substr(0, 13), kLightBlue, kBlack},
-      {4, 34, " VEXO Config ", kYellow, kRed},
-      {4, 47, edge.substr(0, 13) + "\xBB", kLightBlue, kBlack},
-      {5, 20, "\xBA" + blank + "\xBA", kLightBlue, kBlack},
-      {6, 20, "\xBA     ", kLightBlue, kBlack},
-      {6, 26, "1.   Path / Filename / Number ", kLightCyan, kBlack},
-      {6, 56, "    \xBA", kLightBlue, kBlack},
-      {9, 26, "2.   Toggles                  ", kLightCyan, kBlack},
-      {12, 26, "3.   ACS / Password / Cmd Line", kLightCyan, kBlack},
-      {15, 26, "4.   Quit to DOS              ", kLightCyan, kBlack},
-      {16, 20, "\xBA" + blank + "\xBA", kLightBlue, kBlack},
-      {17, 20, "\xC8" + edge.substr(0, 8), kLightBlue, kBlack},
-      {17, 29, " Please select the menu ", kYellow, kRed},
-      {17, 53, edge.substr(0, 7) + "\xBC", kLightBlue, kBlack},
-      {3, 1, std::string(80, ' '), kLightGrey, kBlack},
-      {18, 1, std::string(80, ' '), kLightGrey, kBlack},
-      {10, 1, std::string(19, ' '), kLightGrey, kBlack},
-      {10, 61, std::string(20, ' '), kLightGrey, kBlack},
-  };
-  for (const auto& c : cells) {
-    EXPECT_TRUE(HasText(screen, c.row, c.column, c.text, c.fg, c.bg))
-        << "row " << c.row << " column " << c.column;
+  EXPECT_THROW(RunMenu(), KeyboardClosed);
+  ExpectGolden("screens/main_menu.txt", ScreenDump(screen));
+  // Centred: the titles where the board's menu has them, and the four items
+  // all from column 26.
+  EXPECT_TRUE(HasText(screen, 4, 34, " VEXO Config ", kYellow, kRed));
+  EXPECT_TRUE(
+      HasText(screen, 17, 29, " Please select the menu ", kYellow, kRed));
+  for (int row : {6, 9, 12, 15}) {
+    EXPECT_TRUE(HasText(screen, row, 25, " ", kLightBlue, kBlack)) << row;
+    EXPECT_EQ(screen.At(row, 26).foreground, kLightCyan) << row;
+    EXPECT_NE(screen.At(row, 26).byte, ' ') << row;
   }
 }
 
 TEST_F(MainMenu, QuitWithoutChangesAsksNothing) {
-  screen.Type("4");
-  EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
-  EXPECT_FALSE(dir.Exists("VEXO.CFG"));
-  ExpectLog({});
+  screen.Type('4');
+  EXPECT_EQ(RunMenu(), MenuChoice::Unchanged);
+  EXPECT_EQ(log, Log{});
   EXPECT_TRUE(screen.tones().empty());
 }
 
 TEST_F(MainMenu, ExitBannerClearsTheScreen) {
-  screen.Type("4");
-  (void)RunMainMenu(session);
+  screen.Type('4');
+  (void)RunMenu();
   ShowExitBanner(screen);
-  ExpectExitBanner(screen);
+  ExpectGolden("screens/exit_banner.txt", ScreenDump(screen));
+  EXPECT_TRUE(HasText(screen, 1, 1, kBanner[0], kLightGrey, kBlack));
+  EXPECT_EQ(screen.cursor_row(), 8);
+  EXPECT_EQ(screen.cursor_column(), 1);
 }
 
 TEST_F(MainMenu, OnlyLookingAtTheScreensAsksNothing) {
-  screen.Type({"1", keys::kEsc, "2", keys::kDown, keys::kDown, keys::kUp,
-               keys::kEsc, "3", keys::kEsc, "4"});
-  EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
-  ExpectLog({" [VEXO]: Entering menu (Path / Filename / Number)",
-             " [VEXO]: Entering menu (Toggles)",
-             " [VEXO]: Entering menu (System ACS / Password)"});
+  screen.Type({'1', keys::kEsc, '2', keys::kDown, keys::kDown, keys::kUp,
+               keys::kEsc, '3', keys::kEsc, '4'});
+  EXPECT_EQ(RunMenu(), MenuChoice::Unchanged);
+  EXPECT_EQ(log,
+            (Log{std::string(kEnteringPaths), std::string(kEnteringToggles),
+                 std::string(kEnteringAccess)}));
   // The menu four times and each screen once.
   EXPECT_EQ(screen.clears, 7);
 }
 
 TEST_F(MainMenu, RefusedKeysSoundTheToneWithoutRedrawing) {
-  screen.Type({keys::kUp, keys::kOther, "5", "0", "q", keys::kEsc, keys::kEnter,
-               keys::kSpace, "4"});
-  EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
+  screen.Type({keys::kUp, keys::kOther, '5', '0', 'q', keys::kEsc, keys::kEnter,
+               keys::kSpace, '4'});
+  EXPECT_EQ(RunMenu(), MenuChoice::Unchanged);
   EXPECT_EQ(screen.tones(), std::vector<ToneEvent>(8, ToneEvent{370, 1}));
   EXPECT_EQ(screen.clears, 1);  // the menu once
 }
@@ -138,107 +112,64 @@ const struct {
   std::vector<Key> keys;
 } kChanges[] = {
     {"a key typed into the full area code",
-     {"1", "1", "6", "0", "4", "9", keys::kEnter, keys::kEsc}},
+     {'1', '1', '6', '0', '4', '9', keys::kEnter, keys::kEsc}},
     {"a toggle cycled back to where it was",
-     {"2", keys::kSpace, keys::kSpace, keys::kSpace, keys::kEsc}},
-    {"a password typed", {"3", "3", "x", keys::kEnter, keys::kEsc}},
+     {'2', keys::kSpace, keys::kSpace, keys::kSpace, keys::kEsc}},
+    {"a password typed", {'3', '3', 'x', keys::kEnter, keys::kEsc}},
 };
 
 TEST_F(MainMenu, AnyChangeLeadsToTheSavePrompt) {
   for (const auto& c : kChanges) {
-    support::TempDir other;
-    HostFileSystem other_files{env, other.path()};
-    ScreenBuffer s;
-    Session run{other_files, env, clock, s};
-    run.log.Open(other_files, clock, "VEXO.LOG");
-    s.Type(c.keys);
-    s.Type("4");
-    EXPECT_THROW(RunMainMenu(run), KeyboardClosed) << c.what;
-    EXPECT_TRUE(HasText(s, 8, 32, " Save Config File ", kYellow, kRed))
+    MenuRun run;
+    run.screen.Type(c.keys);
+    run.screen.Type('4');
+    EXPECT_THROW(run.RunMenu(), KeyboardClosed) << c.what;
+    EXPECT_TRUE(run.changes_made) << c.what;
+    EXPECT_TRUE(HasText(run.screen, 8, 32, " Save Config File ", kYellow, kRed))
         << c.what;
   }
 }
 
 TEST_F(MainMenu, SavePromptCoversTheMiddleOfTheMenu) {
   screen.Type(kChanges[0].keys);
-  screen.Type("4");
-  EXPECT_THROW(RunMainMenu(session), KeyboardClosed);
-  const std::string edge(59, '\xCD');
-  const std::string question1 =
-      "There were some changes made.  Would you like to";
-  const std::string question2 =
-      "save them into the configuration file?   (Y / N)";
-  const struct {
-    int row, column;
-    std::string text;
-    int fg, bg;
-  } cells[] = {
-      {8, 10, "\xC9" + edge.substr(0, 21), kLightBlue, kBlack},
-      {8, 32, " Save Config File ", kYellow, kRed},
-      {8, 50, edge.substr(0, 20) + "\xBB", kLightBlue, kBlack},
-      {9, 10, "\xBA", kLightBlue, kBlack},
-      {9, 70, "\xBA", kLightBlue, kBlack},
-      {10, 11, "      ", kLightBlue, kBlack},
-      {10, 17, question1, kLightGreen, kBlack},
-      {10, 65, "     \xBA", kLightBlue, kBlack},
-      {11, 17, question2, kLightGreen, kBlack},
-      {14, 10, "\xC8" + edge + "\xBC", kLightBlue, kBlack},
-      // Items 1 and 4 and the ends of the menu's box stay.
-      {6, 26, "1.   Path / Filename / Number ", kLightCyan, kBlack},
-      {15, 26, "4.   Quit to DOS              ", kLightCyan, kBlack},
-      {7, 20, "\xBA", kLightBlue, kBlack},
-      {15, 20, "\xBA", kLightBlue, kBlack},
-      {4, 34, " VEXO Config ", kYellow, kRed},
-      {17, 29, " Please select the menu ", kYellow, kRed},
-  };
-  for (const auto& c : cells) {
-    EXPECT_TRUE(HasText(screen, c.row, c.column, c.text, c.fg, c.bg))
-        << "row " << c.row << " column " << c.column;
-  }
-  // The box blanks rows 9 to 13 between columns 11 and 69: items 2 and 3
-  // are gone.
-  for (int row : {9, 12, 13}) {
-    EXPECT_TRUE(
-        HasText(screen, row, 11, std::string(59, ' '), kLightBlue, kBlack))
-        << "row " << row;
-  }
-  EXPECT_FALSE(dir.Exists("VEXO.CFG"));
+  screen.Type('4');
+  EXPECT_THROW(RunMenu(), KeyboardClosed);
+  ExpectGolden("screens/save_prompt.txt", ScreenDump(screen));
+  EXPECT_TRUE(HasText(screen, 8, 32, " Save Config File ", kYellow, kRed));
+  EXPECT_TRUE(HasText(screen, 10, 17, "There were", kLightGreen, kBlack));
+  // Items 1 and 4 stay; the box blanks items 2 and 3.
+  EXPECT_TRUE(HasText(screen, 6, 26, "1.", kLightCyan, kBlack));
+  EXPECT_TRUE(HasText(screen, 15, 26, "4.", kLightCyan, kBlack));
+  EXPECT_TRUE(HasText(screen, 9, 26, "  ", kLightBlue, kBlack));
+  EXPECT_TRUE(HasText(screen, 12, 26, "  ", kLightBlue, kBlack));
 }
 
 TEST_F(MainMenu, SavePromptCannotBeLeftBackIntoTheMenu) {
-  ScreenBuffer before;
-  {
-    Session s{files, env, clock, before};
-    s.log.Open(files, clock, "OTHER.LOG");
-    before.Type(kChanges[1].keys);
-    before.Type("4");
-    EXPECT_THROW(RunMainMenu(s), KeyboardClosed);
-  }
+  MenuRun before;
+  before.screen.Type(kChanges[1].keys);
+  before.screen.Type('4');
+  EXPECT_THROW(before.RunMenu(), KeyboardClosed);
   screen.Type(kChanges[1].keys);
-  screen.Type({"4", keys::kEsc, keys::kEnter, "1", "q", keys::kUp});
-  EXPECT_THROW(RunMainMenu(session), KeyboardClosed);
-  EXPECT_EQ(screen.tones().size(), before.tones().size() + 5);
+  screen.Type({'4', keys::kEsc, keys::kEnter, '1', 'q', keys::kUp});
+  EXPECT_THROW(RunMenu(), KeyboardClosed);
+  EXPECT_EQ(screen.tones().size(), before.screen.tones().size() + 5);
   for (int row = 1; row <= kScreenRows; ++row) {
-    EXPECT_EQ(screen.Row(row), before.Row(row)) << "row " << row;
+    EXPECT_EQ(screen.Row(row), before.screen.Row(row)) << "row " << row;
   }
-  EXPECT_FALSE(dir.Exists("VEXO.CFG"));
+  EXPECT_EQ(log, before.log);
 }
 
 TEST_F(MainMenu, YesChoosesTheSaveOfTheEditedRecord) {
-  for (const Key& yes : {Key("Y"), Key("y")}) {
-    support::TempDir board;
-    HostFileSystem board_files{env, board.path()};
-    ScreenBuffer s;
-    Session run{board_files, env, clock, s};
-    SetToggleDefaults(run.config);
-    run.log.Open(board_files, clock, "VEXO.LOG");
+  for (const Key yes : {Key('Y'), Key('y')}) {
+    MenuRun run;
+    ScreenBuffer& s = run.screen;
     s.TypeText("11604\r3C:\\BBS\rB");
     s.TypeText("main\r");
-    s.Type({keys::kEsc, "2", keys::kSpace, keys::kUp, keys::kSpace,
-            keys::kSpace, keys::kEsc, "3", "3"});
+    s.Type({keys::kEsc, '2', keys::kSpace, keys::kUp, keys::kSpace,
+            keys::kSpace, keys::kEsc, '3', '3'});
     s.TypeText("Pw 1\r");
-    s.Type({keys::kEsc, "4", yes});
-    EXPECT_EQ(RunMainMenu(run), MenuChoice::Save) << "key " << yes;
+    s.Type({keys::kEsc, '4', yes});
+    EXPECT_EQ(run.RunMenu(), MenuChoice::Save) << "key " << yes;
 
     ConfigRecord expected;
     SetToggleDefaults(expected);
@@ -248,8 +179,7 @@ TEST_F(MainMenu, YesChoosesTheSaveOfTheEditedRecord) {
     expected.AutoValidationPassword = "Pw 1";
     expected.Set(Toggle::AcceptNormal, ToggleValue::No);
     expected.Set(Toggle::CbvDoorFileType, ToggleValue::Wildcat);
-    EXPECT_EQ(run.config, expected) << "key " << yes;
-    EXPECT_FALSE(board.Exists("VEXO.CFG")) << "key " << yes;  // the mode saves
+    EXPECT_EQ(run.record, expected) << "key " << yes;
 
     // "Saving..." on the prompt over the menu.
     EXPECT_TRUE(HasText(s, 12, 36, "Saving...", kLightGreen, kBlack))
@@ -260,64 +190,52 @@ TEST_F(MainMenu, YesChoosesTheSaveOfTheEditedRecord) {
         << "key " << yes;
     EXPECT_TRUE(s.tones().empty()) << "key " << yes;
 
-    std::string log;
-    for (std::string_view m : std::initializer_list<std::string_view>{
-             " [VEXO]: Entering menu (Path / Filename / Number)",
-             " [VEXO]: Entering menu (Toggles)",
-             " [VEXO]: Entering menu (System ACS / Password)"}) {
-      log += LogLine(clock, m) + "\r\n";
-    }
-    EXPECT_EQ(board.Read("VEXO.LOG"), log) << "key " << yes;
+    EXPECT_EQ(run.log,
+              (Log{std::string(kEnteringPaths), std::string(kEnteringToggles),
+                   std::string(kEnteringAccess)}))
+        << "key " << yes;
   }
 }
 
 TEST_F(MainMenu, NoDiscardsTheChanges) {
-  for (const Key& no : {Key("N"), Key("n")}) {
-    support::TempDir board;
-    HostFileSystem board_files{env, board.path()};
-    ScreenBuffer s;
-    Session run{board_files, env, clock, s};
-    run.log.Open(board_files, clock, "VEXO.LOG");
-    s.Type(kChanges[2].keys);
-    s.Type({"4", no});
-    EXPECT_EQ(RunMainMenu(run), MenuChoice::Discard) << "key " << no;
-    EXPECT_FALSE(board.Exists("VEXO.CFG")) << "key " << no;
-    EXPECT_EQ(board.Read("VEXO.LOG"),
-              LogLine(clock, " [VEXO]: Entering menu (System ACS / Password)") +
-                  "\r\n")
-        << "key " << no;
+  for (const Key no : {Key('N'), Key('n')}) {
+    MenuRun run;
+    run.screen.Type(kChanges[2].keys);
+    run.screen.Type({'4', no});
+    EXPECT_EQ(run.RunMenu(), MenuChoice::Discard) << "key " << no;
+    EXPECT_EQ(run.record.AutoValidationPassword, "x") << "key " << no;
+    EXPECT_EQ(run.log, Log{std::string(kEnteringAccess)}) << "key " << no;
   }
 }
 
 TEST_F(MainMenu, KeyboardEndingPassesThroughWithoutClosingLines) {
-  screen.Type({"2", keys::kSpace});
-  EXPECT_THROW(RunMainMenu(session), KeyboardClosed);
-  ExpectLog({" [VEXO]: Entering menu (Toggles)"});
-  EXPECT_FALSE(dir.Exists("VEXO.CFG"));
+  screen.Type({'2', keys::kSpace});
+  EXPECT_THROW(RunMenu(), KeyboardClosed);
+  EXPECT_EQ(log, Log{std::string(kEnteringToggles)});
 }
 
 TEST_F(MainMenu, FiveHundredVisitsLeaveTheMenuWorking) {
   std::vector<Key> keys;
-  std::vector<std::string_view> log;
+  Log expected;
   for (int visit = 0; visit < 500; ++visit) {
     switch (visit % 3) {
       case 0:
-        keys.insert(keys.end(), {"1", keys::kEsc});
-        log.push_back(" [VEXO]: Entering menu (Path / Filename / Number)");
+        keys.insert(keys.end(), {'1', keys::kEsc});
+        expected.emplace_back(kEnteringPaths);
         break;
       case 1:
-        keys.insert(keys.end(), {"2", keys::kDown, keys::kEsc});
-        log.push_back(" [VEXO]: Entering menu (Toggles)");
+        keys.insert(keys.end(), {'2', keys::kDown, keys::kEsc});
+        expected.emplace_back(kEnteringToggles);
         break;
       default:
-        keys.insert(keys.end(), {"3", keys::kEsc});
-        log.push_back(" [VEXO]: Entering menu (System ACS / Password)");
+        keys.insert(keys.end(), {'3', keys::kEsc});
+        expected.emplace_back(kEnteringAccess);
     }
   }
-  keys.push_back("4");
+  keys.push_back('4');
   screen.Type(keys);
-  EXPECT_EQ(RunMainMenu(session), MenuChoice::Unchanged);
-  ExpectLog(log);
+  EXPECT_EQ(RunMenu(), MenuChoice::Unchanged);
+  EXPECT_EQ(log, expected);
   EXPECT_EQ(screen.keys_left(), 0u);
 }
 

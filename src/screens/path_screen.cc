@@ -7,11 +7,14 @@
 namespace vexo {
 namespace {
 
-constexpr int kLineColumn = 4;
 constexpr int kValueColumn = 26;
 
-constexpr std::string_view kTitle = " Path / Filename / Number ";
-constexpr std::string_view kFooter = " ESC to return to main menu ";
+constexpr Frame kFrame{.top = 2,
+                       .left = 2,
+                       .bottom = 24,
+                       .right = 78,
+                       .title = " Path / Filename / Number ",
+                       .footer = " ESC to return to main menu "};
 constexpr std::string_view kNumberHeading = "-=\xF0 Number \xF0=-";
 constexpr std::string_view kPathHeading =
     "-=\xF0 Path (e.g. C:\\VEXO\\LOGS\\) \xF0=-";
@@ -19,33 +22,8 @@ constexpr std::string_view kFileHeading = "-=\xF0 File \xF0=-";
 constexpr std::string_view kHint =
     "Press the number you wish to edit.  <ENTER> to accept your entry.";
 
-struct FieldText {
-  std::string_view label, suffix;
-};
-
-// Labels and suffixes of kPathFields, in the same order.
-constexpr FieldText kTexts[] = {
-    {"   Your Area Code ", "] (British Columbia is `604')"},
-    {"     RG Sysop Log ", "]"},
-    {"    Renegade Main ", "]"},
-    {"    Renegade Misc ", "]"},
-    {"    Renegade Menu ", "]"},
-    {"        Drop File ", "]"},
-    {"              CBV ", "]"},
-    {"    Message Input ", ".MSG] (eg. TARNWEB)"},
-    {"   Message Output ", ".ASC] (eg. TARNWEB)"},
-    {"      Output Menu ", ".MNU] (eg. TARNWEB)"},
-    {"     RG Main Menu ", ".MNU] (eg. MAIN)"},
-    {"      Ignore List ", ".IGN] (eg. TARNWEB)"},
-    {" Out of Area List ", ".OOA] (eg. TARNWEB)"},
-    {"        CBV Batch ", ".BAT] (eg. CALLBACK)"},
-};
-static_assert(std::size(kTexts) == 14);
-
 void DrawLine(Console& console, std::size_t field) {
-  const Field& f = kPathFields[field];
-  DrawFieldLine(console, f.row, kLineColumn, f.key, kTexts[field].label,
-                f.width, kTexts[field].suffix);
+  DrawFieldLine(console, kPathFields[field]);
 }
 
 void DrawHeading(Console& console, int row, std::string_view text) {
@@ -53,14 +31,8 @@ void DrawHeading(Console& console, int row, std::string_view text) {
   WriteCentred(console, row, text);
 }
 
-void Draw(Session& session) {
-  Console& console = session.console;
-  console.ClearScreen();
-  console.SetColours(kLightBlue, kBlack);
-  DrawFramedBox(console, 2, 2, 24, 78);
-  console.SetColours(kYellow, kRed);
-  WriteCentred(console, 2, kTitle);
-  WriteCentred(console, 24, kFooter);
+void Draw(Console& console) {
+  DrawFramedScreen(console, kFrame);
   DrawHeading(console, 4, kNumberHeading);
   DrawLine(console, 0);
   DrawHeading(console, 6, kPathHeading);
@@ -74,26 +46,28 @@ void Draw(Session& session) {
 }  // namespace
 
 const std::array<Field, 14> kPathFields = {{
-    {'1', 5, kValueColumn, 3, 1},
-    {'2', 7, kValueColumn, 45, 2},
-    {'3', 8, kValueColumn, 45, 3},
-    {'4', 9, kValueColumn, 45, 4},
-    {'5', 10, kValueColumn, 45, 5},
-    {'6', 11, kValueColumn, 45, 6},
-    {'7', 12, kValueColumn, 45, 7},
-    {'8', 14, kValueColumn, 8, 8},
-    {'9', 15, kValueColumn, 8, 9},
-    {'A', 16, kValueColumn, 8, 10},
-    {'B', 17, kValueColumn, 8, 11},
-    {'C', 18, kValueColumn, 8, 12},
-    {'D', 19, kValueColumn, 8, 13},
-    {'E', 20, kValueColumn, 8, 14},
+    {'1', 5, kValueColumn, 3, 1, "   Your Area Code ",
+     "] (British Columbia is `604')"},
+    {'2', 7, kValueColumn, 45, 2, "     RG Sysop Log ", "]"},
+    {'3', 8, kValueColumn, 45, 3, "    Renegade Main ", "]"},
+    {'4', 9, kValueColumn, 45, 4, "    Renegade Misc ", "]"},
+    {'5', 10, kValueColumn, 45, 5, "    Renegade Menu ", "]"},
+    {'6', 11, kValueColumn, 45, 6, "        Drop File ", "]"},
+    {'7', 12, kValueColumn, 45, 7, "              CBV ", "]"},
+    {'8', 14, kValueColumn, 8, 8, "    Message Input ", ".MSG] (eg. TARNWEB)"},
+    {'9', 15, kValueColumn, 8, 9, "   Message Output ", ".ASC] (eg. TARNWEB)"},
+    {'A', 16, kValueColumn, 8, 10, "      Output Menu ", ".MNU] (eg. TARNWEB)"},
+    {'B', 17, kValueColumn, 8, 11, "     RG Main Menu ", ".MNU] (eg. MAIN)"},
+    {'C', 18, kValueColumn, 8, 12, "      Ignore List ", ".IGN] (eg. TARNWEB)"},
+    {'D', 19, kValueColumn, 8, 13, " Out of Area List ", ".OOA] (eg. TARNWEB)"},
+    {'E', 20, kValueColumn, 8, 14, "        CBV Batch ",
+     ".BAT] (eg. CALLBACK)"},
 }};
 
-void RunPathScreen(Session& session) {
-  Draw(session);
-  ShowFieldValues(session, kPathFields);
-  RunFieldKeys(session, kPathFields);
+void RunPathScreen(Console& console, ConfigRecord& record, bool& changes_made) {
+  Draw(console);
+  ShowFieldValues(console, record, kPathFields);
+  RunFieldKeys(console, record, changes_made, kPathFields);
 }
 
 }  // namespace vexo

@@ -3,7 +3,8 @@
 #pragma once
 #include <array>
 
-#include "core/session.h"
+#include "config/config_record.h"
+#include "console/console.h"
 #include "screens/field_kit.h"
 
 namespace vexo {
@@ -12,10 +13,11 @@ namespace vexo {
 // starting in column 26.
 extern const std::array<Field, 14> kPathFields;
 
-// Draws the screen and shows the values; then a field key (letters a-z
-// taken as upper case) edits that field until Enter, Esc returns, and any
-// other key sounds the invalid-key tone. Throws KeyboardClosed when the
-// keyboard ends.
-void RunPathScreen(Session& session);
+// The path screen over `record`, drawn anew with the current values: a
+// field key (a-z taken as A-Z) edits that field in place until Enter (see
+// EditField for `changes_made`), any other key but Esc sounds the
+// invalid-key tone. Returns on Esc, leaving the screen for the caller to
+// redraw; throws KeyboardClosed when the keyboard ends.
+void RunPathScreen(Console& console, ConfigRecord& record, bool& changes_made);
 
 }  // namespace vexo

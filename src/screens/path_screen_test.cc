@@ -6,117 +6,60 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
-#include "support/board_session.h"
+#include "support/samples.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
 namespace {
 
+using support::ExpectGolden;
 using support::Fill;
 using support::HasText;
+using support::ScreenDump;
 
-struct PathScreen : ::testing::Test, support::BoardSession<> {};
+struct PathScreen : ::testing::Test, support::ScreenState<> {};
 
-TEST_F(PathScreen, FrameTitlesHeadingsAndHint) {
+TEST_F(PathScreen, LayoutAsDrawn) {
   screen.Type(keys::kEsc);
-  RunPathScreen(session);
-  const std::string blank(75, ' ');
-  const struct {
-    int row, column;
-    std::string_view text;
-    int fg, bg;
-  } cells[] = {
-      {2, 2, "\xC9\xCD", kLightBlue, kBlack},
-      {2, 28, " Path / Filename / Number ", kYellow, kRed},
-      {2, 54, "\xCD", kLightBlue, kBlack},
-      {2, 77, "\xCD\xBB", kLightBlue, kBlack},
-      {3, 2, "\xBA", kLightBlue, kBlack},
-      {3, 78, "\xBA", kLightBlue, kBlack},
-      {23, 78, "\xBA", kLightBlue, kBlack},
-      {24, 2, "\xC8\xCD", kLightBlue, kBlack},
-      {24, 27, " ESC to return to main menu ", kYellow, kRed},
-      {24, 55, "\xCD", kLightBlue, kBlack},
-      {24, 77, "\xCD\xBC", kLightBlue, kBlack},
-      {4, 34, "-=\xF0 Number \xF0=-", kWhite, kBlack},
-      {6, 24, "-=\xF0 Path (e.g. C:\\VEXO\\LOGS\\) \xF0=-", kWhite, kBlack},
-      {13, 35, "-=\xF0 File \xF0=-", kWhite, kBlack},
-      {22, 8,
-       "Press the number you wish to edit.  <ENTER> to accept your entry.",
-       kLightGrey, kBlack},
-      {21, 3, blank, kLightBlue, kBlack},
-  };
-  for (const auto& c : cells) {
-    EXPECT_TRUE(HasText(screen, c.row, c.column, c.text, c.fg, c.bg))
-        << "row " << c.row << " column " << c.column;
-  }
-}
-
-TEST_F(PathScreen, FourteenFieldLines) {
-  screen.Type(keys::kEsc);
-  RunPathScreen(session);
-  const struct {
-    int row;
-    char key;
-    std::string_view label;
-    int width;
-    std::string_view suffix;
-  } lines[] = {
-      {5, '1', "   Your Area Code ", 3, "] (British Columbia is `604')"},
-      {7, '2', "     RG Sysop Log ", 45, "]"},
-      {8, '3', "    Renegade Main ", 45, "]"},
-      {9, '4', "    Renegade Misc ", 45, "]"},
-      {10, '5', "    Renegade Menu ", 45, "]"},
-      {11, '6', "        Drop File ", 45, "]"},
-      {12, '7', "              CBV ", 45, "]"},
-      {14, '8', "    Message Input ", 8, ".MSG] (eg. TARNWEB)"},
-      {15, '9', "   Message Output ", 8, ".ASC] (eg. TARNWEB)"},
-      {16, 'A', "      Output Menu ", 8, ".MNU] (eg. TARNWEB)"},
-      {17, 'B', "     RG Main Menu ", 8, ".MNU] (eg. MAIN)"},
-      {18, 'C', "      Ignore List ", 8, ".IGN] (eg. TARNWEB)"},
-      {19, 'D', " Out of Area List ", 8, ".OOA] (eg. TARNWEB)"},
-      {20, 'E', "        CBV Batch ", 8, ".BAT] (eg. CALLBACK)"},
-  };
-  for (const auto& l : lines) {
-    EXPECT_TRUE(HasText(screen, l.row, 3, " ", kLightBlue, kBlack))
-        << "row " << l.row;
-    EXPECT_TRUE(HasText(screen, l.row, 4, std::string{l.key, ' ', '\xB3'},
-                        kLightCyan, kBlack))
-        << "row " << l.row;
-    EXPECT_TRUE(HasText(screen, l.row, 7, l.label, kLightGreen, kBlack))
-        << "row " << l.row;
-    const std::string rest = "[" + Fill(l.width) + std::string(l.suffix);
-    EXPECT_TRUE(HasText(screen, l.row, 25, rest, kLightGrey, kBlack))
-        << "row " << l.row;
-    const int end = 25 + static_cast<int>(rest.size());
-    EXPECT_TRUE(HasText(screen, l.row, end,
-                        std::string(static_cast<std::size_t>(78 - end), ' '),
-                        kLightBlue, kBlack))
-        << "row " << l.row;
+  Drive(RunPathScreen);
+  ExpectGolden("screens/path_screen.txt", ScreenDump(screen));
+  EXPECT_TRUE(
+      HasText(screen, 2, 28, " Path / Filename / Number ", kYellow, kRed));
+  EXPECT_TRUE(
+      HasText(screen, 24, 27, " ESC to return to main menu ", kYellow, kRed));
+  // Every value area starts in column 26, behind its line's "[".
+  for (const Field& f : kPathFields) {
+    EXPECT_EQ(f.column, 26) << "field " << f.key;
+    EXPECT_TRUE(
+        HasText(screen, f.row, 4, std::string{f.key}, kLightCyan, kBlack))
+        << "field " << f.key;
+    EXPECT_TRUE(
+        HasText(screen, f.row, 25, "[" + Fill(f.width), kLightGrey, kBlack))
+        << "field " << f.key;
   }
 }
 
 TEST_F(PathScreen, ValuesShowOverTheFillBytes) {
   for (int i = 1; i <= 14; ++i) {
-    session.config.String(i) = std::string(1, static_cast<char>('a' + i));
+    record.String(i) = std::string(1, static_cast<char>('a' + i));
   }
-  session.config.AreaCode = "604";
-  session.config.MainPath = "C:\\RG\\";
+  record.AreaCode = "604";
+  record.MainPath = "C:\\RG\\";
   screen.Type(keys::kEsc);
-  RunPathScreen(session);
+  Drive(RunPathScreen);
   EXPECT_TRUE(HasText(screen, 5, 26, "604", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 8, 26, "C:\\RG\\", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 8, 32, Fill(39) + "]", kLightGrey, kBlack));
   for (const Field& f : kPathFields) {
     if (f.string_index == 1 || f.string_index == 3) continue;
-    EXPECT_TRUE(HasText(screen, f.row, 26,
-                        session.config.String(f.string_index), kLightMagenta,
-                        kBlack))
+    EXPECT_TRUE(HasText(screen, f.row, 26, record.String(f.string_index),
+                        kLightMagenta, kBlack))
         << "field " << f.key;
     EXPECT_TRUE(
         HasText(screen, f.row, 27, Fill(f.width - 1), kLightGrey, kBlack))
         << "field " << f.key;
   }
-  EXPECT_FALSE(session.changes_made);
+  EXPECT_FALSE(changes_made);
   EXPECT_TRUE(screen.tones().empty());
 }
 
@@ -124,30 +67,29 @@ TEST_F(PathScreen, EachKeyEditsItsOwnSetting) {
   const struct {
     Key key;
     int string_index;
-  } cases[] = {{"1", 1},  {"2", 2},  {"7", 7},  {"8", 8},  {"9", 9}, {"A", 10},
-               {"b", 11}, {"B", 11}, {"c", 12}, {"E", 14}, {"e", 14}};
+  } cases[] = {{'1', 1},  {'2', 2},  {'7', 7},  {'8', 8},  {'9', 9}, {'A', 10},
+               {'b', 11}, {'B', 11}, {'c', 12}, {'E', 14}, {'e', 14}};
   for (const auto& c : cases) {
-    ScreenBuffer fresh;
-    Session s{files, env, clock, fresh};
-    fresh.Type({c.key, "x", keys::kEnter, keys::kEsc});
-    RunPathScreen(s);
+    support::ScreenState<> fresh;
+    fresh.screen.Type({c.key, 'x', keys::kEnter, keys::kEsc});
+    fresh.Drive(RunPathScreen);
     ConfigRecord expected;
     expected.String(c.string_index) = "x";
-    EXPECT_EQ(s.config, expected) << "key " << c.key;
+    EXPECT_EQ(fresh.record, expected) << "key " << c.key;
     const Field& f = kPathFields[static_cast<std::size_t>(c.string_index - 1)];
-    EXPECT_TRUE(HasText(fresh, f.row, 26, "x", kLightMagenta, kBlack))
+    EXPECT_TRUE(HasText(fresh.screen, f.row, 26, "x", kLightMagenta, kBlack))
         << "key " << c.key;
-    EXPECT_TRUE(fresh.tones().empty()) << "key " << c.key;
+    EXPECT_TRUE(fresh.screen.tones().empty()) << "key " << c.key;
   }
 }
 
 TEST_F(PathScreen, KeysThatSelectNothingSoundTheTone) {
-  const Key keys[] = {"F",
-                      "Z",
-                      "f",
-                      "0",
-                      "@",
-                      "[",
+  const Key keys[] = {'F',
+                      'Z',
+                      'f',
+                      '0',
+                      '@',
+                      '[',
                       keys::kUp,
                       keys::kDown,
                       keys::kEnter,
@@ -155,52 +97,51 @@ TEST_F(PathScreen, KeysThatSelectNothingSoundTheTone) {
                       keys::kBackspace,
                       keys::kOther};
   for (const Key& key : keys) {
-    ScreenBuffer fresh;
-    Session s{files, env, clock, fresh};
-    fresh.Type({key, keys::kEsc});
-    RunPathScreen(s);
-    EXPECT_EQ(fresh.tones().size(), 1u) << "key " << key;
-    EXPECT_EQ(s.config, ConfigRecord{}) << "key " << key;
+    support::ScreenState<> fresh;
+    fresh.screen.Type({key, keys::kEsc});
+    fresh.Drive(RunPathScreen);
+    EXPECT_EQ(fresh.screen.tones().size(), 1u) << "key " << key;
+    EXPECT_EQ(fresh.record, ConfigRecord{}) << "key " << key;
   }
 }
 
 TEST_F(PathScreen, AreaCodeTakesThreeCharacters) {
-  screen.Type({"1", "6", "0", "4", "5", keys::kEnter, keys::kEsc});
-  RunPathScreen(session);
-  EXPECT_EQ(session.config.AreaCode, "604");
+  screen.Type({'1', '6', '0', '4', '5', keys::kEnter, keys::kEsc});
+  Drive(RunPathScreen);
+  EXPECT_EQ(record.AreaCode, "604");
   EXPECT_EQ(screen.tones().size(), 1u);
   EXPECT_TRUE(HasText(screen, 5, 26, "604", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 5, 29, "] (British", kLightGrey, kBlack));
 }
 
 TEST_F(PathScreen, FullFieldStillCountsAsAChange) {
-  session.config.AreaCode = "604";
-  screen.Type({"1", "5", keys::kEnter, keys::kEsc});
-  RunPathScreen(session);
-  EXPECT_EQ(session.config.AreaCode, "604");
-  EXPECT_TRUE(session.changes_made);
+  record.AreaCode = "604";
+  screen.Type({'1', '5', keys::kEnter, keys::kEsc});
+  Drive(RunPathScreen);
+  EXPECT_EQ(record.AreaCode, "604");
+  EXPECT_TRUE(changes_made);
 }
 
 TEST_F(PathScreen, EscWhileEditingKeepsEditing) {
-  screen.Type({"2", "C", keys::kEsc, ":", keys::kEnter, keys::kEsc});
-  RunPathScreen(session);
-  EXPECT_EQ(session.config.SysopLogPath, "C:");
+  screen.Type({'2', 'C', keys::kEsc, ':', keys::kEnter, keys::kEsc});
+  Drive(RunPathScreen);
+  EXPECT_EQ(record.SysopLogPath, "C:");
   EXPECT_EQ(screen.tones().size(), 1u);
   EXPECT_FALSE(screen.cursor_visible());
 }
 
 TEST_F(PathScreen, DirectoryIsKeptAsTyped) {
-  screen.Type("3");
+  screen.Type('3');
   screen.TypeText("c:\\Rg\r");
   screen.Type(keys::kEsc);
-  RunPathScreen(session);
-  EXPECT_EQ(session.config.MainPath, "c:\\Rg");
+  Drive(RunPathScreen);
+  EXPECT_EQ(record.MainPath, "c:\\Rg");
 }
 
 TEST_F(PathScreen, KeyboardEndingMidScreenPassesThrough) {
   screen.TypeText("4x");
-  EXPECT_THROW(RunPathScreen(session), KeyboardClosed);
-  EXPECT_EQ(session.config.MiscPath, "x");
+  EXPECT_THROW(Drive(RunPathScreen), KeyboardClosed);
+  EXPECT_EQ(record.MiscPath, "x");
 }
 
 }  // namespace

@@ -11,9 +11,14 @@
 namespace vexo {
 namespace {
 
-constexpr std::string_view kTitle = " Toggles ";
-constexpr std::string_view kHint =
-    " ESC - main menu  UP/DOWN - change field  SPACE - toggle ";
+// The footer is the screen's key hint.
+constexpr Frame kFrame{
+    .top = 5,
+    .left = 8,
+    .bottom = 19,
+    .right = 72,
+    .title = " Toggles ",
+    .footer = " ESC - main menu  UP/DOWN - change field  SPACE - toggle "};
 constexpr int kValueColumn = 43;
 // The longest value name: the value area of a label.
 constexpr std::size_t kValueWidth = 23;
@@ -65,14 +70,8 @@ std::int16_t NextValue(Toggle index, std::int16_t value) {
   return static_cast<std::int16_t>(*(at + 1));
 }
 
-void Draw(Session& session) {
-  Console& console = session.console;
-  console.ClearScreen();
-  console.SetColours(kLightBlue, kBlack);
-  DrawFramedBox(console, 5, 8, 19, 72);
-  console.SetColours(kYellow, kRed);
-  WriteCentred(console, 5, kTitle);
-  WriteCentred(console, 19, kHint);
+void Draw(Console& console, const ConfigRecord& record) {
+  DrawFramedScreen(console, kFrame);
   console.SetColours(kLightGreen, kBlack);
   for (int i = 1; i <= kToggleCount; ++i) {
     WriteCentred(console, Row(i), kLabels[static_cast<std::size_t>(i - 1)]);
@@ -82,24 +81,23 @@ void Draw(Session& session) {
     console.MoveCursor(Row(i), kValueColumn);
     // A value from the file that the toggle cannot take stays blank until
     // the highlight passes over it.
-    const std::int16_t value = session.config.At(AsToggle(i));
+    const std::int16_t value = record.At(AsToggle(i));
     if (InCycleSet(AsToggle(i), value)) {
       console.WriteLine(ToggleValueName(value));
     }
   }
 }
 
-void Repaint(Session& session, int toggle, bool highlighted) {
-  Console& console = session.console;
+void Repaint(Console& console, const ConfigRecord& record, int toggle,
+             bool highlighted) {
   console.SetColours(highlighted ? kWhite : kDarkGrey, kBlack);
   console.MoveCursor(Row(toggle), kValueColumn);
-  WriteToggleValueName(console, session.config, AsToggle(toggle));
+  WriteToggleValueName(console, record, AsToggle(toggle));
 }
 
 // Blanks the value area in the label's colours, as the first drawing left
 // it: a board name from the file must not stand behind a shorter value.
-void BlankValue(Session& session, int toggle) {
-  Console& console = session.console;
+void BlankValue(Console& console, int toggle) {
   console.SetColours(kLightGreen, kBlack);
   console.MoveCursor(Row(toggle), kValueColumn);
   console.Write(std::string(kValueWidth, ' '));
@@ -122,30 +120,31 @@ std::span<const ToggleValue> CycleSet(Toggle index) {
   }
 }
 
-void RunTogglesScreen(Session& session) {
-  Draw(session);
+void RunTogglesScreen(Console& console, ConfigRecord& record,
+                      bool& changes_made) {
+  Draw(console, record);
   int current = 1;
   for (;;) {
-    const Key key = KeyWait(session.console);
+    const Key key = KeyWait(console);
     if (key == keys::kSpace) {
-      session.changes_made = true;
-      std::int16_t& value = session.config.At(AsToggle(current));
+      changes_made = true;
+      std::int16_t& value = record.At(AsToggle(current));
       const bool was_in_set = InCycleSet(AsToggle(current), value);
       value = NextValue(AsToggle(current), value);
-      if (!was_in_set) BlankValue(session, current);
-      Repaint(session, current, true);
+      if (!was_in_set) BlankValue(console, current);
+      Repaint(console, record, current, true);
     } else if (key == keys::kUp || key == keys::kDown) {
-      Repaint(session, current, false);
+      Repaint(console, record, current, false);
       if (key == keys::kUp) {
         current = current == 1 ? kToggleCount : current - 1;
       } else {
         current = current == kToggleCount ? 1 : current + 1;
       }
-      Repaint(session, current, true);
+      Repaint(console, record, current, true);
     } else if (key == keys::kEsc) {
       return;
     } else {
-      InvalidKeyTone(session.console);
+      InvalidKeyTone(console);
     }
   }
 }

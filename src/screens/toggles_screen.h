@@ -4,7 +4,7 @@
 #include <span>
 
 #include "config/config_record.h"
-#include "core/session.h"
+#include "console/console.h"
 
 namespace vexo {
 
@@ -12,11 +12,14 @@ namespace vexo {
 // comes the first.
 std::span<const ToggleValue> CycleSet(Toggle index);
 
-// Draws the screen, then Up and Down move the highlight (wrapping round),
-// Space steps the highlighted toggle and sets the changes-made flag, Esc
-// returns; other keys sound the invalid-key tone. Space on a value outside
-// the toggle's cycle set (only a configuration file can hold one) steps to
-// the first value of the set. Throws KeyboardClosed when the keyboard ends.
-void RunTogglesScreen(Session& session);
+// The toggles screen over `record`, drawn anew with toggle 1 highlighted:
+// Up and Down move the highlight (wrapping round); Space steps the
+// highlighted toggle to the next value of its cycle set, from a value
+// outside the set (only a configuration file can hold one) to the set's
+// first, and sets `changes_made` even when a round ends where it began;
+// any other key but Esc sounds the invalid-key tone. Returns on Esc;
+// throws KeyboardClosed when the keyboard ends.
+void RunTogglesScreen(Console& console, ConfigRecord& record,
+                      bool& changes_made);
 
 }  // namespace vexo

@@ -7,23 +7,25 @@
 
 #include "console/screen_buffer.h"
 #include "screens/field_kit.h"
-#include "support/board_session.h"
+#include "support/samples.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
 namespace {
 
+using support::ExpectGolden;
 using support::HasText;
 using support::RecordingScreen;
+using support::ScreenDump;
 
-struct TogglesScreen : ::testing::Test, support::BoardSession<> {
-  TogglesScreen() { SetToggleDefaults(session.config); }
+struct TogglesScreen : ::testing::Test, support::ScreenState<> {
+  TogglesScreen() { SetToggleDefaults(record); }
 
   // Runs the screen over `keys`, then Esc.
   void Run(std::vector<Key> keys) {
     screen.Type(keys);
     screen.Type(keys::kEsc);
-    RunTogglesScreen(session);
+    Drive(RunTogglesScreen);
   }
 };
 
@@ -40,82 +42,39 @@ std::string Padded(std::string_view name) {
 
 TEST_F(TogglesScreen, LayoutAsDrawn) {
   Run({});
-  std::string edge(63, '\xCD');
-  EXPECT_TRUE(
-      HasText(screen, 5, 8, "\xC9" + edge.substr(0, 27), kLightBlue, kBlack));
-  EXPECT_TRUE(
-      HasText(screen, 5, 45, edge.substr(0, 27) + "\xBB", kLightBlue, kBlack));
-  EXPECT_TRUE(
-      HasText(screen, 19, 8, "\xC8" + edge.substr(0, 3), kLightBlue, kBlack));
-  EXPECT_TRUE(HasText(screen, 19, 69, "\xCD\xCD\xCD\xBC", kLightBlue, kBlack));
-  for (int row = 6; row <= 18; ++row) {
-    EXPECT_TRUE(HasText(screen, row, 8, "\xBA", kLightBlue, kBlack)) << row;
-    EXPECT_TRUE(HasText(screen, row, 72, "\xBA", kLightBlue, kBlack)) << row;
-  }
+  ExpectGolden("screens/toggles_screen.txt", ScreenDump(screen));
   EXPECT_TRUE(HasText(screen, 5, 36, " Toggles ", kYellow, kRed));
-  EXPECT_TRUE(
-      HasText(screen, 19, 12,
-              " ESC - main menu  UP/DOWN - change field  SPACE - toggle ",
-              kYellow, kRed));
-
-  const struct {
-    int row;
-    std::string_view name;
-    std::string_view value;
-  } lines[] = {
-      {7, "Accept NORMAL (NRM)", "Yes"},
-      {8, "Accept PRIVATE (PVT)", "Yes"},
-      {9, "Accept OUT OF AREA (OOA)", "Yes"},
-      {10, "Drop file type", "GAP      (DOOR.SYS)    "},
-      {11, "Check OOA numbers", "No "},
-      {12, "Verify number", "No "},
-      {13, "Use IGNORE LIST", "No "},
-      {14, "Use AUTO-VALIDATE Pwd", "Yes"},
-      {15, "Use Validation Cycle", "No "},
-      {16, "Multi-Tasking", "No "},
-      {17, "CBV Door file type", "GAP      (DOOR.SYS)    "},
-  };
-  for (const auto& l : lines) {
-    std::string label(l.name);
-    label.resize(25, ' ');
-    label += ':';
-    EXPECT_TRUE(HasText(screen, l.row, 16, label, kLightGreen, kBlack))
-        << "row " << l.row;
-    EXPECT_TRUE(HasText(screen, l.row, 42, " ", kLightGreen, kBlack))
-        << "row " << l.row;
-    const int fg = l.row == 7 ? kWhite : kDarkGrey;
-    EXPECT_TRUE(HasText(screen, l.row, 43, l.value, fg, kBlack))
-        << "row " << l.row;
-    // The rest of the label's trailing blanks, up to column 65.
-    const int after = 43 + static_cast<int>(l.value.size());
-    EXPECT_TRUE(HasText(screen, l.row, after,
-                        std::string(static_cast<std::size_t>(66 - after), ' '),
-                        kLightGreen, kBlack))
-        << "row " << l.row;
+  EXPECT_TRUE(HasText(screen, 19, 12, " ESC - main menu ", kYellow, kRed));
+  // The values from column 43, the first one highlighted.
+  EXPECT_TRUE(HasText(screen, 7, 16, "Accept NORMAL", kLightGreen, kBlack));
+  EXPECT_TRUE(HasText(screen, 7, 43, "Yes", kWhite, kBlack));
+  for (int row = 8; row <= 17; ++row) {
+    EXPECT_EQ(screen.At(row, 43).foreground, kDarkGrey) << "row " << row;
+    EXPECT_NE(screen.At(row, 43).byte, ' ') << "row " << row;
   }
 }
 
 TEST_F(TogglesScreen, UpAndDownWrapRound) {
   screen.Type(keys::kUp);
-  EXPECT_THROW(RunTogglesScreen(session), KeyboardClosed);
+  EXPECT_THROW(Drive(RunTogglesScreen), KeyboardClosed);
   EXPECT_TRUE(HasText(screen, 7, 43, "Yes", kDarkGrey, kBlack));
   EXPECT_TRUE(
       HasText(screen, 17, 43, "GAP      (DOOR.SYS)    ", kWhite, kBlack));
 
   screen.Type({keys::kDown});
-  EXPECT_THROW(RunTogglesScreen(session), KeyboardClosed);
+  EXPECT_THROW(Drive(RunTogglesScreen), KeyboardClosed);
   // Each entry starts at toggle 1; Down moves to toggle 2.
   EXPECT_TRUE(HasText(screen, 7, 43, "Yes", kDarkGrey, kBlack));
   EXPECT_TRUE(HasText(screen, 8, 43, "Yes", kWhite, kBlack));
 
   std::vector<Key> round(kToggleCount, keys::kDown);
   screen.Type(round);
-  EXPECT_THROW(RunTogglesScreen(session), KeyboardClosed);
+  EXPECT_THROW(Drive(RunTogglesScreen), KeyboardClosed);
   EXPECT_TRUE(HasText(screen, 7, 43, "Yes", kWhite, kBlack));
   for (int i = 2; i <= kToggleCount; ++i) {
     EXPECT_EQ(screen.At(6 + i, 43).foreground, kDarkGrey) << "toggle " << i;
   }
-  EXPECT_FALSE(session.changes_made);
+  EXPECT_FALSE(changes_made);
   EXPECT_TRUE(screen.tones().empty());
 }
 
@@ -136,71 +95,69 @@ TEST_F(TogglesScreen, SpaceStepsThroughTheCycleSet) {
         "GAP      (DOOR.SYS)    "}},
   };
   for (const auto& c : cases) {
-    ScreenBuffer fresh;
-    Session s{files, env, clock, fresh};
-    SetToggleDefaults(s.config);
-    const ConfigRecord before = s.config;
-    fresh.Type(
+    support::ScreenState<> fresh;
+    ConfigRecord& r = fresh.record;
+    SetToggleDefaults(r);
+    const ConfigRecord before = r;
+    fresh.screen.Type(
         std::vector<Key>(static_cast<std::size_t>(c.toggle - 1), keys::kDown));
     for (std::string_view name : c.shown) {
-      fresh.Type(keys::kSpace);
-      EXPECT_THROW(RunTogglesScreen(s), KeyboardClosed);
-      EXPECT_TRUE(HasText(fresh, 6 + c.toggle, 43, name, kWhite, kBlack))
+      fresh.screen.Type(keys::kSpace);
+      EXPECT_THROW(fresh.Drive(RunTogglesScreen), KeyboardClosed);
+      EXPECT_TRUE(HasText(fresh.screen, 6 + c.toggle, 43, name, kWhite, kBlack))
           << "toggle " << c.toggle << " showing " << name;
-      EXPECT_EQ(ValueArea(fresh, c.toggle), Padded(name))
+      EXPECT_EQ(ValueArea(fresh.screen, c.toggle), Padded(name))
           << "toggle " << c.toggle << " showing " << name;
-      fresh.Type(std::vector<Key>(static_cast<std::size_t>(c.toggle - 1),
-                                  keys::kDown));
+      fresh.screen.Type(std::vector<Key>(static_cast<std::size_t>(c.toggle - 1),
+                                         keys::kDown));
     }
     // A full round leaves the value where it started, yet counts as a
     // change.
-    EXPECT_EQ(s.config, before) << "toggle " << c.toggle;
-    EXPECT_TRUE(s.changes_made) << "toggle " << c.toggle;
+    EXPECT_EQ(r, before) << "toggle " << c.toggle;
+    EXPECT_TRUE(fresh.changes_made) << "toggle " << c.toggle;
   }
 }
 
 TEST_F(TogglesScreen, SpaceRepaintsOnlyThatToggle) {
   RecordingScreen rec;
-  Session s{files, env, clock, rec};
-  SetToggleDefaults(s.config);
   rec.Type({keys::kSpace, keys::kDown, keys::kSpace, keys::kEsc});
-  RunTogglesScreen(s);
+  RunTogglesScreen(rec, record, changes_made);
   EXPECT_EQ(rec.AfterKey(1), std::vector<std::string>{"No \n"});
   EXPECT_EQ(rec.AfterKey(2), (std::vector<std::string>{"No \n", "Yes\n"}));
   EXPECT_EQ(rec.AfterKey(3), std::vector<std::string>{"No \n"});
 }
 
 TEST_F(TogglesScreen, NoCoversTheSOfYes) {
-  session.config.Set(Toggle::MultiTasking, ToggleValue::Yes);
+  record.Set(Toggle::MultiTasking, ToggleValue::Yes);
   std::vector<Key> keys(9, keys::kDown);
   keys.push_back(keys::kSpace);
   Run(keys);
   EXPECT_EQ(ValueArea(screen, 10), Padded("No "));
-  EXPECT_TRUE(session.config.Is(Toggle::MultiTasking, ToggleValue::No));
+  EXPECT_TRUE(record.Is(Toggle::MultiTasking, ToggleValue::No));
 }
 
 TEST_F(TogglesScreen, ValueOutsideTheCycleSetStartsBlank) {
   // Only a configuration file can hold these: WWIV is no drop file type the
   // run reads, CBV is no yes-or-no, and 0 names nothing.
-  session.config.Set(Toggle::DropFileType, ToggleValue::Wwiv);
-  session.config.Set(Toggle::VerifyNumber, ToggleValue::Cbv);
-  session.config.At(Toggle::MultiTasking) = 0;
+  record.Set(Toggle::DropFileType, ToggleValue::Wwiv);
+  record.Set(Toggle::VerifyNumber, ToggleValue::Cbv);
+  record.At(Toggle::MultiTasking) = 0;
   screen.Type(keys::kEsc);
-  RunTogglesScreen(session);
+  Drive(RunTogglesScreen);
   EXPECT_EQ(ValueArea(screen, 4), std::string(23, ' '));
   EXPECT_EQ(ValueArea(screen, 6), std::string(23, ' '));
   EXPECT_EQ(ValueArea(screen, 10), std::string(23, ' '));
 }
 
 TEST_F(TogglesScreen, PassingTheHighlightNamesAnOutOfSetValue) {
-  session.config.Set(Toggle::DropFileType, ToggleValue::Wwiv);
-  session.config.At(Toggle::MultiTasking) = 0;
+  record.Set(Toggle::DropFileType, ToggleValue::Wwiv);
+  record.At(Toggle::MultiTasking) = 0;
   std::vector<Key> keys(10, keys::kDown);  // over toggle 4 on to toggle 11
   Run(keys);
   EXPECT_TRUE(
       HasText(screen, 10, 43, "WWIV     (CHAIN.TXT)   ", kDarkGrey, kBlack));
   EXPECT_EQ(ValueArea(screen, 10), std::string(23, ' '));
-  EXPECT_FALSE(session.changes_made);
+  EXPECT_FALSE(changes_made);
 }
 
 TEST_F(TogglesScreen, SpaceOnAnOutOfSetValueStepsToTheFirstOfTheSet) {
@@ -219,30 +176,30 @@ TEST_F(TogglesScreen, SpaceOnAnOutOfSetValueStepsToTheFirstOfTheSet) {
       {6, 4, ToggleValue::Yes},
   };
   for (const auto& c : cases) {
-    ScreenBuffer fresh;
-    Session s{files, env, clock, fresh};
-    SetToggleDefaults(s.config);
+    support::ScreenState<> fresh;
+    ConfigRecord& r = fresh.record;
+    SetToggleDefaults(r);
     const Toggle t = static_cast<Toggle>(c.toggle);
-    s.config.At(t) = c.value;
-    fresh.Type(
+    r.At(t) = c.value;
+    fresh.screen.Type(
         std::vector<Key>(static_cast<std::size_t>(c.toggle - 1), keys::kDown));
-    fresh.Type({keys::kSpace, keys::kEsc});
-    RunTogglesScreen(s);
-    EXPECT_TRUE(s.config.Is(t, c.first)) << "toggle " << c.toggle;
-    EXPECT_TRUE(s.changes_made) << "toggle " << c.toggle;
-    EXPECT_EQ(ValueArea(fresh, c.toggle),
+    fresh.screen.Type({keys::kSpace, keys::kEsc});
+    fresh.Drive(RunTogglesScreen);
+    EXPECT_TRUE(r.Is(t, c.first)) << "toggle " << c.toggle;
+    EXPECT_TRUE(fresh.changes_made) << "toggle " << c.toggle;
+    EXPECT_EQ(ValueArea(fresh.screen, c.toggle),
               Padded(ToggleValueName(static_cast<int>(c.first))))
         << "toggle " << c.toggle;
   }
 }
 
 TEST_F(TogglesScreen, OtherKeysOnlySoundTheTone) {
-  const ConfigRecord before = session.config;
-  Run({keys::kEnter, "a", "Y", keys::kLeft, keys::kRight, keys::kOther,
+  const ConfigRecord before = record;
+  Run({keys::kEnter, 'a', 'Y', keys::kLeft, keys::kRight, keys::kOther,
        keys::kBackspace});
   EXPECT_EQ(screen.tones(), std::vector<ToneEvent>(7, ToneEvent{370, 1}));
-  EXPECT_EQ(session.config, before);
-  EXPECT_FALSE(session.changes_made);
+  EXPECT_EQ(record, before);
+  EXPECT_FALSE(changes_made);
 }
 
 }  // namespace

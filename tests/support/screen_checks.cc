@@ -1,7 +1,9 @@
 #include "support/screen_checks.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace vexo::support {
 
@@ -36,6 +38,55 @@ std::vector<std::string> ScreenLines(const ScreenBuffer& s) {
   return out;
 }
 
+namespace {
+
+constexpr std::array<std::string_view, 16> kColourNames = {
+    "black",     "blue",          "green",       "cyan",
+    "red",       "magenta",       "brown",       "light grey",
+    "dark grey", "light blue",    "light green", "light cyan",
+    "light red", "light magenta", "yellow",      "white"};
+
+constexpr std::string_view kMapLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+std::string RowNumber(int row) {
+  return (row < 10 ? "0" : "") + std::to_string(row);
+}
+
+}  // namespace
+
+std::string ScreenDump(const ScreenBuffer& s) {
+  std::string out;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    out += RowNumber(row) + " |" + s.RowText(row) + "|\n";
+  }
+  out += '\n';
+  // Pairs in the order of their letters: foreground * 16 + background.
+  std::vector<int> pairs;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    out += RowNumber(row) + " |";
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = s.At(row, column);
+      const int pair = cell.foreground * 16 + cell.background;
+      std::size_t index = 0;
+      while (index < pairs.size() && pairs[index] != pair) ++index;
+      if (index == pairs.size()) pairs.push_back(pair);
+      out += index < kMapLetters.size() ? kMapLetters[index] : '?';
+    }
+    out += "|\n";
+  }
+  out += '\n';
+  for (std::size_t i = 0; i < pairs.size() && i < kMapLetters.size(); ++i) {
+    out += kMapLetters[i];
+    out += ": ";
+    out += kColourNames[static_cast<std::size_t>(pairs[i] / 16)];
+    out += " on ";
+    out += kColourNames[static_cast<std::size_t>(pairs[i] % 16)];
+    out += '\n';
+  }
+  return out;
+}
+
 void RecordingScreen::Write(std::string_view text) {
   if (!in_line_) writes.emplace_back(text);
   ScreenBuffer::Write(text);
@@ -53,9 +104,9 @@ void RecordingScreen::ClearScreen() {
   ScreenBuffer::ClearScreen();
 }
 
-Key RecordingScreen::WaitKey() {
-  writes.emplace_back("|key|");
-  return ScreenBuffer::WaitKey();
+std::optional<Key> RecordingScreen::NextKey(bool wait) {
+  if (wait) writes.emplace_back("|key|");
+  return ScreenBuffer::NextKey(wait);
 }
 
 std::vector<std::string> RecordingScreen::AfterKey(int n) const {

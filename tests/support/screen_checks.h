@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/config_record.h"
 #include "console/screen_buffer.h"
 
 namespace vexo::support {
@@ -24,6 +25,29 @@ std::string Fill(int n);
 // blanks.
 std::vector<std::string> ScreenLines(const ScreenBuffer& s);
 
+// The whole screen as a golden file holds it (tests/golden/screens/):
+// the 25 rows of 80 code page 437 bytes between bars, each after its
+// number; then the same rows as a colour map, one letter a cell, a letter
+// for each pair of foreground and background in the order they first
+// appear; then a line for each letter naming its colours ("a: light grey
+// on black"). The cursor is not in it: a test asserts it where it matters.
+std::string ScreenDump(const ScreenBuffer& s);
+
+// What a configuration screen works on in a test: the in-memory screen (or
+// a test's own kind of it), the record it edits and the changes-made flag.
+template <class Screen = ScreenBuffer>
+struct ScreenState {
+  // Runs `screen_fn` (RunPathScreen and its kin) on this state.
+  template <class ScreenFn>
+  void Drive(ScreenFn screen_fn) {
+    screen_fn(screen, record, changes_made);
+  }
+
+  Screen screen;
+  ConfigRecord record;
+  bool changes_made = false;
+};
+
 // Records the texts written, with a "|key|" mark at each key wait, to show
 // how little a keystroke sends to the terminal.
 class RecordingScreen : public ScreenBuffer {
@@ -31,11 +55,13 @@ class RecordingScreen : public ScreenBuffer {
   void Write(std::string_view text) override;
   void WriteLine(std::string_view text) override;
   void ClearScreen() override;
-  Key WaitKey() override;
   // What was written between key wait `n` and the next one.
   std::vector<std::string> AfterKey(int n) const;
 
   std::vector<std::string> writes;
+
+ protected:
+  std::optional<Key> NextKey(bool wait) override;
 
  private:
   bool in_line_ = false;

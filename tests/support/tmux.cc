@@ -113,6 +113,35 @@ void ApplySgr(std::string_view params, TermCell& pen) {
 
 }  // namespace
 
+std::string ShellQuoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+std::pair<int, int> CellOf(const std::vector<std::vector<TermCell>>& cells,
+                           std::string_view text) {
+  for (std::size_t row = 0; row < cells.size(); ++row) {
+    const auto& r = cells[row];
+    for (std::size_t column = 0; column + text.size() <= r.size(); ++column) {
+      bool match = true;
+      for (std::size_t i = 0; i < text.size() && match; ++i) {
+        match = r[column + i].text == std::string(1, text[i]);
+      }
+      if (match) {
+        return {static_cast<int>(row) + 1, static_cast<int>(column) + 1};
+      }
+    }
+  }
+  return {0, 0};
+}
+
 std::vector<std::vector<TermCell>> ParseCapture(std::string_view capture) {
   std::vector<std::vector<TermCell>> rows(1);
   TermCell pen;

@@ -5,11 +5,37 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
 
 namespace vexo::support {
+
+// Key bytes as a sysop's terminal sends them.
+namespace term_keys {
+inline constexpr std::string_view kEsc = "\x1b";
+inline constexpr std::string_view kUp = "\x1b[A";
+inline constexpr std::string_view kDown = "\x1b[B";
+inline constexpr std::string_view kDownSs3 = "\x1bOB";  // application mode
+inline constexpr std::string_view kF1 = "\x1bOP";
+inline constexpr std::string_view kF5 = "\x1b[15~";
+inline constexpr std::string_view kBackspace = "\x7f";
+inline constexpr std::string_view kEnter = "\r";
+}  // namespace term_keys
+
+// The ANSI colour numbers that tmux reports for the PC colours the console
+// draws with (8-15 the bright ones), and -1 for the terminal's default.
+namespace ansi {
+inline constexpr int kBlack = 0, kBlue = 4, kLightGrey = 7, kDarkGrey = 8;
+inline constexpr int kLightGreen = 10, kYellow = 11, kLightBlue = 12;
+inline constexpr int kLightMagenta = 13, kLightCyan = 14, kWhite = 15;
+inline constexpr int kDefault = -1;
+}  // namespace ansi
+
+// `text` as one word for sh: in single quotes, each quote of its own
+// written as '\''.
+std::string ShellQuoted(std::string_view text);
 
 // One character cell of a pane. Colours are ANSI numbers (0-7, 8-15 for
 // the bright ones, up to 255); -1 is the terminal's default.
@@ -82,5 +108,10 @@ class Tmux {
 
 // Parses the output of capture-pane -e into cells.
 std::vector<std::vector<TermCell>> ParseCapture(std::string_view capture);
+
+// Where the ASCII `text` first starts among the cells: (row, column), both
+// 1-based; (0, 0) when it is not there.
+std::pair<int, int> CellOf(const std::vector<std::vector<TermCell>>& cells,
+                           std::string_view text);
 
 }  // namespace vexo::support

@@ -5,6 +5,7 @@
 //                       so a test can end it with a signal.
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -16,27 +17,10 @@ namespace {
 
 using namespace vexo;
 
-std::string KeyName(const Key& key) {
-  const struct {
-    const Key& key;
-    const char* name;
-  } names[] = {{keys::kUp, "Up"},
-               {keys::kDown, "Down"},
-               {keys::kLeft, "Left"},
-               {keys::kRight, "Right"},
-               {keys::kEsc, "Esc"},
-               {keys::kEnter, "Enter"},
-               {keys::kBackspace, "Backspace"},
-               {keys::kOther, "Other"}};
-  for (const auto& n : names) {
-    if (key == n.key) return n.name;
-  }
-  if (key.size() == 1 && key[0] > ' ' && key[0] < 127) {
-    return "'" + key + "'";
-  }
-  std::string out = "bytes";
-  for (unsigned char c : key) out += " " + std::to_string(c);
-  return out;
+std::string KeyName(Key key) {
+  std::ostringstream name;
+  name << key;
+  return name.str();
 }
 
 void Draw(Console& console) {
@@ -68,7 +52,7 @@ int main(int argc, char** argv) {
     console.WriteLine("ready");
     for (;;) {
       const Key key = KeyWait(console);
-      if (key == "q") break;
+      if (key == 'q') break;
       console.WriteLine("key " + KeyName(key));
     }
   } catch (const KeyboardClosed&) {

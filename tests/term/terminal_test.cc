@@ -13,16 +13,10 @@
 namespace vexo::support {
 namespace {
 
-// ANSI colour numbers of the PC colours the probe draws with.
-constexpr int kAnsiLightBlue = 12, kAnsiYellow = 11, kAnsiBlue = 4;
-constexpr int kAnsiBlack = 0;
-
 std::string Probe() {
   const char* path = std::getenv("VEXO_PROBE");
   return path ? path : "";
 }
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 Tmux::Options InPane(std::string command, std::string dir = {}) {
   Tmux::Options options;
@@ -57,7 +51,7 @@ TEST_F(TerminalTest, TmuxIsOfTheThreeSeries) {
 }
 
 TEST_F(TerminalTest, BoxAndTitleStandInTheirCellsInTheirColours) {
-  Tmux tmux(InPane(Quoted(Probe()) + " keys"));
+  Tmux tmux(InPane(ShellQuoted(Probe()) + " keys"));
   ASSERT_TRUE(tmux.WaitForText("ready")) << tmux.Capture();
   const auto cells = tmux.Cells();
   const struct {
@@ -65,19 +59,19 @@ TEST_F(TerminalTest, BoxAndTitleStandInTheirCellsInTheirColours) {
     std::string text;
     int foreground, background;
   } cases[] = {
-      {4, 20, "╔", kAnsiLightBlue, kAnsiBlack},
-      {4, 21, "═", kAnsiLightBlue, kAnsiBlack},
-      {4, 60, "╗", kAnsiLightBlue, kAnsiBlack},
-      {5, 20, "║", kAnsiLightBlue, kAnsiBlack},
-      {5, 60, "║", kAnsiLightBlue, kAnsiBlack},
-      {17, 20, "╚", kAnsiLightBlue, kAnsiBlack},
-      {17, 59, "═", kAnsiLightBlue, kAnsiBlack},
-      {17, 60, "╝", kAnsiLightBlue, kAnsiBlack},
-      {6, 35, " ", kAnsiYellow, kAnsiBlue},  // " VEXO probe " from 35
-      {6, 36, "V", kAnsiYellow, kAnsiBlue},
-      {6, 45, "e", kAnsiYellow, kAnsiBlue},
-      {6, 46, " ", kAnsiYellow, kAnsiBlue},
-      {6, 34, " ", kAnsiLightBlue, kAnsiBlack},  // the box's blank inside
+      {4, 20, "╔", ansi::kLightBlue, ansi::kBlack},
+      {4, 21, "═", ansi::kLightBlue, ansi::kBlack},
+      {4, 60, "╗", ansi::kLightBlue, ansi::kBlack},
+      {5, 20, "║", ansi::kLightBlue, ansi::kBlack},
+      {5, 60, "║", ansi::kLightBlue, ansi::kBlack},
+      {17, 20, "╚", ansi::kLightBlue, ansi::kBlack},
+      {17, 59, "═", ansi::kLightBlue, ansi::kBlack},
+      {17, 60, "╝", ansi::kLightBlue, ansi::kBlack},
+      {6, 35, " ", ansi::kYellow, ansi::kBlue},  // " VEXO probe " from 35
+      {6, 36, "V", ansi::kYellow, ansi::kBlue},
+      {6, 45, "e", ansi::kYellow, ansi::kBlue},
+      {6, 46, " ", ansi::kYellow, ansi::kBlue},
+      {6, 34, " ", ansi::kLightBlue, ansi::kBlack},  // the box's blank inside
   };
   for (const auto& c : cases) {
     const TermCell cell = Tmux::At(cells, c.row, c.column);
@@ -92,7 +86,7 @@ TEST_F(TerminalTest, BoxAndTitleStandInTheirCellsInTheirColours) {
 }
 
 TEST_F(TerminalTest, KeysFromTheTerminalAreDecoded) {
-  Tmux tmux(InPane(Quoted(Probe()) + " keys"));
+  Tmux tmux(InPane(ShellQuoted(Probe()) + " keys"));
   ASSERT_TRUE(tmux.WaitForText("ready")) << tmux.Capture();
   const struct {
     std::string bytes, shown;
@@ -135,10 +129,10 @@ TEST_F(TerminalTest, SignalLeavesTheTerminalAsItWas) {
     TempDir dir;
     // The shell survives Ctrl-C (its trap), then reports what it found.
     const std::string script =
-        "trap : INT; stty -g > before; " + Quoted(Probe()) +
+        "trap : INT; stty -g > before; " + ShellQuoted(Probe()) +
         " wait; echo \"status=$?\"; stty -g > after; printf AFTER; "
         "sleep 600";  // the pane stays alive to be looked at
-    Tmux tmux(InPane("sh -c " + Quoted(script), dir.path()));
+    Tmux tmux(InPane("sh -c " + ShellQuoted(script), dir.path()));
     ASSERT_TRUE(tmux.WaitForText("waiting")) << tmux.Capture();
     const std::string screen = tmux.Capture();
     const std::size_t at = screen.find("pid ");
@@ -172,12 +166,12 @@ TEST_F(TerminalTest, SignalLeavesTheTerminalAsItWas) {
 }
 
 TEST_F(TerminalTest, RawModeHoldsWhileTheProbeWaits) {
-  Tmux tmux(InPane(Quoted(Probe()) + " wait"));
+  Tmux tmux(InPane(ShellQuoted(Probe()) + " wait"));
   ASSERT_TRUE(tmux.WaitForText("waiting")) << tmux.Capture();
   const std::string tty = tmux.Format("#{pane_tty}");
   TempDir dir;
   const std::string command =
-      "stty -F " + tty + " -a > " + Quoted(dir.Path("modes"));
+      "stty -F " + tty + " -a > " + ShellQuoted(dir.Path("modes"));
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string modes = dir.Read("modes");
   for (const char* flag : {"-icanon", "-echo ", "-icrnl", "-ixon", "isig"})
