@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/blocks.h"
+#include "platform/terminal_posix.h"
 
 namespace vexo {
 namespace {
@@ -80,7 +81,7 @@ TEST(PlainConsole, KeysFromAPipeAndItsEnd) {
   close(fds[1]);
   CaptureIo out;
   {
-    Terminal terminal(InputMode::kCooked, fds[0], -1);
+    Terminal terminal(InputMode::kCooked, TerminalStreams{fds[0], -1});
     struct Io final : TerminalIo {
       Terminal& t;
       CaptureIo& out;

@@ -43,8 +43,12 @@ enum class InputMode {
   kRaw,     // keys one by one, no echo (the configuration screens)
 };
 
-// The terminal on `input_fd` and `output_fd`. In raw mode, when the input
-// is a terminal: no echo, no line editing, CR arrives as CR (so Enter is
+// Where a terminal reads its keys and writes its bytes, in the host's own
+// terms (platform/terminal_posix.h on POSIX hosts).
+struct TerminalStreams;
+
+// The terminal of standard input and standard output. In raw mode, when the
+// input is a terminal: no echo, no line editing, CR arrives as CR (so Enter is
 // Enter), no XON/XOFF, Ctrl-Z is an ordinary key; Ctrl-C still raises
 // SIGINT. In either mode, SIGINT, SIGTERM, SIGHUP and SIGQUIT write the
 // restore sequence, put the modes back and end the program with the
@@ -54,7 +58,9 @@ enum class InputMode {
 // restores what the outermost found.
 class Terminal final : public TerminalIo {
  public:
-  explicit Terminal(InputMode mode, int input_fd = 0, int output_fd = 1);
+  explicit Terminal(InputMode mode);
+  // The same over other streams (a test's pipe).
+  Terminal(InputMode mode, const TerminalStreams& streams);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -71,12 +77,12 @@ class Terminal final : public TerminalIo {
   void DiscardTypedAhead();
 
  private:
-  int input_fd_, output_fd_;
   bool raw_ = false;
   bool closed_ = false;
   KeyDecoder decoder_;
-  struct Saved;
-  std::unique_ptr<Saved> saved_;
+  // The streams and the modes found at start.
+  struct Host;
+  std::unique_ptr<Host> host_;
 };
 
 // The fatal stop's "Hit any key": a short pause (so a key pressed as the

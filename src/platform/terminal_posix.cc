@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/file_posix.h"
+#include "platform/terminal_posix.h"
 
 namespace vexo {
 namespace {
@@ -127,7 +128,8 @@ void Pause(int ms) {
 
 }  // namespace
 
-struct Terminal::Saved {
+struct Terminal::Host {
+  int input_fd = 0, output_fd = 1;
   bool have_modes = false;
   termios modes{};
   std::string restore_before;
@@ -150,20 +152,22 @@ void WriteStdout(std::string_view bytes) {
   (void)WriteAll(STDOUT_FILENO, bytes);
 }
 
-Terminal::Terminal(InputMode mode, int input_fd, int output_fd)
-    : input_fd_(input_fd),
-      output_fd_(output_fd),
-      saved_(std::make_unique<Saved>()) {
+Terminal::Terminal(InputMode mode) : Terminal(mode, TerminalStreams{}) {}
+
+Terminal::Terminal(InputMode mode, const TerminalStreams& streams)
+    : host_(std::make_unique<Host>()) {
+  host_->input_fd = streams.input_fd;
+  host_->output_fd = streams.output_fd;
   termios modes{};
-  saved_->have_modes = tcgetattr(input_fd_, &modes) == 0;
-  saved_->modes = modes;
+  host_->have_modes = tcgetattr(host_->input_fd, &modes) == 0;
+  host_->modes = modes;
   {
     SignalsBlocked blocked;
-    saved_->restore_before.assign(g_restore.bytes, g_restore.length);
+    host_->restore_before.assign(g_restore.bytes, g_restore.length);
     if (g_restore.live_terminals++ == 0) {
-      g_restore.input_fd = input_fd_;
-      g_restore.output_fd = output_fd_;
-      g_restore.have_modes = saved_->have_modes;
+      g_restore.input_fd = host_->input_fd;
+      g_restore.output_fd = host_->output_fd;
+      g_restore.have_modes = host_->have_modes;
       g_restore.modes = modes;
       g_restore.length = 0;
       InstallHandlers();
@@ -172,7 +176,7 @@ Terminal::Terminal(InputMode mode, int input_fd, int output_fd)
       }
     }
   }
-  if (mode == InputMode::kRaw && saved_->have_modes) {
+  if (mode == InputMode::kRaw && host_->have_modes) {
     termios raw = modes;
     raw.c_iflag &=
         ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
@@ -186,24 +190,24 @@ Terminal::Terminal(InputMode mode, int input_fd, int output_fd)
     // Suspending would leave the sysop's shell in raw mode behind a
     // stopped screen; Ctrl-Z is just another key here.
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-    raw_ = tcsetattr(input_fd_, TCSANOW, &raw) == 0;
+    raw_ = tcsetattr(host_->input_fd, TCSANOW, &raw) == 0;
   }
 }
 
 Terminal::~Terminal() {
   if (raw_) {
     // Keys typed into the screens and never read must not reach the shell.
-    tcsetattr(input_fd_, TCSAFLUSH, &saved_->modes);
+    tcsetattr(host_->input_fd, TCSAFLUSH, &host_->modes);
   }
   SignalsBlocked blocked;
-  std::size_t n = saved_->restore_before.size();
-  std::memcpy(g_restore.bytes, saved_->restore_before.data(), n);
+  std::size_t n = host_->restore_before.size();
+  std::memcpy(g_restore.bytes, host_->restore_before.data(), n);
   g_restore.length = n;
   if (--g_restore.live_terminals == 0) RemoveHandlers();
 }
 
 void Terminal::Send(std::string_view bytes) {
-  (void)WriteAll(output_fd_, bytes);
+  (void)WriteAll(host_->output_fd, bytes);
 }
 
 std::optional<Key> Terminal::ReadKey(int timeout_ms) {
@@ -224,7 +228,7 @@ std::optional<Key> Terminal::ReadKey(int timeout_ms) {
           deadline - Clock::now());
       wait = left.count() > 0 ? static_cast<int>(left.count()) : 0;
     }
-    pollfd p{input_fd_, POLLIN, 0};
+    pollfd p{host_->input_fd, POLLIN, 0};
     const int ready = poll(&p, 1, wait);
     if (ready < 0) {
       if (errno != EINTR && errno != EAGAIN) closed_ = true;
@@ -240,7 +244,7 @@ std::optional<Key> Terminal::ReadKey(int timeout_ms) {
       continue;
     }
     char buffer[256];
-    const ssize_t n = read(input_fd_, buffer, sizeof buffer);
+    const ssize_t n = read(host_->input_fd, buffer, sizeof buffer);
     if (n > 0) {
       decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -252,8 +256,8 @@ std::optional<Key> Terminal::ReadKey(int timeout_ms) {
 }
 
 std::optional<TerminalSize> Terminal::Size() const {
-  if (auto size = SizeOf(output_fd_)) return size;
-  return SizeOf(input_fd_);
+  if (auto size = SizeOf(host_->output_fd)) return size;
+  return SizeOf(host_->input_fd);
 }
 
 void Terminal::SetRestoreSequence(std::string_view bytes) {
@@ -264,7 +268,7 @@ void Terminal::SetRestoreSequence(std::string_view bytes) {
 }
 
 void Terminal::DiscardTypedAhead() {
-  tcflush(input_fd_, TCIFLUSH);
+  tcflush(host_->input_fd, TCIFLUSH);
   decoder_ = KeyDecoder();
 }
 
