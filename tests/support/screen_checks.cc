@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/cp437.h"
+
 namespace vexo::support {
 
 ::testing::AssertionResult HasText(const ScreenBuffer& s, int row, int column,
@@ -58,7 +60,9 @@ std::string RowNumber(int row) {
 std::string ScreenDump(const ScreenBuffer& s) {
   std::string out;
   for (int row = 1; row <= kScreenRows; ++row) {
-    out += RowNumber(row) + " |" + s.RowText(row) + "|\n";
+    // As the screen shows them (code page 437 as UTF-8), so that a diff of
+    // a golden file reads as the screen does.
+    out += RowNumber(row) + " |" + Cp437ToUtf8(s.RowText(row)) + "|\n";
   }
   out += '\n';
   // Pairs in the order of their letters: foreground * 16 + background.

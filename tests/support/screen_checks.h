@@ -26,7 +26,8 @@ std::string Fill(int n);
 std::vector<std::string> ScreenLines(const ScreenBuffer& s);
 
 // The whole screen as a golden file holds it (tests/golden/screens/):
-// the 25 rows of 80 code page 437 bytes between bars, each after its
+// the 25 rows of 80 characters (code page 437 shown as UTF-8) between
+// bars, each after its
 // number; then the same rows as a colour map, one letter a cell, a letter
 // for each pair of foreground and background in the order they first
 // appear; then a line for each letter naming its colours ("a: light grey
