@@ -283,7 +283,7 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
   } cases[] = {
       {"missing file",
        [](support::TempDir& d, ConfigRecord&) {
-         std::filesystem::remove(d.Path("RG/DOOR.SYS"));
+         std::filesystem::remove(d.Path("RG/NODE1/DOOR.SYS"));
        },
        "File not found in line 0 of module VEXO     at address 0033:0010"},
       {"missing directory",
@@ -301,12 +301,12 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
       {"disk full",
        [](support::TempDir& d, ConfigRecord&) {
          std::filesystem::create_symlink("/dev/full",
-                                         d.Path("RG/VEXO/VEXO.LOG"));
+                                         d.Path("RG/VEXO/NODE1/VEXO.LOG"));
        },
        "Disk full in line 0 of module VEXO     at address 0012:0040"},
       {"reading past the end",
        [](support::TempDir& d, ConfigRecord&) {
-         d.Write("RG/VEXO/TARNWEB.MSG",
+         d.Write("RG/VEXO/NODE1/TARNWEB.MSG",
                  support::CrLf({"MESSAGE AVOID_NONE", "no end line"}));
        },
        "Input past end of file in line 0 of module VEXO     at address "
@@ -324,18 +324,18 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
     std::filesystem::copy(support::SourceDir() + "/examples/board",
                           board.path(),
                           std::filesystem::copy_options::recursive);
-    board.Write("RG/VEXO/VEXO.DDF",
+    board.Write("RG/VEXO/NODE1/VEXO.DDF",
                 "03-18-1999\r\n");  // a later call of the day
-    ConfigRecord config = DecodeConfig(board.Read("RG/VEXO/VEXO.CFG"));
+    ConfigRecord config = DecodeConfig(board.Read("RG/VEXO/NODE1/VEXO.CFG"));
     c.spoil(board, config);
-    board.Write("RG/VEXO/VEXO.CFG", EncodeConfig(config));
+    board.Write("RG/VEXO/NODE1/VEXO.CFG", EncodeConfig(config));
     MapEnvironment env{{"VEXO_DRIVE_C", board.path()}};
     FileSystem files(env, board.Path("RG"));
     FixedClock clock({1999, 3, 18, 21, 5, 7, 0});
     ScreenBuffer screen;
     Session session(files, env, clock, screen);
     std::string out;
-    EXPECT_EQ(RunProgram(session, "/PATH=C:\\RG\\VEXO",
+    EXPECT_EQ(RunProgram(session, "/PATH=C:\\RG\\VEXO\\NODE1",
                          {[&](std::string_view b) { out += b; }, nullptr}),
               1)
         << c.name;
