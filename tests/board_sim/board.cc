@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <regex>
 
 #include "support/process.h"
 #include "support/samples.h"
@@ -125,7 +124,16 @@ long long Board::UnixTime() const {
 
 std::string Board::Line(const std::string& line) const {
   if (log_ == SysopLog::ColourCodesKept) return line + "\r\n";
-  return std::regex_replace(line, std::regex("\\^[0-9]"), "") + "\r\n";
+  std::string stripped;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '^' && i + 1 < line.size() && line[i + 1] >= '0' &&
+        line[i + 1] <= '9') {
+      ++i;  // a colour code: ^ and one digit
+    } else {
+      stripped += line[i];
+    }
+  }
+  return stripped + "\r\n";
 }
 
 void Board::AppendNodeLog(int node, const std::string& line) {

@@ -64,7 +64,7 @@ std::string ShippedUnixExec() {
 class Rehearsal {
  public:
   struct Call {
-    int node;
+    int node = 0;
     HostRun run;
     MenuVisit visit;
   };
@@ -117,7 +117,8 @@ class Rehearsal {
         dosemu.RunBatch(batch == Batch::Attended ? std::string(kAttendedBatch)
                                                  : Contrib("VEXOLOGN.BAT"),
                         {std::to_string(node)});
-    Call call{node};
+    Call call;
+    call.node = node;
     EXPECT_EQ(runs.size(), 1u) << "the logon batch runs one host program";
     if (!runs.empty()) call.run = runs.front();
     EXPECT_TRUE(call.run.started) << call.run.console;
