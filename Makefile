@@ -1,10 +1,11 @@
 # Thin wrapper around CMake: `make`, `make test`, `make demo`, `make bench`,
-# `make install`.
+# `make install`, `make package`.
 # `make test SANITIZE=1` builds and tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a build tree of its own.
 # `make install PREFIX=/usr DESTDIR=/tmp/stage` builds a release without the
 # tests (no GoogleTest needed) in build-release and installs it under
-# DESTDIR/PREFIX (PREFIX defaults to /usr/local).
+# DESTDIR/PREFIX (PREFIX defaults to /usr/local). `make package` builds the
+# Debian package build-release/vexo_<version>_<arch>.deb from the same tree.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ifeq ($(SANITIZE),1)
 BUILD ?= build-sanitize
@@ -19,7 +20,7 @@ endif
 PREFIX ?= /usr/local
 RELEASE_BUILD ?= build-release
 
-.PHONY: all configure test demo bench release install clean
+.PHONY: all configure test demo bench release install package clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
@@ -45,6 +46,9 @@ release:
 
 install: release
 	DESTDIR=$(DESTDIR) cmake --install $(RELEASE_BUILD) --prefix $(PREFIX)
+
+package: release
+	cd $(RELEASE_BUILD) && cpack -G DEB
 
 clean:
 	rm -rf build build-sanitize build-bench $(RELEASE_BUILD)
