@@ -2,7 +2,7 @@
 # `make install`, `make package`.
 # `make test SANITIZE=1` builds and tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a build tree of its own.
-# `make install PREFIX=/usr DESTDIR=/tmp/stage` builds a release without the
+# `make install PREFIX=/usr DESTDIR=$PWD/stage` builds a release without the
 # tests (no GoogleTest needed) in build-release and installs it under
 # DESTDIR/PREFIX (PREFIX defaults to /usr/local). `make package` builds the
 # Debian package build-release/vexo_<version>_<arch>.deb from the same tree.
