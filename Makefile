@@ -1,6 +1,11 @@
-# Thin wrapper around CMake: `make`, `make test`, `make demo`, `make bench`.
+# Thin wrapper around CMake: `make`, `make test`, `make demo`, `make bench`,
+# `make install`, `make package`.
 # `make test SANITIZE=1` builds and tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a build tree of its own.
+# `make install PREFIX=/usr DESTDIR=$PWD/stage` builds a release without the
+# tests (no GoogleTest needed) in build-release and installs it under
+# DESTDIR/PREFIX (PREFIX defaults to /usr/local). `make package` builds the
+# Debian package build-release/vexo_<version>_<arch>.deb from the same tree.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ifeq ($(SANITIZE),1)
 BUILD ?= build-sanitize
@@ -12,7 +17,10 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DVEXO_WERROR=ON
 endif
 
-.PHONY: all configure test demo bench clean
+PREFIX ?= /usr/local
+RELEASE_BUILD ?= build-release
+
+.PHONY: all configure test demo bench release install package clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
@@ -31,5 +39,16 @@ bench:
 	cmake --build build-bench -j $(JOBS) -- --no-print-directory
 	bench/run.sh build-bench
 
+release:
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVEXO_TESTS=OFF \
+	    -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) -- --no-print-directory
+
+install: release
+	DESTDIR=$(DESTDIR) cmake --install $(RELEASE_BUILD) --prefix $(PREFIX)
+
+package: release
+	cd $(RELEASE_BUILD) && cpack -G DEB
+
 clean:
-	rm -rf build build-sanitize build-bench
+	rm -rf build build-sanitize build-bench $(RELEASE_BUILD)

@@ -60,13 +60,14 @@ report "forward, 1 GiB, no hit" "$(measure "$scan" forward/nohit_1GiB)" "$base"
 report "plain read, 1 GiB" "$(measure "$scan" plainread/nohit_1GiB)" "$base"
 
 if [ -x "$whole" ]; then
-  # A copy of the example board per case; its SYSOP.LOG is the case's log.
+  # A copy of the example board per case; node 1's log, TEMP1/TEMPLOG.1,
+  # is the case's log.
   board() {
     dir="$data/board-$1"
-    cp -R "$here/../examples/board" "$dir"
+    cp -RP "$here/../examples/board" "$dir"
     if [ -n "$2" ]; then
-      rm -f "$dir/RG/LOGS/SYSOP.LOG"
-      ln -s "$data/$2" "$dir/RG/LOGS/SYSOP.LOG"
+      rm -f "$dir/RG/TEMP1/TEMPLOG.1"
+      ln -s "$data/$2" "$dir/RG/TEMP1/TEMPLOG.1"
     fi
     echo "$dir"
   }

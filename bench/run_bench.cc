@@ -3,9 +3,9 @@
 //
 //   VEXO_BENCH_BOARD=DIR vexo_run_bench [benchmark flags]
 //
-// DIR is a copy of examples/board whose RG\LOGS\SYSOP.LOG is the log to
-// read (bench/run.sh makes one copy per case). Run one benchmark per
-// process so that the peak memory reported is its own.
+// DIR is a copy of examples/board whose RG\TEMP1\TEMPLOG.1, node 1's log,
+// is the log to read (bench/run.sh makes one copy per case). Run one
+// benchmark per process so that the peak memory reported is its own.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -30,12 +30,13 @@ double PeakMiB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes
 }
 
-// One run as the board's logon event starts it: /PATH=C:\RG\VEXO\.
+// One run on node 1 as the board's logon batch starts it:
+// /PATH=C:\RG\VEXO\NODE1\.
 int OneRun(const FileSystem& files, const Environment& env,
            const Clock& clock) {
   ScreenBuffer screen;
   Session session(files, env, clock, screen);
-  return RunMode(session, "/PATH=C:\\RG\\VEXO\\");
+  return RunMode(session, "/PATH=C:\\RG\\VEXO\\NODE1\\");
 }
 
 void WholeRun(benchmark::State& state) {
@@ -48,8 +49,8 @@ void WholeRun(benchmark::State& state) {
   const HostFileSystem files(env, board);
   const SystemClock clock;
   try {
-    // The day's first run reads SYSOP1.LOG and writes VEXO.DDF; every run
-    // after it reads SYSOP.LOG, which is the one measured.
+    // The day's first run writes VEXO.DDF; every run after it reads the
+    // node log, which is the one measured.
     OneRun(files, env, clock);
     for (auto _ : state) {
       if (OneRun(files, env, clock) != 0) {

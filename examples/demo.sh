@@ -1,6 +1,7 @@
 #!/bin/sh
-# make demo: one caller identification run on a scratch copy of the example
-# board, then what the board would do with it.
+# make demo: one caller on each node of a scratch copy of the two-node
+# example board, started as its logon batch starts VEXO under dosemu2, then
+# what the board would do with each.
 #   demo.sh <path of vexo> <scratch directory>
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -8,12 +9,17 @@ vexo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 scratch=$2
 
 rm -rf "$scratch"
-mkdir -p "$scratch"
-cp -R "$here/board/." "$scratch/"
+mkdir -p "$scratch/board" "$scratch/bin"
+cp -RP "$here/board/." "$scratch/board/"
 scratch=$(cd "$scratch" && pwd)
+board=$scratch/board
 
-# The board's drive C: is the scratch copy, as a DOS emulator would map it.
-export VEXO_DRIVE_C="$scratch"
+# What the sysop's launch script sets up for dosemu2: drive C: is the
+# board's directory, and vexo and the wrapper vexo-logon are on the PATH.
+ln -s "$vexo" "$scratch/bin/vexo"
+cp "$here/../contrib/dosemu2/vexo-logon" "$scratch/bin/vexo-logon"
+export VEXO_DRIVE_C="$board"
+export PATH="$scratch/bin:$PATH"
 
 if [ -t 1 ]; then
   bold=$(printf '\033[1m') plain=$(printf '\033[0m')
@@ -43,36 +49,50 @@ show_display_file() {
     sed -e 's/%AO%CL//; s/%PA$//' -e "${colours#;}" -e "s/\$/$end/"
 }
 
-heading "The sysop's daily data file: vexo /INIT in the board's VEXO directory"
-(cd "$scratch/RG/VEXO" && "$vexo" /INIT >/dev/null)
-echo "RG/VEXO/VEXO.DDF holds $(tr -d '\r\n' < "$scratch/RG/VEXO/VEXO.DDF")"
+# The menu the board runs next: its command records (key, access, command,
+# argument) after the 15-line header.
+show_menu() {
+  if [ -f "$1" ]; then
+    tr -d '\r' < "$1" | awk '
+      NR <= 15 { next }
+      { line[(NR - 16) % 7] = $0 }
+      (NR - 15) % 7 == 0 { printf "  command %-2s  access %-10s  %s\n", line[4], line[3], line[5] }'
+  else
+    echo "  (none written)"
+  fi
+}
 
-heading "The board's logon event runs: vexo /PATH=C:/RG/VEXO/"
 status=0
-(cd "$scratch/RG" && "$vexo" /PATH=C:/RG/VEXO/) || status=$?
-echo "exit status $status"
+for node in 1 2; do
+  heading "Node $node: vexo /INIT in RG/VEXO/NODE$node, once before the first caller"
+  (cd "$board/RG/VEXO/NODE$node" && vexo /INIT >/dev/null)
+  echo "RG/VEXO/NODE$node/VEXO.DDF holds $(tr -d '\r\n' < "$board/RG/VEXO/NODE$node/VEXO.DDF")"
 
-heading "What the caller is shown next (RG/MISC/TARNWEB.ASC)"
-show_display_file "$scratch/RG/MISC/TARNWEB.ASC"
+  # RG\VEXO\VEXOLOGN.BAT <node>: the node's old menu goes, then the wrapper
+  # runs VEXO in dosemu2's current directory, not the configuration's.
+  heading "Node $node: the logon batch runs vexo-logon /PATH=C:/RG/VEXO/NODE$node/"
+  rm -f "$board/RG/MENUS/TARNWEB$node.MNU"
+  run=0
+  (cd "$scratch" && vexo-logon "/PATH=C:/RG/VEXO/NODE$node/") || run=$?
+  echo "exit status $run"
+  [ "$run" -eq 0 ] || status=$run
 
-heading "The menu the board runs next (RG/MENUS/TARNWEB.MNU)"
-if [ -f "$scratch/RG/MENUS/TARNWEB.MNU" ]; then
-  tr -d '\r' < "$scratch/RG/MENUS/TARNWEB.MNU" | awk '
-    NR <= 15 { next }
-    { line[(NR - 16) % 7] = $0 }
-    (NR - 15) % 7 == 0 { printf "  command %-2s  access %-10s  %s\n", line[4], line[3], line[5] }'
-else
-  echo "  (none written)"
-fi
-if [ -f "$scratch/RG/MISC/VXPWD.ASC" ]; then
-  heading "The password file it shows (RG/MISC/VXPWD.ASC)"
-  show_display_file "$scratch/RG/MISC/VXPWD.ASC"
-fi
+  heading "Node $node: what the caller is shown next (RG/MISC/TARNWEB$node.ASC)"
+  show_display_file "$board/RG/MISC/TARNWEB$node.ASC"
 
-heading "The activity log (RG/VEXO/VEXO.LOG)"
-tr -d '\r' < "$scratch/RG/VEXO/VEXO.LOG"
+  heading "Node $node: the menu the board runs next (RG/MENUS/TARNWEB$node.MNU)"
+  show_menu "$board/RG/MENUS/TARNWEB$node.MNU"
+  if grep -q VXPWD.ASC "$board/RG/MENUS/TARNWEB$node.MNU" 2>/dev/null; then
+    heading "Node $node: the password file it shows (RG/MISC/VXPWD.ASC)"
+    show_display_file "$board/RG/MISC/VXPWD.ASC"
+  fi
+
+  heading "Node $node: the activity log (RG/VEXO/NODE$node/VEXO.LOG)"
+  tr -d '\r' < "$board/RG/VEXO/NODE$node/VEXO.LOG"
+done
 
 heading "Files"
-echo "The scratch board is $scratch"
-echo "Run it again with: VEXO_DRIVE_C=$scratch $vexo /PATH=C:/RG/VEXO/"
+echo "The scratch board is $board"
+echo "Run node 1 again with:"
+echo "  VEXO_DRIVE_C=$board $vexo /PATH=C:/RG/VEXO/NODE1/"
 exit "$status"

@@ -1,5 +1,5 @@
 // The built program as the board runs it, in a temporary copy of the
-// example board.
+// example board (node 1 of its two nodes).
 #include <filesystem>
 
 #include "gtest/gtest.h"
@@ -36,30 +36,30 @@ class BinaryTest : public ::testing::Test {
 };
 
 TEST_F(BinaryTest, ExampleBoardCallerIsValidated) {
-  ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO").exit_status, 0);
-  auto run = Vexo({"/PATH=C:/RG/VEXO/"});
+  ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO/NODE1").exit_status, 0);
+  auto run = Vexo({"/PATH=C:/RG/VEXO/NODE1/"});
   EXPECT_EQ(run.exit_status, 0) << run.out;
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos)
       << "escape sequences on a pipe";
   EXPECT_NE(run.out.find("-=[ Caller was identified as 604-555-1234 ]=-\n"),
             std::string::npos)
       << run.out;
-  ExpectGolden("example_display.asc", board_.Read("RG/MISC/TARNWEB.ASC"));
-  ExpectGolden("example_menu.mnu", board_.Read("RG/MENUS/TARNWEB.MNU"));
+  ExpectGolden("example_display.asc", board_.Read("RG/MISC/TARNWEB1.ASC"));
+  ExpectGolden("example_menu.mnu", board_.Read("RG/MENUS/TARNWEB1.MNU"));
   ExpectGolden("example_password.asc", board_.Read("RG/MISC/VXPWD.ASC"));
-  ExpectGolden("example_log.txt", board_.Read("RG/VEXO/VEXO.LOG"));
+  ExpectGolden("example_log.txt", board_.Read("RG/VEXO/NODE1/VEXO.LOG"));
 }
 
 TEST_F(BinaryTest, FatalStopReportIsByteExact) {
-  std::filesystem::remove(board_.Path("RG/DOOR.SYS"));
-  auto run = Vexo({"/path=c:\\rg\\vexo"});
+  std::filesystem::remove(board_.Path("RG/NODE1/DOOR.SYS"));
+  auto run = Vexo({"/path=c:\\rg\\vexo\\node1"});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_TRUE(
       run.out.ends_with("-=[ Reading Drop file.  Type: DOOR.SYS ]=-\n"
                         "\r\nFile not found in line 0 of module VEXO     at "
                         "address 0033:0010\r\n"))
       << run.out;
-  std::string log = board_.Read("RG/VEXO/VEXO.LOG");
+  std::string log = board_.Read("RG/VEXO/NODE1/VEXO.LOG");
   EXPECT_TRUE(log.ends_with("[VEXO]: Checking for Vexo Daily Data file\r\n"))
       << log;
 }

@@ -547,8 +547,9 @@ TEST_F(BoardTerminalTest, UsageScreenFramedAndColouredInTheTerminal) {
 }
 
 TEST_F(BoardTerminalTest, FatalStopWaitsForAKeyInTheTerminal) {
-  std::filesystem::remove(board_.Path("RG/DOOR.SYS"));
-  Start(DriveC() + " " + Vexo("'/path=c:\\rg\\vexo'") + "; echo \"exit=$?\"",
+  std::filesystem::remove(board_.Path("RG/NODE1/DOOR.SYS"));
+  Start(DriveC() + " " + Vexo("'/path=c:\\rg\\vexo\\node1'") +
+            "; echo \"exit=$?\"",
         board_.Path("RG"));
   ASSERT_TRUE(Shows("Hit any key to return to system")) << Screen();
   const int report = RowOf("File not found");
@@ -609,12 +610,12 @@ SessionKeys KeysFor(const ConfigRecord& target) {
 }
 
 TEST_F(BoardTerminalTest, ConfigMadeByTheScreensDrivesACallerRun) {
-  const std::string example = board_.Read("RG/VEXO/VEXO.CFG");
+  const std::string example = board_.Read("RG/VEXO/NODE1/VEXO.CFG");
   ASSERT_EQ(example.size(), kConfigFileSize);
-  std::filesystem::remove(board_.Path("RG/VEXO/VEXO.CFG"));
+  std::filesystem::remove(board_.Path("RG/VEXO/NODE1/VEXO.CFG"));
   const SessionKeys keys = KeysFor(DecodeConfig(example));
 
-  StartVexo("/CONFIG", board_.Path("RG/VEXO"));
+  StartVexo("/CONFIG", board_.Path("RG/VEXO/NODE1"));
   ASSERT_TRUE(Shows(kMenuShown)) << Screen();
   Type("1");
   ASSERT_TRUE(Shows(kPathShown)) << Screen();
@@ -642,22 +643,23 @@ TEST_F(BoardTerminalTest, ConfigMadeByTheScreensDrivesACallerRun) {
   Type("y");
   ASSERT_TRUE(Shows("exit=")) << Screen();
   EXPECT_EQ(ShellReportedStatus(), 0);
-  ASSERT_EQ(board_.Read("RG/VEXO/VEXO.CFG"), example);
+  ASSERT_EQ(board_.Read("RG/VEXO/NODE1/VEXO.CFG"), example);
 
   auto env = support::FakeClockEnv(kEvening);
   env["VEXO_DRIVE_C"] = board_.path();
   const auto bin = support::VexoBinary();
-  ASSERT_EQ(support::RunProcess({bin, "/INIT"}, board_.Path("RG/VEXO"), env)
-                .exit_status,
-            0);
-  const auto run =
-      support::RunProcess({bin, "/PATH=C:/RG/VEXO/"}, board_.Path("RG"), env);
+  ASSERT_EQ(
+      support::RunProcess({bin, "/INIT"}, board_.Path("RG/VEXO/NODE1"), env)
+          .exit_status,
+      0);
+  const auto run = support::RunProcess({bin, "/PATH=C:/RG/VEXO/NODE1/"},
+                                       board_.Path("RG"), env);
   EXPECT_EQ(run.exit_status, 0) << run.out;
   EXPECT_NE(run.out.find("-=[ Caller was identified as 604-555-1234 ]=-"),
             std::string::npos)
       << run.out;
-  ExpectGolden("example_menu.mnu", board_.Read("RG/MENUS/TARNWEB.MNU"));
-  ExpectGolden("example_display.asc", board_.Read("RG/MISC/TARNWEB.ASC"));
+  ExpectGolden("example_menu.mnu", board_.Read("RG/MENUS/TARNWEB1.MNU"));
+  ExpectGolden("example_display.asc", board_.Read("RG/MISC/TARNWEB1.ASC"));
   ExpectGolden("example_password.asc", board_.Read("RG/MISC/VXPWD.ASC"));
 }
 

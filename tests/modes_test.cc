@@ -272,7 +272,7 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
   } cases[] = {
       {"missing file",
        [](support::TempDir& d, ConfigRecord&, FaultyFileSystem&) {
-         std::filesystem::remove(d.Path("RG/DOOR.SYS"));
+         std::filesystem::remove(d.Path("RG/NODE1/DOOR.SYS"));
        },
        "File not found in line 0 of module VEXO     at address 0033:0010"},
       {"missing directory",
@@ -282,20 +282,20 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
        "Path not found in line 0 of module VEXO     at address 0038:0020"},
       {"access refused",
        [](support::TempDir&, ConfigRecord&, FaultyFileSystem& f) {
-         f.Fail(FileOp::Create, "C:\\RG\\MISC\\TARNWEB.ASC",
+         f.Fail(FileOp::Create, "C:\\RG\\MISC\\TARNWEB1.ASC",
                 Failure{FailureKind::AccessError});
        },
        "Path/File access error in line 0 of module VEXO     at address "
        "0037:0020"},
       {"disk full",
        [](support::TempDir&, ConfigRecord&, FaultyFileSystem& f) {
-         f.Fail(FileOp::Write, "C:\\RG\\VEXO\\VEXO.LOG",
+         f.Fail(FileOp::Write, "C:\\RG\\VEXO\\NODE1\\VEXO.LOG",
                 Failure{FailureKind::DiskFull});
        },
        "Disk full in line 0 of module VEXO     at address 0012:0040"},
       {"reading past the end",
        [](support::TempDir& d, ConfigRecord&, FaultyFileSystem&) {
-         d.Write("RG/VEXO/TARNWEB.MSG",
+         d.Write("RG/VEXO/NODE1/TARNWEB.MSG",
                  support::CrLf({"MESSAGE AVOID_NONE", "no end line"}));
        },
        "Input past end of file in line 0 of module VEXO     at address "
@@ -311,19 +311,19 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
     std::filesystem::copy(support::SourceDir() + "/examples/board",
                           board.path(),
                           std::filesystem::copy_options::recursive);
-    board.Write("RG/VEXO/VEXO.DDF",
+    board.Write("RG/VEXO/NODE1/VEXO.DDF",
                 "03-18-1999\r\n");  // a later call of the day
     MapEnvironment env{{"VEXO_DRIVE_C", board.path()}};
     HostFileSystem host(env, board.Path("RG"));
     FaultyFileSystem files(host);
-    ConfigRecord config = DecodeConfig(board.Read("RG/VEXO/VEXO.CFG"));
+    ConfigRecord config = DecodeConfig(board.Read("RG/VEXO/NODE1/VEXO.CFG"));
     c.spoil(board, config, files);
-    board.Write("RG/VEXO/VEXO.CFG", EncodeConfig(config));
+    board.Write("RG/VEXO/NODE1/VEXO.CFG", EncodeConfig(config));
     FixedClock clock({1999, 3, 18, 21, 5, 7, 0});
     ScreenBuffer screen;
     Session session(files, env, clock, screen);
     std::string out;
-    EXPECT_EQ(RunProgram(session, "/PATH=C:\\RG\\VEXO",
+    EXPECT_EQ(RunProgram(session, "/PATH=C:\\RG\\VEXO\\NODE1",
                          {[&](std::string_view b) { out += b; }, nullptr}),
               1)
         << c.name;

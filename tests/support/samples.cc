@@ -10,7 +10,10 @@
 namespace vexo::support {
 namespace {
 
-constexpr std::string_view kBoard = "/examples/board/";
+// Kept apart from the example board, which follows the set-up the README
+// gives a sysop (colour codes stripped, two nodes) rather than the bytes a
+// board writes by default.
+constexpr std::string_view kBoard = "/tests/samples/";
 constexpr std::string_view kGolden = "/tests/golden/";
 
 }  // namespace

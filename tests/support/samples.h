@@ -1,15 +1,15 @@
-// tests/support/samples.h: the board files of the example board and the
-// golden files of tests/golden/, found through VEXO_SOURCE, which the test
-// main sets to the source tree.
+// tests/support/samples.h: the board files of tests/samples/ and the golden
+// files of tests/golden/, found through VEXO_SOURCE, which the test main sets
+// to the source tree.
 #pragma once
 #include <string>
 #include <string_view>
 
 namespace vexo::support {
 
-// The bytes of the example board's file `relative` ("RG/DOOR.SYS",
-// "RG/TEMP2/TEMPLOG.2"), as the board packages write them; empty when there
-// is no such file.
+// The bytes of the sample board file `relative` ("RG/DOOR.SYS",
+// "RG/TEMP2/TEMPLOG.2"), exactly as the board packages write them (the sysop
+// logs with their colour codes kept); empty when there is no such file.
 std::string Sample(std::string_view relative);
 
 // The expected bytes of tests/golden/`name`. With

@@ -1,0 +1,376 @@
+// A day of calls on the two-node example board, rehearsed the way the board
+// and dosemu2 run VEXO: the board writes its logs and drop files, runs the
+// shipped logon batch, whose UNIX line starts the shipped wrapper as dosemu2
+// starts a host program (on a pseudo-terminal, in dosemu2's own current
+// directory, with the launch script's environment only), and then runs the
+// menu VEXO wrote. Each caller's decision is read from that menu.
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "board_sim/board.h"
+#include "board_sim/dosemu.h"
+#include "gtest/gtest.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace vexo::board_sim {
+namespace {
+
+namespace fs = std::filesystem;
+
+// VEXO is to remove the output menu as soon as its configuration is loaded,
+// so that a run that stops early leaves no earlier caller's menu even where
+// the logon batch does not delete it. Until that lands, such a run leaves
+// the earlier caller's menu for the board to run: set this to true with it.
+constexpr bool kRunRemovesTheOldMenuAtStart = false;
+
+// The warning of a caller-ID mark beyond the columns VEXO reads, which
+// comes with the same work; checked only where the built program has it.
+constexpr std::string_view kMarkWarning =
+    "Caller-ID mark outside columns 41 to 65 ignored";
+
+// Phrases of the example board's TARNWEB.MSG that only one section shows.
+constexpr std::string_view kAvoidNone = "thank you, you are verified.";
+constexpr std::string_view kAvoidOoa = "so this board cannot verify";
+constexpr std::string_view kDoesNotMatch = "as your number.";
+constexpr std::string_view kIgnore = "no verification needed.";
+
+constexpr std::string_view kPassword = "RIVERSIDE;B";
+constexpr std::string_view kCallBackDoor = "DG C:\\CBV\\CALLBACK.BAT %1 %2";
+
+// The logon batch of a sysop who starts VEXO directly, attended: a fatal
+// stop waits for a key at the console, and nothing deletes the old menu.
+constexpr std::string_view kAttendedBatch =
+    "@ECHO OFF\r\nUNIX vexo /PATH=C:/RG/VEXO/NODE%1/\r\n";
+
+enum class Batch { Shipped, Attended };
+
+std::string Contrib(const std::string& name) {
+  return support::ReadHostFile(support::SourceDir() + "/contrib/dosemu2/" +
+                               name);
+}
+
+// The value of `$_unix_exec = "..."` in the shipped dosemu2 settings.
+std::string ShippedUnixExec() {
+  const std::string settings = Contrib("dosemurc");
+  const std::string key = "\n$_unix_exec = \"";
+  const std::size_t at = settings.find(key);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + key.size();
+  return settings.substr(from, settings.find('"', from) - from);
+}
+
+class Rehearsal {
+ public:
+  struct Call {
+    int node = 0;
+    HostRun run;
+    MenuVisit visit;
+  };
+
+  Rehearsal(Board::SysopLog log, Moment start) : board(log, start) {
+    tools_.MakeDir("home");
+    tools_.MakeDir("bin");
+    bin_ = tools_.Path("bin");
+    fs::create_symlink(support::VexoBinary(), bin_ + "/vexo");
+    fs::copy_file(support::SourceDir() + "/contrib/dosemu2/vexo-logon",
+                  bin_ + "/vexo-logon");
+    // The shipped settings name the installed wrapper; here it is in bin_.
+    std::string listed = ShippedUnixExec();
+    EXPECT_FALSE(listed.empty()) << "no $_unix_exec in contrib/dosemu2";
+    for (std::size_t at = 0; at < listed.size();) {
+      std::size_t end = listed.find(' ', at);
+      if (end == std::string::npos) end = listed.size();
+      const std::string entry = listed.substr(at, end - at);
+      unix_exec_ += (unix_exec_.empty() ? "" : " ") + bin_ + "/" +
+                    fs::path(entry).filename().string();
+      at = end + 1;
+    }
+  }
+
+  // The sysop's step before the first caller: vexo /INIT in each node's
+  // configuration directory.
+  void InitNodes(Moment at) {
+    board.SetTime(at);
+    for (int node : {1, 2}) {
+      const auto init = support::RunProcess(
+          {bin_ + "/vexo", "/INIT"},
+          board.dir().Path("RG/VEXO/NODE" + std::to_string(node)),
+          Environment());
+      EXPECT_EQ(init.exit_status, 0) << init.out;
+    }
+  }
+
+  // A caller logs on at `node`; the board runs the logon batch and then
+  // the menu VEXO wrote.
+  Call Visit(int node, const Caller& caller, Moment at,
+             Batch batch = Batch::Shipped) {
+    board.SetTime(at);
+    board.LogOn(node, caller);
+    // The attended batch starts vexo itself, which the sysop lists first:
+    // dosemu2 takes the first place a path occurs in the list.
+    Dosemu dosemu(
+        board.DriveC(), Environment(), tools_.Path("home"),
+        batch == Batch::Attended ? bin_ + "/vexo " + unix_exec_ : unix_exec_);
+    const std::vector<HostRun> runs =
+        dosemu.RunBatch(batch == Batch::Attended ? std::string(kAttendedBatch)
+                                                 : Contrib("VEXOLOGN.BAT"),
+                        {std::to_string(node)});
+    Call call;
+    call.node = node;
+    EXPECT_EQ(runs.size(), 1u) << "the logon batch runs one host program";
+    if (!runs.empty()) call.run = runs.front();
+    EXPECT_TRUE(call.run.started) << call.run.console;
+    if (batch == Batch::Shipped) {
+      EXPECT_EQ(call.run.console.find('\x1b'), std::string::npos)
+          << "escape sequences on a DOS console without an ANSI driver:\n"
+          << call.run.console;
+    }
+    EXPECT_TRUE(fs::is_empty(tools_.Path("home")))
+        << "VEXO wrote into dosemu2's current directory";
+    call.visit = board.RunMenu(node);
+    return call;
+  }
+
+  void HangUp(int node, Moment at) {
+    board.SetTime(at);
+    board.LogOff(node);
+  }
+
+  std::string NodeFile(int node, const std::string& name) const {
+    return board.dir().Read("RG/VEXO/NODE" + std::to_string(node) + "/" + name);
+  }
+
+  Board board;
+
+ private:
+  // What the launch script gives dosemu2, and so VEXO: the drive, the PATH
+  // with vexo and the wrapper, HOME; and the board's clock.
+  std::map<std::string, std::string> Environment() const {
+    auto env = support::FakeClockEnv(board.UnixTime());
+    env["PATH"] = bin_ + ":/usr/bin:/bin";
+    env["HOME"] = tools_.Path("home");
+    env["VEXO_DRIVE_C"] = board.DriveC();
+    return env;
+  }
+
+  support::TempDir tools_;
+  std::string bin_;
+  std::string unix_exec_;
+};
+
+// The decision meant for the caller, and the display file he saw first.
+void ExpectCaller(const Rehearsal::Call& call, const std::string& who,
+                  Decision decision, std::string_view section = {},
+                  std::string_view number = {}) {
+  const Decision got = DecisionOf(call.visit);
+  EXPECT_STREQ(DecisionName(got), DecisionName(decision))
+      << who << "; console:\n"
+      << call.run.console;
+  EXPECT_FALSE(call.run.waited_for_key) << who;
+  if (decision == Decision::NoMenu) return;
+  ASSERT_FALSE(call.visit.shown.empty()) << who << ": no display file";
+  EXPECT_EQ(call.visit.shown_names.front(),
+            "TARNWEB" + std::to_string(call.node))
+      << who << ": the display file of his node";
+  const std::string& seen = call.visit.shown.front();
+  EXPECT_NE(seen.find(section), std::string::npos) << who << ":\n" << seen;
+  EXPECT_NE(seen.find(number), std::string::npos) << who << ":\n" << seen;
+  if (decision == Decision::Validated) {
+    EXPECT_EQ(call.visit.validated.value_or(""), kPassword) << who;
+    ASSERT_EQ(call.visit.shown.size(), 2u) << who;
+    EXPECT_NE(call.visit.shown[1].find("RIVERSIDE"), std::string::npos)
+        << who << ": the password file";
+    EXPECT_EQ(call.visit.next_menu, "MAIN") << who;
+  }
+  if (decision == Decision::CalledBack) {
+    EXPECT_EQ(call.visit.door.value_or(""), kCallBackDoor) << who;
+    EXPECT_FALSE(call.visit.validated) << who;
+  }
+}
+
+std::size_t Count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+bool BuiltProgramHas(std::string_view text) {
+  return support::ReadHostFile(support::VexoBinary()).find(text) !=
+         std::string::npos;
+}
+
+constexpr Moment Day1(int hour, int minute) {
+  return {1999, 3, 18, hour, minute};
+}
+constexpr Moment Day2(int hour, int minute) {
+  return {1999, 3, 19, hour, minute};
+}
+
+TEST(BoardSimulator, ADayOnTwoNodesWithColourCodesStripped) {
+  Rehearsal day(Board::SysopLog::ColourCodesStripped, Day1(21, 30));
+  day.InitNodes(Day1(21, 35));
+
+  // Two callers online at once, one on each node.
+  ExpectCaller(
+      day.Visit(1, {"ALICE BROWN", "604 555-0111", "6045550111"}, Day1(21, 40)),
+      "a caller whose numbers agree", Decision::Validated, kAvoidNone,
+      "604-555-0111");
+  ExpectCaller(
+      day.Visit(2, {"DANA FOX", "604 555-0142", "P", 28800}, Day1(21, 41)),
+      "a private caller", Decision::CalledBack, kAvoidNone, "ITS-PRI-VATE");
+  EXPECT_EQ(DecisionOf(day.board.RunMenu(1)), Decision::Validated)
+      << "node 2's run changed the menu of node 1's caller";
+  day.HangUp(1, Day1(21, 50));
+  day.HangUp(2, Day1(21, 52));
+
+  ExpectCaller(day.Visit(1, {"FRANK HILL", "604 555-7788", "O"}, Day1(22, 0)),
+               "an out-of-area caller", Decision::CutOff, kAvoidOoa,
+               "604-555-7788");
+  ExpectCaller(
+      day.Visit(2, {"MARK OWEN", "604 555-0188", "6045550199"}, Day1(22, 2)),
+      "a caller whose numbers differ", Decision::CutOff, kDoesNotMatch,
+      "604-555-0199");
+  day.HangUp(1, Day1(22, 10));
+  day.HangUp(2, Day1(22, 12));
+
+  ExpectCaller(
+      day.Visit(1, {"GAIL HART", "604 555-0999", "6045550123"}, Day1(22, 30)),
+      "a caller on the ignore list", Decision::Validated, kIgnore,
+      "604-555-0123");
+  ExpectCaller(
+      day.Visit(2, {"HUGO IRWIN", "604 555-0155", "6045550155"}, Day1(22, 31)),
+      "a caller whose numbers agree on node 2", Decision::Validated, kAvoidNone,
+      "604-555-0155");
+  day.HangUp(1, Day1(22, 35));
+  day.HangUp(2, Day1(22, 36));
+
+  // The sysop removes the ignore list both nodes read: the next run of
+  // each node ends in the fatal stop.
+  fs::remove(day.board.dir().Path("RG/VEXO/TARNWEB.IGN"));
+  const std::string report =
+      "File not found in line 0 of module VEXO     at address 0035:0010";
+  const auto unattended =
+      day.Visit(1, {"IVAN JONES", "604 555-0166", "6045550166"}, Day1(22, 45));
+  EXPECT_NE(unattended.run.console.find(report), std::string::npos)
+      << unattended.run.console;
+  ExpectCaller(unattended, "a failing caller under the shipped batch",
+               Decision::NoMenu);
+
+  const auto attended =
+      day.Visit(2, {"JANE KERR", "604 555-0177", "6045550177"}, Day1(22, 46),
+                Batch::Attended);
+  EXPECT_NE(attended.run.console.find(report), std::string::npos)
+      << attended.run.console;
+  EXPECT_TRUE(attended.run.waited_for_key)
+      << "started directly, the fatal stop waits for a key at the console";
+  if (kRunRemovesTheOldMenuAtStart) {
+    EXPECT_FALSE(attended.visit.menu)
+        << "a failing caller got the menu of the caller before him";
+  } else {
+    // Today only the shipped batch's DEL protects him: without it he is
+    // given HUGO IRWIN's menu and validated. Once VEXO removes the menu as
+    // its configuration is loaded, this fails: set the constant to true.
+    EXPECT_EQ(DecisionOf(attended.visit), Decision::Validated)
+        << "VEXO now removes the old menu at the start of a run: set "
+           "kRunRemovesTheOldMenuAtStart to true";
+  }
+  day.HangUp(1, Day1(22, 50));
+  day.HangUp(2, Day1(22, 51));
+
+  // The sysop puts the list back.
+  fs::copy_file(support::SourceDir() + "/examples/board/RG/VEXO/TARNWEB.IGN",
+                day.board.dir().Path("RG/VEXO/TARNWEB.IGN"));
+  ExpectCaller(
+      day.Visit(1, {"KARL LUND", "604 555-0181", "6045550181"}, Day1(23, 0)),
+      "the next caller once the list is back", Decision::Validated, kAvoidNone,
+      "604-555-0181");
+  day.HangUp(1, Day1(23, 10));
+
+  // A new day: the board's maintenance at its first logon renames
+  // SYSOP.LOG; each node's first run of the day maintains its VEXO.DDF.
+  ExpectCaller(
+      day.Visit(2, {"LENA MOSS", "604 555-0190", "6045550190"}, Day2(0, 10)),
+      "the first caller of a new day", Decision::Validated, kAvoidNone,
+      "604-555-0190");
+  ExpectCaller(
+      day.Visit(1, {"MIKE NASH", "604 555-0192", "6045550192"}, Day2(0, 12)),
+      "node 1's first caller of the day", Decision::Validated, kAvoidNone,
+      "604-555-0192");
+  day.HangUp(2, Day2(0, 20));
+  day.HangUp(1, Day2(0, 21));
+  ExpectCaller(
+      day.Visit(1, {"NINA ORR", "604 555-0193", "6045550193"}, Day2(0, 30)),
+      "a later caller of the new day", Decision::Validated, kAvoidNone,
+      "604-555-0193");
+
+  EXPECT_NE(day.board.dir().Read("RG/LOGS/SYSOP1.LOG").find("KARL LUND"),
+            std::string::npos)
+      << "the board's maintenance kept the day before in SYSOP1.LOG";
+  for (int node : {1, 2}) {
+    EXPECT_EQ(day.NodeFile(node, "VEXO.DDF"), "03-19-1999\r\n") << node;
+    const std::string log = day.NodeFile(node, "VEXO.LOG");
+    EXPECT_EQ(Count(log, "Date has been changed.  Maintaining data file"), 1u)
+        << "node " << node << ":\n"
+        << log;
+    EXPECT_EQ(Count(log, "Logfile Opened"), node == 1 ? 7u : 5u)
+        << "node " << node << ":\n"
+        << log;
+  }
+}
+
+TEST(BoardSimulator, ColourCodesKeptHideAnErrorCorrectedCaller) {
+  Rehearsal day(Board::SysopLog::ColourCodesKept, Day1(21, 30));
+  day.InitNodes(Day1(21, 35));
+
+  ExpectCaller(
+      day.Visit(1, {"ALICE BROWN", "604 555-0111", "6045550111"}, Day1(21, 40)),
+      "a caller at 14400 baud", Decision::Validated, kAvoidNone,
+      "604-555-0111");
+  // "/Reliable" moves "Number: " beyond column 65: VEXO finds no caller-ID
+  // mark for this call, and the board gets no menu to validate him with.
+  ExpectCaller(day.Visit(2,
+                         {"OSCAR PIKE", "604 555-0194", "6045550194", 28800,
+                          /*reliable=*/true},
+                         Day1(21, 41)),
+               "an error-corrected caller", Decision::NoMenu);
+  day.HangUp(1, Day1(21, 50));
+  day.HangUp(2, Day1(21, 51));
+
+  ExpectCaller(day.Visit(1, {"LENA MOSS", "604 555-0190", "6045550190", 115200},
+                         Day2(0, 10)),
+               "the first caller of a new day", Decision::Validated, kAvoidNone,
+               "604-555-0190");
+}
+
+TEST(BoardSimulator, ErrorCorrectedCallerWithColourCodesKeptIsReported) {
+  if (!BuiltProgramHas(kMarkWarning)) {
+    GTEST_SKIP() << "the built vexo has no warning of a caller-ID mark "
+                    "outside columns 41 to 65 yet";
+  }
+  Rehearsal day(Board::SysopLog::ColourCodesKept, Day1(21, 30));
+  day.InitNodes(Day1(21, 35));
+  const auto call =
+      day.Visit(2, {"OSCAR PIKE", "604 555-0194", "6045550194", 28800, true},
+                Day1(21, 41));
+  EXPECT_NE(call.run.console.find("-=[ " + std::string(kMarkWarning) + " ]=-"),
+            std::string::npos)
+      << call.run.console;
+  EXPECT_NE(day.NodeFile(2, "VEXO.LOG")
+                .find(" [VEXO]: " + std::string(kMarkWarning) +
+                      "; strip colour codes off the sysop log"),
+            std::string::npos)
+      << day.NodeFile(2, "VEXO.LOG");
+}
+
+TEST(BoardSimulator, ExampleBoardRunsTheShippedLogonBatch) {
+  EXPECT_EQ(support::ReadHostFile(support::SourceDir() +
+                                  "/examples/board/RG/VEXO/VEXOLOGN.BAT"),
+            Contrib("VEXOLOGN.BAT"));
+}
+
+}  // namespace
+}  // namespace vexo::board_sim
