@@ -4,7 +4,9 @@
 // ".\VEXO.CFG", "VEXO.LOG"): "\" and "/" both separate directories; "X:" at
 // the start is the host directory in VEXO_DRIVE_X (no such variable: "Path
 // not found"); a leading separator starts at the host root; anything else
-// is relative to the current directory. A component that does not exist as
+// is relative to the current directory. On a drive, "." stays and ".."
+// goes back one directory, but never above the drive's root, as on DOS; in
+// other names both are the host's own. A component that does not exist as
 // spelled is matched without regard to the case of ASCII letters; a file
 // yet to be created keeps the spelling given.
 #pragma once

@@ -70,8 +70,20 @@ Result<std::string> ResolveDosName(std::string_view dos_name,
   const std::vector<std::string_view>& parts = name->components;
   if (std::any_of(parts.begin(), parts.end(), IsBadComponent))
     return Failure{FailureKind::BadFileName};
+  // Where the path stood before each directory of a drive's name, so that
+  // ".." on a drive goes back one directory and never above the drive's
+  // root, as on DOS. Names without a drive climb as the host's names do.
+  std::vector<std::size_t> before;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
+    if (name->drive != 0 && (parts[i] == "." || parts[i] == "..")) {
+      if (parts[i] == ".." && !before.empty()) {
+        path.resize(before.back());
+        before.pop_back();
+      }
+      continue;
+    }
+    if (name->drive != 0) before.push_back(path.size());
     std::string spelled = Join(path, parts[i]);
     if (parts[i] == "." || parts[i] == ".." || Exists(spelled)) {
       path = std::move(spelled);

@@ -202,6 +202,17 @@ TEST_F(OutputMenuTest, NoClassRemovesAnEarlierCallersFiles) {
   WriteOutputMenu(session, kNoHit);
 }
 
+// A Renegade Menu directory of C:\..\..\ is the root of drive C, as on
+// DOS: the menu goes there and nowhere above the drive's directory.
+TEST_F(OutputMenuTest, TheMenuDirectoryCannotClimbOutOfItsDrive) {
+  env.Set("VEXO_DRIVE_C", dir.Path("RG/MENUS"));
+  session.config.MenuPath = "C:\\..\\..\\";
+  WriteOutputMenu(session, kNormal);
+  EXPECT_EQ(SplitCrLf(dir.Read("RG/MENUS/VEXOMENU.MNU")).size(), 43u);
+  EXPECT_FALSE(dir.Exists("VEXOMENU.MNU"));
+  EXPECT_FALSE(dir.Exists("RG/VEXOMENU.MNU"));
+}
+
 TEST_F(OutputMenuTest, AnEarlierFileThatCannotBeRemovedIsAFatalStop) {
   dir.MakeDir("RG/MENUS/VEXOMENU.MNU");  // a directory cannot be deleted
   try {
