@@ -1,6 +1,8 @@
 // The built program as the board runs it, in a temporary copy of the
 // example board.
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "support/process.h"
@@ -62,6 +64,32 @@ TEST_F(BinaryTest, FatalStopReportIsByteExact) {
   std::string log = board_.Read("RG/VEXO/VEXO.LOG");
   EXPECT_TRUE(log.ends_with("[VEXO]: Checking for Vexo Daily Data file\r\n"))
       << log;
+}
+
+// Nodes whose logon events start /ENV runs in one directory at the same
+// time: each run finds its configuration, and none leaves a file there.
+TEST_F(BinaryTest, EnvRunsOfManyNodesAtOnceAllFindTheirConfiguration) {
+  ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO").exit_status, 0);
+  env_["VEXOCFG"] = "C:/RG/VEXO/";
+  constexpr int kAtOnce = 32, kRounds = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<support::ProcessResult> runs(kAtOnce);
+    std::vector<std::thread> nodes;
+    for (auto& run : runs)
+      nodes.emplace_back([&run, this] { run = Vexo({"/ENV"}); });
+    for (auto& node : nodes) node.join();
+    for (const auto& run : runs)
+      EXPECT_EQ(run.exit_status, 0) << "round " << round << ":\n" << run.out;
+  }
+  EXPECT_FALSE(board_.Exists("RG/VEXO.SET"));
+  EXPECT_FALSE(board_.Exists("RG/VEXO.LOG"));
+  std::string log = board_.Read("RG/VEXO/VEXO.LOG");
+  int closed = 0;
+  for (std::size_t at = 0;
+       (at = log.find("Logfile Closed", at)) != std::string::npos; ++at) {
+    ++closed;
+  }
+  EXPECT_EQ(closed, kAtOnce * kRounds);
 }
 
 TEST_F(BinaryTest, UsageScreenAsPlainText) {

@@ -157,34 +157,65 @@ TEST_F(ModesTest, CurrentUsesTheCurrentDirectory) {
   EXPECT_TRUE(Log().ends_with("Logfile Closed\r\n\r\n"));
 }
 
-TEST_F(ModesTest, EnvFindsTheDirectoryThroughVexoSet) {
+TEST_F(ModesTest, EnvFindsTheDirectoryInTheEnvironment) {
   dir_.MakeDir("D");
   dir_.MakeDir("d");
   const struct {
-    std::string name, value, log;
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> vars;
+    std::string log;
   } cases[] = {
-      {"VEXOCFG", "D", "D/VEXO.LOG"},
-      {"vexocfg", "d",
-       "d/VEXO.LOG"},  // name in any case; the value as it stands
-      {"VEXOCFGX", "D", "VEXO.LOG"},  // no match: the current directory
+      {"upper case", {{"VEXOCFG", "D"}}, "D/VEXO.LOG"},
+      // The name in any case; the value as it stands.
+      {"lower case", {{"vexocfg", "d"}}, "d/VEXO.LOG"},
+      // The first in the host's order (here, the map's).
+      {"two spellings", {{"vexocfg", "d"}, {"VEXOCFG", "D"}}, "D/VEXO.LOG"},
+      {"longer name", {{"VEXOCFGX", "D"}}, "VEXO.LOG"},
+      {"none", {}, "VEXO.LOG"},
   };
   for (const auto& c : cases) {
-    MapEnvironment env{{"PATH", "/bin"}, {c.name, c.value}};
+    MapEnvironment env{{"PATH", "/bin"}};
+    for (const auto& [name, value] : c.vars) env.Set(name, value);
     HostFileSystem files(env, dir_.path());
     ScreenBuffer screen;
     Session session(files, env, clock_, screen);
     std::string out;
-    dir_.Write("VEXO.SET", "left over");
     EXPECT_EQ(RunProgram(session, "/ENVIRONMENT",
                          {[&](std::string_view b) { out += b; }, nullptr}),
-              1);
+              1)
+        << c.name;
     EXPECT_TRUE(
         dir_.Read(c.log).find("Error when opening configuration file") !=
         std::string::npos)
-        << c.name << "=" << c.value;
-    EXPECT_FALSE(dir_.Exists("VEXO.SET")) << c.name;
+        << c.name;
     std::filesystem::remove(dir_.Path(c.log));
   }
+}
+
+// /ENV writes, reads and deletes no file of its own: a VEXO.SET that stands
+// in the current directory stays as it was, and a directory where nothing
+// can be written does not stop the run.
+TEST_F(ModesTest, EnvLeavesTheCurrentDirectoryAlone) {
+  dir_.MakeDir("CFG");
+  dir_.Write("CFG/VEXO.CFG", std::string(kConfigFileSize, ' '));
+  dir_.Write("VEXO.SET", "VEXOCFG=ELSEWHERE\\\r\n");
+  env_.Set("VEXOCFG", "CFG");
+  FaultyFileSystem files(files_);
+  files.Fail(FileOp::Create, "VEXO.SET", Failure{FailureKind::AccessError});
+  Session session(files, env_, clock_, screen_);
+  StopHost host{[this](std::string_view b) { stdout_ += b; }, nullptr};
+  // The run gets as far as a blank configuration lets it: its sysop log.
+  EXPECT_EQ(RunProgram(session, "/ENV", host), 1);
+  EXPECT_EQ(stdout_,
+            "\r\nFile not found in line 0 of module VEXO     at address "
+            "0032:0010\r\n");
+  EXPECT_EQ(files.failures(), 0);
+  EXPECT_TRUE(
+      dir_.Read("CFG/VEXO.LOG")
+          .starts_with(
+              "21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened\r\n"));
+  EXPECT_EQ(dir_.Read("VEXO.SET"), "VEXOCFG=ELSEWHERE\\\r\n");
+  EXPECT_FALSE(dir_.Exists("VEXO.LOG"));
 }
 
 TEST_F(ModesTest, EnvValueWithALineEndCannotPoseAsVexoCfg) {

@@ -12,8 +12,7 @@ namespace vexo {
 // report shows them as the address SSSS:OOOO, so that a developer reading a
 // sysop's report knows which operation failed (README, "Fatal stop").
 enum class Unit : std::uint16_t {
-  Start = 0x0011,        // the daily data file written by /INIT
-  Environment = 0x0013,  // VEXO.SET of /ENV
+  Start = 0x0011,  // the daily data file written by /INIT
   ActivityLog = 0x0012,
   Config = 0x0021,
   DailyData = 0x0031,

@@ -140,10 +140,10 @@ TEST_F(FileSystemTest, RecordWriteKeepsTheTailAndCreatesPrivateFiles) {
 }
 
 TEST_F(FileSystemTest, DeleteRemovesTheFile) {
-  dir_.Write("VEXO.SET", "x");
-  ASSERT_TRUE(files_.Delete("vexo.set"));
-  EXPECT_FALSE(dir_.Exists("VEXO.SET"));
-  Status again = files_.Delete("VEXO.SET");
+  dir_.Write("OLD.MNU", "x");
+  ASSERT_TRUE(files_.Delete("old.mnu"));
+  EXPECT_FALSE(dir_.Exists("OLD.MNU"));
+  Status again = files_.Delete("OLD.MNU");
   ASSERT_FALSE(again);
   EXPECT_EQ(again.failure().Description(), "File not found");
 }
