@@ -136,7 +136,6 @@ std::string_view DoorCommandCode(std::int16_t cbv_door_file_type) {
 
 void RemoveOutputMenu(Session& session) {
   DeleteIfThere(session, MenuName(session.config), Unit::OutputMenu);
-  DeleteIfThere(session, PasswordName(session.config), Unit::PasswordFile);
 }
 
 void WriteOutputMenu(Session& session, const CallerId& caller) {
@@ -166,10 +165,6 @@ void WriteOutputMenu(Session& session, const CallerId& caller) {
     menu.Record(
         {access, kAutoValidate,
          config.AutoValidationPassword + ";" + config.ValidatedSubscription});
-  } else {
-    // This menu does not show the password: an earlier caller's file must
-    // not stay where the board keeps its display files.
-    DeleteIfThere(session, PasswordName(config), Unit::PasswordFile);
   }
   if (verdict == static_cast<std::int16_t>(ToggleValue::No)) {
     menu.Record({"", kShowLine, std::string(kTerminating)});

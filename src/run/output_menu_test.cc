@@ -69,9 +69,11 @@ class OutputMenuTest : public ::testing::Test, public support::BoardSession<> {
   std::string Password() const { return dir.Read("RG/MISC/VXPWD.ASC"); }
   bool MenuExists() const { return dir.Exists("RG/MENUS/VEXOMENU.MNU"); }
   bool PasswordExists() const { return dir.Exists("RG/MISC/VXPWD.ASC"); }
+  static constexpr std::string_view kEarlierMenu = "earlier caller's menu\r\n";
+  static constexpr std::string_view kEarlierPassword = "earlier password\r\n";
   void LeaveEarlierFiles() const {
-    dir.Write("RG/MENUS/VEXOMENU.MNU", "earlier caller's menu\r\n");
-    dir.Write("RG/MISC/VXPWD.ASC", "earlier password\r\n");
+    dir.Write("RG/MENUS/VEXOMENU.MNU", kEarlierMenu);
+    dir.Write("RG/MISC/VXPWD.ASC", kEarlierPassword);
   }
 };
 
@@ -127,7 +129,9 @@ TEST_F(OutputMenuTest, TheThreeVariantsMatchTheirGoldenFiles) {
     WriteOutputMenu(session, c.caller);
     EXPECT_EQ(Menu(), Golden(c.golden, Menu())) << c.golden;
     EXPECT_EQ(SplitCrLf(Menu()).size(), c.lines) << c.golden;
-    EXPECT_EQ(PasswordExists(), c.password) << c.golden;
+    // Only the validated menu writes the password file; the others leave
+    // the one that stands there as it was.
+    EXPECT_EQ(Password() != kEarlierPassword, c.password) << c.golden;
   }
 }
 
@@ -188,11 +192,13 @@ TEST_F(OutputMenuTest, LogsAndShowsCreatingOutputMenus) {
   EXPECT_EQ(screen.RowText(1).substr(0, 29), "-=[ Creating output menus ]=-");
 }
 
-TEST_F(OutputMenuTest, NoClassRemovesAnEarlierCallersFiles) {
+// The password file stays: on a board of several nodes it may be the one
+// that another node's validated caller is about to be shown.
+TEST_F(OutputMenuTest, NoClassRemovesAnEarlierMenuButNoPasswordFile) {
   LeaveEarlierFiles();
   WriteOutputMenu(session, kNoHit);
   EXPECT_FALSE(MenuExists());
-  EXPECT_FALSE(PasswordExists());
+  EXPECT_EQ(Password(), kEarlierPassword);
   // Nothing to remove is fine, and so is a directory that is not there.
   WriteOutputMenu(session, {"7", "604-7-7", CallerClass::None});
   session.config.MenuPath = "NONE\\";
