@@ -12,6 +12,7 @@
 #include "gtest/gtest.h"
 #include "platform/faulty_file_system.h"
 #include "support/process.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
@@ -33,6 +34,17 @@ class ModesTest : public ::testing::Test {
     Session session(files_, env_, clock_, screen_);
     StopHost host{[this](std::string_view b) { stdout_ += b; }, nullptr};
     return RunProgram(session, CommandTail({std::string(tail)}), host);
+  }
+  // /CONFIG on `files`, typing a new area code and saving.
+  int SaveAreaCode(const FileSystem& files, std::string_view code) {
+    ScreenBuffer screen;
+    screen.TypeText("11");  // path screen, area code field
+    screen.TypeText(std::string(code) + "\r");
+    screen.Type(keys::kEsc);
+    screen.TypeText("4y");
+    Session session(files, env_, clock_, screen);
+    StopHost host{[this](std::string_view b) { stdout_ += b; }, nullptr};
+    return RunProgram(session, "/CONFIG", host);
   }
   std::string Log() { return dir_.Read("VEXO.LOG"); }
   // Screen rows as text, trailing blanks dropped.
@@ -269,6 +281,74 @@ TEST_F(ModesTest, ConfigSaveWritesTheRecordAndEndsTheBlock) {
             "21:05:07 | 03-18-1999 [VEXO]: Saving configuration file",
             "21:05:07 | 03-18-1999 [VEXO]: Exit to DOS",
             "21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Closed", ""}));
+}
+
+// The save replaces VEXO.CFG whole: a write that fails leaves the old
+// record as it was, never a mix of the old and the new one. The tail after
+// the record and the file's mode stay.
+TEST_F(ModesTest, ConfigSaveCutShortLeavesTheOldFile) {
+  ConfigRecord stored;
+  SetToggleDefaults(stored);
+  stored.AreaCode = "250";
+  const std::string old_file = EncodeConfig(stored) + "tail";
+  const struct {
+    std::string name;
+    std::function<void(FaultyFileSystem&)> fault;
+  } cases[] = {
+      {"cut after 200 bytes",
+       [](FaultyFileSystem& f) {
+         f.FailWriteAfter("VEXO.CFG", 200, Failure{FailureKind::DiskFull});
+       }},
+      {"full disk at once",
+       [](FaultyFileSystem& f) {
+         f.FailWriteAfter("VEXO.CFG", 0, Failure{FailureKind::DiskFull});
+       }},
+      {"not put on the disk",
+       [](FaultyFileSystem& f) {
+         f.Fail(FileOp::Sync, "VEXO.CFG", Failure{FailureKind::DeviceIoError});
+       }},
+  };
+  for (const auto& c : cases) {
+    dir_.Write("VEXO.CFG", old_file);
+    FaultyFileSystem files(files_);
+    c.fault(files);
+    stdout_.clear();
+    EXPECT_EQ(SaveAreaCode(files, "604"), 1) << c.name;
+    EXPECT_TRUE(stdout_.ends_with("at address 0021:0040\r\n"))
+        << c.name << ": " << stdout_;
+    EXPECT_EQ(dir_.Read("VEXO.CFG"), old_file) << c.name;
+    EXPECT_EQ(dir_.List(), (std::vector<std::string>{"VEXO.CFG", "VEXO.LOG"}))
+        << c.name;
+  }
+  chmod(dir_.Path("VEXO.CFG").c_str(), 0640);
+  EXPECT_EQ(SaveAreaCode(files_, "604"), 0);
+  CompleteDirectories(stored);  // the field was full: the code stays 250
+  EXPECT_EQ(dir_.Read("VEXO.CFG"), EncodeConfig(stored) + "tail");
+  struct stat st {};
+  ASSERT_EQ(stat(dir_.Path("VEXO.CFG").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"VEXO.CFG", "VEXO.LOG"}));
+}
+
+// A first save on a disk that is full leaves no VEXO.CFG at all: an empty
+// one would load as an empty record in every later run.
+TEST_F(ModesTest, ConfigFirstSaveOnAFullDiskLeavesNoFile) {
+  dir_.MakeDir("disk");
+  support::SmallDisk disk(dir_.Path("disk"), 64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  // The log's first block has room for this session's lines; nothing else
+  // fits.
+  dir_.Write("disk/VEXO.LOG", "\r\n");
+  disk.Fill("FILLER");
+  HostFileSystem files(env_, dir_.Path("disk"));
+  EXPECT_EQ(SaveAreaCode(files, "604"), 1);
+  EXPECT_EQ(stdout_,
+            "\r\nDisk full in line 0 of module VEXO     at address "
+            "0021:0040\r\n");
+  EXPECT_EQ(dir_.List("disk"),
+            (std::vector<std::string>{"FILLER", "VEXO.LOG"}));
+  EXPECT_TRUE(dir_.Read("disk/VEXO.LOG")
+                  .ends_with("[VEXO]: Saving configuration file\r\n"));
 }
 
 TEST_F(ModesTest, ConfigReadsTheCurrentDirectorysFile) {

@@ -161,7 +161,8 @@ Result<std::unique_ptr<File>> FaultyFileSystem::OpenForWriting(
   auto file = real_.OpenForWriting(dos_name, mode);
   if (!file) return file.failure();
   return std::unique_ptr<File>(std::make_unique<FaultyFile>(
-      *this, std::move(key), std::move(*file), mode == WriteMode::Replace));
+      *this, std::move(key), std::move(*file),
+      mode == WriteMode::Replace || mode == WriteMode::Record));
 }
 
 Status FaultyFileSystem::Delete(std::string_view dos_name) const {

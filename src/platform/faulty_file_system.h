@@ -21,7 +21,8 @@ enum class FileOp {
   Write,   // File::Write and WriteAt
   Sync,    // File::Sync (a replacement's Close)
   Close,   // File::Close
-  Rename,  // the Close of a replacement, where it takes the old file's place
+  Rename,  // the Close of a replacement (WriteMode::Replace, Record), where
+           // it takes the old file's place
   Delete,  // FileSystem::Delete
 };
 

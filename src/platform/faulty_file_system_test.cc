@@ -164,12 +164,17 @@ TEST_F(FaultyFiles, BufferedLinesMeetTheFaultAtClose) {
   EXPECT_EQ(dir_.Read("OUT.TXT"), "one\r");  // half a file, as DOS leaves it
 }
 
-TEST_F(FaultyFiles, RecordWriteFailsPartway) {
+// The record is written to a copy that takes the old file's place only
+// whole: cut partway, it leaves the old file as it was.
+TEST_F(FaultyFiles, RecordWriteFailsPartwayAndLeavesTheOldFile) {
   dir_.Write("VEXO.CFG", "0123456789");
   files_.FailWriteAfter("VEXO.CFG", 2, Failure{FailureKind::DiskFull});
   Status written = files_.WriteRecord("VEXO.CFG", "abcd");
   ASSERT_FALSE(written);
-  EXPECT_EQ(dir_.Read("VEXO.CFG"), "ab23456789");
+  EXPECT_EQ(written.failure().Description(), "Disk full");
+  EXPECT_EQ(dir_.Read("VEXO.CFG"), "0123456789");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}),
+            1);
 }
 
 TEST_F(FaultyFiles, AMappedViewMeetsAReadFault) {

@@ -43,7 +43,8 @@ class File {
   // The length in bytes. A pipe or a device has none: "Illegal function
   // call".
   virtual Result<std::uint64_t> Size() = 0;
-  // What was written is on the disk when this returns.
+  // What was written is on the disk when this returns (a pipe or a device
+  // has no disk: nothing to wait for).
   virtual Status Sync() = 0;
   // Closes the file; a replacement takes the place of the old file here.
   // A second Close does nothing.

@@ -92,7 +92,9 @@ Result<std::uint64_t> PosixFile::Size() {
 }
 
 Status PosixFile::Sync() {
-  if (::fsync(fd_) != 0) return LastFailure();
+  // A pipe or a device has no disk to be put on (EINVAL): nothing to wait
+  // for.
+  if (::fsync(fd_) != 0 && errno != EINVAL) return LastFailure();
   return {};
 }
 
