@@ -7,6 +7,7 @@
 #include "gtest/gtest.h"
 #include "support/process.h"
 #include "support/samples.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
@@ -90,6 +91,42 @@ TEST_F(BinaryTest, EnvRunsOfManyNodesAtOnceAllFindTheirConfiguration) {
     ++closed;
   }
   EXPECT_EQ(closed, kAtOnce * kRounds);
+}
+
+// Caller A is validated; then the Misc directory's disk fills up and
+// caller B's run stops while its display file is written. The board finds
+// A's display and password files whole, and no menu to run for B.
+TEST_F(BinaryTest, AFullDiskLeavesTheEarlierFilesWholeAndNoMenu) {
+  support::SmallDisk disk(board_.Path("RG/MISC"), 64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO").exit_status, 0);
+  ASSERT_EQ(Vexo({"/PATH=C:/RG/VEXO/"}).exit_status, 0);
+  const std::string display = board_.Read("RG/MISC/TARNWEB.ASC");
+  const std::string password = board_.Read("RG/MISC/VXPWD.ASC");
+  ASSERT_FALSE(display.empty());
+  ASSERT_TRUE(board_.Exists("RG/MENUS/TARNWEB.MNU"));
+
+  // B's display file needs more room than A's took.
+  std::string templates = board_.Read("RG/VEXO/TARNWEB.MSG");
+  std::string more;
+  for (int i = 0; i < 100; ++i) more += "|03One more line for the caller.\r\n";
+  templates.insert(
+      templates.find("END MESSAGE\r\n", templates.find("MESSAGE AVOID_NONE")),
+      more);
+  board_.Write("RG/VEXO/TARNWEB.MSG", templates);
+  disk.Fill("FILLER");
+
+  auto run = Vexo({"/PATH=C:/RG/VEXO/"});
+  EXPECT_EQ(run.exit_status, 1) << run.out;
+  EXPECT_NE(run.out.find("\r\nDisk full in line 0 of module VEXO     at "
+                         "address 0037:"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(board_.Read("RG/MISC/TARNWEB.ASC"), display);
+  EXPECT_EQ(board_.Read("RG/MISC/VXPWD.ASC"), password);
+  EXPECT_FALSE(board_.Exists("RG/MENUS/TARNWEB.MNU"));
+  EXPECT_EQ(board_.List("RG/MISC"),
+            (std::vector<std::string>{"FILLER", "TARNWEB.ASC", "VXPWD.ASC"}));
 }
 
 TEST_F(BinaryTest, UsageScreenAsPlainText) {

@@ -65,8 +65,7 @@ std::vector<Token> DisplayTokens(const Session& session, const CallerId& caller,
 }
 
 // Copies the body up to its "END MESSAGE" line. A section that runs to the
-// end of the file ends the run in the fatal stop with what was copied on
-// disk, so the sysop sees how far it got.
+// end of the file ends the run in the fatal stop.
 void CopySection(MessageInput& in, TextWriter& out,
                  const std::vector<Token>& tokens) {
   for (;;) {
@@ -108,10 +107,12 @@ bool WriteDisplayFile(Session& session, std::string_view message_type,
   session.LogAndShow(kCreating);
   const ConfigRecord& config = session.config;
   MessageInput in(session);
-  TextWriter out =
-      Must(session.files.CreateText(config.MiscPath + config.MessageOutputName +
-                                    std::string(kDisplayFileExtension)),
-           Unit::DisplayFile, Op::Create);
+  // Replaced whole: the board, or another node's run, never reads half a
+  // display file, and a run that stops leaves the one that stood there.
+  TextWriter out = Must(
+      session.files.ReplaceText(config.MiscPath + config.MessageOutputName +
+                                std::string(kDisplayFileExtension)),
+      Unit::DisplayFile, Op::Create);
   WriteHead(out);
 
   const bool found = in.FindSection(message_type, HeaderStart::FirstByte);
