@@ -1,6 +1,7 @@
 // The built program as the board runs it, in a temporary copy of the
 // example board.
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -20,23 +21,26 @@ using support::TempDir;
 
 constexpr long long kEvening = 921791107;  // 03-18-1999 21:05:07
 
-class BinaryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// A copy of the example board, and the environment its runs get.
+struct ExampleBoard {
+  ExampleBoard() {
     std::filesystem::copy(support::SourceDir() + "/examples/board",
                           board_.path(),
                           std::filesystem::copy_options::recursive);
     env_ = support::FakeClockEnv(kEvening);
     env_["VEXO_DRIVE_C"] = board_.path();
   }
-  support::ProcessResult Vexo(std::vector<std::string> args,
-                              const std::string& cwd = "RG") {
+  support::ProcessResult Vexo(
+      std::vector<std::string> args, const std::string& cwd = "RG",
+      support::Stderr stderr_to = support::Stderr::WithStdout) {
     args.insert(args.begin(), support::VexoBinary());
-    return RunProcess(args, board_.Path(cwd), env_);
+    return RunProcess(args, board_.Path(cwd), env_, stderr_to);
   }
   TempDir board_;
   std::map<std::string, std::string> env_;
 };
+
+class BinaryTest : public ::testing::Test, public ExampleBoard {};
 
 TEST_F(BinaryTest, ExampleBoardCallerIsValidated) {
   ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO").exit_status, 0);
@@ -55,7 +59,7 @@ TEST_F(BinaryTest, ExampleBoardCallerIsValidated) {
 
 TEST_F(BinaryTest, FatalStopReportIsByteExact) {
   std::filesystem::remove(board_.Path("RG/DOOR.SYS"));
-  auto run = Vexo({"/path=c:\\rg\\vexo"});
+  auto run = Vexo({"/path=c:\\rg\\vexo"}, "RG", support::Stderr::Apart);
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_TRUE(
       run.out.ends_with("-=[ Reading Drop file.  Type: DOOR.SYS ]=-\n"
@@ -65,6 +69,55 @@ TEST_F(BinaryTest, FatalStopReportIsByteExact) {
   std::string log = board_.Read("RG/VEXO/VEXO.LOG");
   EXPECT_TRUE(log.ends_with("[VEXO]: Checking for Vexo Daily Data file\r\n"))
       << log;
+}
+
+// Beside the report, one line on standard error tells the sysop the file,
+// as the program named it and as the host found it, and why.
+TEST_F(BinaryTest, StopsTellTheCauseOnStandardError) {
+  const struct {
+    std::string name, tail;
+    std::function<void(ExampleBoard&)> spoil;
+    std::string report, cause;  // "{C}": the host directory of drive C
+  } cases[] = {
+      {"missing drop file", "/path=c:\\rg\\vexo",
+       [](ExampleBoard& t) {
+         std::filesystem::remove(t.board_.Path("RG/DOOR.SYS"));
+       },
+       "File not found in line 0 of module VEXO     at address 0033:0010",
+       "vexo: C:\\RG\\DOOR.SYS -> {C}/RG/DOOR.SYS: No such file or "
+       "directory"},
+      {"drive without its variable", "/PATH=C:/RG/VEXO/",
+       [](ExampleBoard& t) { t.env_.erase("VEXO_DRIVE_C"); },
+       "Path not found in line 0 of module VEXO     at address 0012:0010",
+       "vexo: C:/RG/VEXO/VEXO.LOG: drive C: is not mapped: set "
+       "VEXO_DRIVE_C"},
+      {"missing configuration", "/PATH=C:/RG/", [](ExampleBoard&) {}, "",
+       "vexo: C:/RG/VEXO.CFG -> {C}/RG/VEXO.CFG: No such file or directory"},
+      {"section without an end", "/PATH=C:/RG/VEXO/",
+       [](ExampleBoard& t) {
+         t.board_.Write("RG/VEXO/TARNWEB.MSG",
+                        "MESSAGE AVOID_NONE\r\nno end\r\n");
+       },
+       "Input past end of file in line 0 of module VEXO     at address "
+       "0036:0030",
+       "vexo: C:/RG/VEXO/TARNWEB.MSG -> {C}/RG/VEXO/TARNWEB.MSG: the section "
+       "MESSAGE AVOID_NONE has no END MESSAGE line"},
+  };
+  for (const auto& c : cases) {
+    ExampleBoard t;
+    ASSERT_EQ(t.Vexo({"/INIT"}, "RG/VEXO").exit_status, 0);
+    c.spoil(t);
+    auto run = t.Vexo({c.tail}, "RG", support::Stderr::Apart);
+    EXPECT_EQ(run.exit_status, 1) << c.name;
+    if (!c.report.empty()) {
+      EXPECT_TRUE(run.out.ends_with("\r\n" + c.report + "\r\n"))
+          << c.name << ": " << run.out;
+    }
+    std::string cause = c.cause;
+    if (auto at = cause.find("{C}"); at != std::string::npos)
+      cause.replace(at, 3, t.board_.path());
+    EXPECT_EQ(run.err, cause + "\n") << c.name;
+  }
 }
 
 // Nodes whose logon events start /ENV runs in one directory at the same
@@ -116,12 +169,14 @@ TEST_F(BinaryTest, AFullDiskLeavesTheEarlierFilesWholeAndNoMenu) {
   board_.Write("RG/VEXO/TARNWEB.MSG", templates);
   disk.Fill("FILLER");
 
-  auto run = Vexo({"/PATH=C:/RG/VEXO/"});
+  auto run = Vexo({"/PATH=C:/RG/VEXO/"}, "RG", support::Stderr::Apart);
   EXPECT_EQ(run.exit_status, 1) << run.out;
   EXPECT_NE(run.out.find("\r\nDisk full in line 0 of module VEXO     at "
                          "address 0037:"),
             std::string::npos)
       << run.out;
+  EXPECT_EQ(run.err, "vexo: C:\\RG\\MISC\\TARNWEB.ASC -> " + board_.path() +
+                         "/RG/MISC/TARNWEB.ASC: No space left on device\n");
   EXPECT_EQ(board_.Read("RG/MISC/TARNWEB.ASC"), display);
   EXPECT_EQ(board_.Read("RG/MISC/VXPWD.ASC"), password);
   EXPECT_FALSE(board_.Exists("RG/MENUS/TARNWEB.MNU"));

@@ -28,10 +28,11 @@ class ModesTest : public ::testing::Test {
   HostFileSystem files_{env_, dir_.path()};
   FixedClock clock_{{1999, 3, 18, 21, 5, 7, 0}};
   ScreenBuffer screen_;
-  std::string stdout_;
+  std::string stdout_, stderr_;
 
   int Run(std::string_view tail) {
     Session session(files_, env_, clock_, screen_);
+    session.write_stderr = [this](std::string_view b) { stderr_ += b; };
     StopHost host{[this](std::string_view b) { stdout_ += b; }, nullptr};
     return RunProgram(session, CommandTail({std::string(tail)}), host);
   }
@@ -132,6 +133,9 @@ TEST_F(ModesTest, MissingConfigurationStop) {
             "21:05:07 | 03-18-1999 [VEXO]: Exit to DOS",
             "21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Closed", ""}));
   EXPECT_EQ(stdout_, "");
+  // The sysop is told which file was looked for, as a fatal stop tells it.
+  EXPECT_EQ(stderr_, "vexo: CALLS\\VEXO.CFG -> " + dir_.Path("CALLS/VEXO.CFG") +
+                         ": No such file or directory\n");
 }
 
 TEST_F(ModesTest, PathTakesTheDirectoryAsTyped) {
@@ -159,6 +163,9 @@ TEST_F(ModesTest, MissingConfigurationDirectoryIsAFatalStop) {
   EXPECT_EQ(stdout_,
             "\r\nPath not found in line 0 of module VEXO     at address "
             "0012:0010\r\n");
+  EXPECT_EQ(stderr_,
+            "vexo: C:\\NOWHERE\\VEXO.LOG: drive C: is not mapped: set "
+            "VEXO_DRIVE_C\n");
   EXPECT_EQ(Run("/PATH=NOWHERE"), 1);
   EXPECT_FALSE(dir_.Exists("NOWHERE"));
 }
@@ -395,42 +402,54 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
     std::string_view name;
     Spoil spoil;
     std::string_view report;
+    // The line on standard error; "{C}" stands for drive C's directory.
+    std::string cause;
   } cases[] = {
       {"missing file",
        [](support::TempDir& d, ConfigRecord&, FaultyFileSystem&) {
          std::filesystem::remove(d.Path("RG/DOOR.SYS"));
        },
-       "File not found in line 0 of module VEXO     at address 0033:0010"},
+       "File not found in line 0 of module VEXO     at address 0033:0010",
+       "vexo: C:\\RG\\DOOR.SYS -> {C}/RG/DOOR.SYS: No such file or directory"},
       {"missing directory",
        [](support::TempDir&, ConfigRecord& c, FaultyFileSystem&) {
          c.MenuPath = "C:\\RG\\NOMENUS\\";
        },
-       "Path not found in line 0 of module VEXO     at address 0038:0020"},
+       "Path not found in line 0 of module VEXO     at address 0038:0020",
+       "vexo: C:\\RG\\NOMENUS\\TARNWEB.MNU -> {C}/RG/NOMENUS/TARNWEB.MNU: No "
+       "such file or directory"},
       {"access refused",
        [](support::TempDir&, ConfigRecord&, FaultyFileSystem& f) {
          f.Fail(FileOp::Create, "C:\\RG\\MISC\\TARNWEB.ASC",
                 Failure{FailureKind::AccessError});
        },
        "Path/File access error in line 0 of module VEXO     at address "
-       "0037:0020"},
+       "0037:0020",
+       // An injected failure has no words of the host's: the DOS text.
+       "vexo: C:\\RG\\MISC\\TARNWEB.ASC -> {C}/RG/MISC/TARNWEB.ASC: "
+       "Path/File access error"},
       {"disk full",
        [](support::TempDir&, ConfigRecord&, FaultyFileSystem& f) {
          f.Fail(FileOp::Write, "C:\\RG\\VEXO\\VEXO.LOG",
                 Failure{FailureKind::DiskFull});
        },
-       "Disk full in line 0 of module VEXO     at address 0012:0040"},
+       "Disk full in line 0 of module VEXO     at address 0012:0040",
+       "vexo: C:\\RG\\VEXO\\VEXO.LOG -> {C}/RG/VEXO/VEXO.LOG: Disk full"},
       {"reading past the end",
        [](support::TempDir& d, ConfigRecord&, FaultyFileSystem&) {
          d.Write("RG/VEXO/TARNWEB.MSG",
                  support::CrLf({"MESSAGE AVOID_NONE", "no end line"}));
        },
        "Input past end of file in line 0 of module VEXO     at address "
-       "0036:0030"},
+       "0036:0030",
+       "vexo: C:\\RG\\VEXO\\TARNWEB.MSG -> {C}/RG/VEXO/TARNWEB.MSG: the "
+       "section MESSAGE AVOID_NONE has no END MESSAGE line"},
       {"bad name",
        [](support::TempDir&, ConfigRecord& c, FaultyFileSystem&) {
          c.MessageInputName = "TARN?WEB";
        },
-       "Bad file name in line 0 of module VEXO     at address 0036:0010"},
+       "Bad file name in line 0 of module VEXO     at address 0036:0010",
+       "vexo: C:\\RG\\VEXO\\TARN?WEB.MSG: not a name DOS allows"},
   };
   for (const auto& c : cases) {
     support::TempDir board;
@@ -448,12 +467,17 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
     FixedClock clock({1999, 3, 18, 21, 5, 7, 0});
     ScreenBuffer screen;
     Session session(files, env, clock, screen);
-    std::string out;
+    std::string out, err;
+    session.write_stderr = [&](std::string_view b) { err += b; };
     EXPECT_EQ(RunProgram(session, "/PATH=C:\\RG\\VEXO",
                          {[&](std::string_view b) { out += b; }, nullptr}),
               1)
         << c.name;
     EXPECT_EQ(out, "\r\n" + std::string(c.report) + "\r\n") << c.name;
+    std::string cause = c.cause;
+    if (auto at = cause.find("{C}"); at != std::string::npos)
+      cause.replace(at, 3, board.path());
+    EXPECT_EQ(err, cause + "\n") << c.name;
   }
 }
 

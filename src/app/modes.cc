@@ -172,6 +172,9 @@ int RunProgram(Session& session, std::string_view tail, const StopHost& host) {
   } catch (const FatalStop& stop) {
     session.console.Flush();
     host.write_stdout("\r\n" + FatalStopLine(stop) + "\r\n");
+    // The report stays as the DOS run-time words it; the sysop is told the
+    // file and the cause beside it.
+    session.ErrorLine(CauseLine(stop));
     if (host.wait_any_key) {
       host.write_stdout("\r\nHit any key to return to system");
       host.wait_any_key();

@@ -37,11 +37,15 @@ Result<DosNameParts> SplitDosName(std::string_view dos_name);
 // one of " * ? < > | :.
 bool IsBadComponent(std::string_view component);
 
+// "Bad file name" for `dos_name`, a name DOS refuses.
+Failure BadDosName(std::string_view dos_name);
+
 // The host path of `dos_name`, relative names starting in `current_dir`.
 // Fails with "Bad file name" for a name DOS would refuse and "Path not
 // found" for a missing drive, a drive whose directory is gone, or a
 // directory of the name that is missing or is a file. The file itself need
-// not exist.
+// not exist. A failure carries `dos_name`, the host path as far as the
+// name came (the rest as spelled), and why.
 Result<std::string> ResolveDosName(std::string_view dos_name,
                                    const Environment& env,
                                    const std::string& current_dir);

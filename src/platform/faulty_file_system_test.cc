@@ -13,7 +13,7 @@ namespace {
 
 using support::TempDir;
 
-constexpr Failure kRefused{FailureKind::AccessError};
+const Failure kRefused{FailureKind::AccessError};
 
 class FaultyFiles : public ::testing::Test {
  protected:
@@ -87,7 +87,10 @@ TEST_F(FaultyFiles, EachOperationFailsOnItsFileAndLeavesItAsItWas) {
     files.Fail(c.op, "A.TXT", kRefused);
     Status failed = c.run(files, "A.TXT");
     ASSERT_FALSE(failed) << "op " << op;
-    EXPECT_EQ(failed.failure(), kRefused) << "op " << op;
+    EXPECT_EQ(failed.failure().kind, kRefused.kind) << "op " << op;
+    // Named as a real failure is, for the sysop's line on standard error.
+    EXPECT_EQ(failed.failure().dos_name, "A.TXT") << "op " << op;
+    EXPECT_EQ(failed.failure().host_path, dir.Path("A.TXT")) << "op " << op;
     EXPECT_EQ(files.failures(), 1) << "op " << op;
     EXPECT_EQ(dir.Read("A.TXT"), "old\r\n") << "op " << op;
     EXPECT_TRUE(c.run(files, "B.TXT")) << "op " << op << ", other file";

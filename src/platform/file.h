@@ -53,6 +53,10 @@ class File {
   // into memory. Null where the host cannot map this file: read it instead.
   virtual std::unique_ptr<FileMapping> Map(std::uint64_t offset,
                                            std::size_t length) = 0;
+  // `failure` as met on this file: with the DOS name and host path that the
+  // failures of its own operations carry. For what a reader of the file
+  // finds wrong itself, such as a line read past the end.
+  virtual Failure Named(Failure failure) const = 0;
 };
 
 }  // namespace vexo

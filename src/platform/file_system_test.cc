@@ -36,24 +36,43 @@ class FileSystemTest : public ::testing::Test {
   HostFileSystem files_{env_, dir_.path()};
 };
 
-TEST_F(FileSystemTest, FailuresCarryTheDosTexts) {
+// Each failure carries the DOS text of the report and, for the sysop's
+// line on standard error, the name, the host path it came to (as far as it
+// came) and why.
+TEST_F(FileSystemTest, FailuresCarryTheDosTextsAndTheirCause) {
   dir_.Write("file", "x");
   env_.Set("VEXO_DRIVE_E", dir_.Path("gone"));
   const struct {
     std::string_view dos;
     std::string_view description;
+    std::string host;  // in the tree; "-" for none
+    std::string_view reason;
   } cases[] = {
-      {"MISSING.TXT", "File not found"},  {"NODIR\\FILE.TXT", "Path not found"},
-      {"FILE\\INSIDE", "Path not found"},  // a file used as a directory
-      {"D:\\FILE.TXT", "Path not found"},  // no VEXO_DRIVE_D
-      {"E:\\FILE.TXT", "Path not found"},  // VEXO_DRIVE_E names no directory
-      {"BAD?NAME.TXT", "Bad file name"},  {"", "Bad file name"},
-      {".", "Path/File access error"},  // a directory is no text file
+      {"MISSING.TXT", "File not found", "MISSING.TXT",
+       "No such file or directory"},
+      {"NODIR\\FILE.TXT", "Path not found", "NODIR/FILE.TXT",
+       "No such file or directory"},
+      // a file used as a directory
+      {"FILE\\INSIDE", "Path not found", "file/INSIDE", "Not a directory"},
+      {"D:\\FILE.TXT", "Path not found", "-",
+       "drive D: is not mapped: set VEXO_DRIVE_D"},
+      // VEXO_DRIVE_E names no directory
+      {"E:\\FILE.TXT", "Path not found", "gone/FILE.TXT",
+       "No such file or directory"},
+      {"BAD?NAME.TXT", "Bad file name", "-", "not a name DOS allows"},
+      {"", "Bad file name", "-", "no name"},
+      // a directory is no text file
+      {".", "Path/File access error", "", "Is a directory"},
   };
   for (const auto& c : cases) {
     auto reader = files_.OpenText(c.dos);
     ASSERT_FALSE(reader) << c.dos;
-    EXPECT_EQ(reader.failure().Description(), c.description) << c.dos;
+    const Failure& failure = reader.failure();
+    EXPECT_EQ(failure.Description(), c.description) << c.dos;
+    EXPECT_EQ(failure.dos_name, c.dos);
+    EXPECT_EQ(failure.host_path, c.host == "-" ? "" : dir_.Path(c.host))
+        << c.dos;
+    EXPECT_EQ(failure.reason, c.reason) << c.dos;
   }
 }
 

@@ -17,8 +17,11 @@ namespace {
 // found, so a missing entry on the way is a missing path, not a missing
 // file.
 Result<int> Created(Result<int> fd) {
-  if (!fd && fd.failure().kind == FailureKind::FileNotFound)
-    return Failure{FailureKind::PathNotFound};
+  if (!fd && fd.failure().kind == FailureKind::FileNotFound) {
+    Failure missing = fd.failure();
+    missing.kind = FailureKind::PathNotFound;
+    return missing;
+  }
   return fd;
 }
 
@@ -79,6 +82,7 @@ Status CopyInto(const std::string& from, int to) {
 // read the old file (the board, the sysop) can read the new one; a file
 // that is new gets `new_mode` less the umask.
 Result<std::unique_ptr<File>> OpenReplacement(const std::string& target,
+                                              const FileNames& names,
                                               bool keep_old_bytes,
                                               mode_t new_mode) {
   struct stat old {};
@@ -94,7 +98,7 @@ Result<std::unique_ptr<File>> OpenReplacement(const std::string& target,
     fd = OpenFd(temp, flags, mode);
     if (!fd) return fd.failure();
   }
-  auto file = std::make_unique<PosixFile>(*fd, std::move(temp), target);
+  auto file = std::make_unique<PosixFile>(*fd, names, std::move(temp), target);
   if (had_old) {
     // Not being the owner, the program may not give the file away: it is
     // then the program's, with the old file's mode.
@@ -122,27 +126,30 @@ bool WrittenInPlace(const std::string& target, WriteMode mode) {
 }
 
 Result<std::unique_ptr<File>> OpenInPlace(const std::string& target,
+                                          const FileNames& names,
                                           WriteMode mode) {
-  auto fd =
-      OpenToWrite(target, mode == WriteMode::Record ? mode : WriteMode::Create);
+  auto fd = OpenToWrite(target, mode);
   if (!fd) return fd.failure();
-  return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
+  return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd, names));
 }
 
 Result<std::unique_ptr<File>> OpenToReplace(const std::string& path,
+                                            const FileNames& names,
                                             WriteMode mode) {
   auto target = ReplacementTarget(path);
   if (!target) return target.failure();
-  if (WrittenInPlace(*target, mode)) return OpenInPlace(*target, mode);
   const bool record = mode == WriteMode::Record;
-  auto file =
-      OpenReplacement(*target, /*keep_old_bytes=*/record, record ? 0600 : 0666);
+  const WriteMode in_place = record ? mode : WriteMode::Create;
+  if (WrittenInPlace(*target, mode))
+    return OpenInPlace(*target, names, in_place);
+  auto file = OpenReplacement(*target, names, /*keep_old_bytes=*/record,
+                              record ? 0600 : 0666);
   // A directory where the program may write the file but make no new one
   // beside it (a board's directory set up so) still gets the file, in
   // place, as before files were replaced whole.
   if (!file && file.failure().kind == FailureKind::AccessError &&
       ::access(target->c_str(), W_OK) == 0) {
-    return OpenInPlace(*target, mode);
+    return OpenInPlace(*target, names, in_place);
   }
   return file;
 }
@@ -156,7 +163,11 @@ Result<std::string> HostFileSystem::HostPath(std::string_view dos_name) const {
 Result<std::string> HostFileSystem::FilePath(std::string_view dos_name) const {
   auto path = HostPath(dos_name);
   if (!path) return path.failure();
-  if (IsDirectory(*path)) return Failure{FailureKind::AccessError};
+  if (IsDirectory(*path)) {
+    Failure directory = FailureFromErrno(EISDIR);
+    directory.kind = FailureKind::AccessError;
+    return OnFile(std::move(directory), dos_name, ShownPath(*path));
+  }
   return path;
 }
 
@@ -164,26 +175,31 @@ Result<std::unique_ptr<File>> HostFileSystem::OpenForReading(
     std::string_view dos_name) const {
   auto path = FilePath(dos_name);
   if (!path) return path.failure();
+  FileNames names{std::string(dos_name), ShownPath(*path)};
   auto fd = OpenFd(*path, O_RDONLY);
-  if (!fd) return fd.failure();
-  return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
+  if (!fd) return OnFile(fd.failure(), names.dos_name, names.host_path);
+  return std::unique_ptr<File>(
+      std::make_unique<PosixFile>(*fd, std::move(names)));
 }
 
 Result<std::unique_ptr<File>> HostFileSystem::OpenForWriting(
     std::string_view dos_name, WriteMode mode) const {
   auto path = FilePath(dos_name);
   if (!path) return path.failure();
-  if (mode == WriteMode::Replace || mode == WriteMode::Record)
-    return OpenToReplace(*path, mode);
-  auto fd = OpenToWrite(*path, mode);
-  if (!fd) return fd.failure();
-  return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
+  const FileNames names{std::string(dos_name), ShownPath(*path)};
+  Result<std::unique_ptr<File>> file =
+      mode == WriteMode::Replace || mode == WriteMode::Record
+          ? OpenToReplace(*path, names, mode)
+          : OpenInPlace(*path, names, mode);
+  if (!file) return OnFile(file.failure(), names.dos_name, names.host_path);
+  return file;
 }
 
 Status HostFileSystem::Delete(std::string_view dos_name) const {
   auto path = FilePath(dos_name);
   if (!path) return path.failure();
-  if (::unlink(path->c_str()) != 0) return LastFailure();
+  if (::unlink(path->c_str()) != 0)
+    return OnFile(LastFailure(), dos_name, ShownPath(*path));
   return {};
 }
 

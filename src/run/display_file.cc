@@ -67,8 +67,13 @@ std::vector<Token> DisplayTokens(const Session& session, const CallerId& caller,
 // Copies the body up to its "END MESSAGE" line. A section that runs to the
 // end of the file ends the run in the fatal stop.
 void CopySection(MessageInput& in, TextWriter& out,
+                 std::string_view message_type,
                  const std::vector<Token>& tokens) {
   for (;;) {
+    if (in.AtEnd()) {
+      throw in.PastEnd("the section " + std::string(message_type) +
+                       " has no END MESSAGE line");
+    }
     std::string line = in.ReadLine();
     std::string_view body = WithoutLeadingBlanks(line);
     if (IsSectionEnd(body)) return;
@@ -116,7 +121,8 @@ bool WriteDisplayFile(Session& session, std::string_view message_type,
   WriteHead(out);
 
   const bool found = in.FindSection(message_type, HeaderStart::FirstByte);
-  if (found) CopySection(in, out, DisplayTokens(session, caller, drop));
+  if (found)
+    CopySection(in, out, message_type, DisplayTokens(session, caller, drop));
 
   WriteClosingLines(out);
   Must(out.Close(), Unit::DisplayFile, Op::Close);

@@ -93,10 +93,10 @@ void WritePasswordFile(Session& session) {
   // Only a file with lines is searched: an empty one leaves the password
   // file empty, without a stop.
   if (!in.AtEnd()) {
-    if (!in.FindSection(kAutoPwdHeader, HeaderStart::AfterBlanks)) {
-      throw FatalStop{
-          {FailureKind::InputPastEnd}, Unit::MessageInput, Op::Read};
-    }
+    if (!in.FindSection(kAutoPwdHeader, HeaderStart::AfterBlanks))
+      throw in.PastEnd("no section MESSAGE AUTOPWD for the password file");
+    if (in.AtEnd())
+      throw in.PastEnd("MESSAGE AUTOPWD is the last line of the file");
     do {
       // The end line is looked for once the password is in: a line that
       // the password makes "END MESSAGE" ends the section.
