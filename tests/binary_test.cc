@@ -1,10 +1,14 @@
 // The built program as the board runs it, in a temporary copy of the
 // example board (node 1 of its two nodes).
 #include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "support/process.h"
 #include "support/samples.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
@@ -17,23 +21,26 @@ using support::TempDir;
 
 constexpr long long kEvening = 921791107;  // 03-18-1999 21:05:07
 
-class BinaryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// A copy of the example board, and the environment its runs get.
+struct ExampleBoard {
+  ExampleBoard() {
     std::filesystem::copy(support::SourceDir() + "/examples/board",
                           board_.path(),
                           std::filesystem::copy_options::recursive);
     env_ = support::FakeClockEnv(kEvening);
     env_["VEXO_DRIVE_C"] = board_.path();
   }
-  support::ProcessResult Vexo(std::vector<std::string> args,
-                              const std::string& cwd = "RG") {
+  support::ProcessResult Vexo(
+      std::vector<std::string> args, const std::string& cwd = "RG",
+      support::Stderr stderr_to = support::Stderr::WithStdout) {
     args.insert(args.begin(), support::VexoBinary());
-    return RunProcess(args, board_.Path(cwd), env_);
+    return RunProcess(args, board_.Path(cwd), env_, stderr_to);
   }
   TempDir board_;
   std::map<std::string, std::string> env_;
 };
+
+class BinaryTest : public ::testing::Test, public ExampleBoard {};
 
 TEST_F(BinaryTest, ExampleBoardCallerIsValidated) {
   ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO/NODE1").exit_status, 0);
@@ -52,7 +59,7 @@ TEST_F(BinaryTest, ExampleBoardCallerIsValidated) {
 
 TEST_F(BinaryTest, FatalStopReportIsByteExact) {
   std::filesystem::remove(board_.Path("RG/NODE1/DOOR.SYS"));
-  auto run = Vexo({"/path=c:\\rg\\vexo\\node1"});
+  auto run = Vexo({"/path=c:\\rg\\vexo\\node1"}, "RG", support::Stderr::Apart);
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_TRUE(
       run.out.ends_with("-=[ Reading Drop file.  Type: DOOR.SYS ]=-\n"
@@ -62,6 +69,121 @@ TEST_F(BinaryTest, FatalStopReportIsByteExact) {
   std::string log = board_.Read("RG/VEXO/NODE1/VEXO.LOG");
   EXPECT_TRUE(log.ends_with("[VEXO]: Checking for Vexo Daily Data file\r\n"))
       << log;
+}
+
+// Beside the report, one line on standard error tells the sysop the file,
+// as the program named it and as the host found it, and why.
+TEST_F(BinaryTest, StopsTellTheCauseOnStandardError) {
+  const struct {
+    std::string name, tail;
+    std::function<void(ExampleBoard&)> spoil;
+    std::string report, cause;  // "{C}": the host directory of drive C
+  } cases[] = {
+      {"missing drop file", "/path=c:\\rg\\vexo\\node1",
+       [](ExampleBoard& t) {
+         std::filesystem::remove(t.board_.Path("RG/NODE1/DOOR.SYS"));
+       },
+       "File not found in line 0 of module VEXO     at address 0033:0010",
+       "vexo: C:\\RG\\NODE1\\DOOR.SYS -> {C}/RG/NODE1/DOOR.SYS: No such file "
+       "or "
+       "directory"},
+      {"drive without its variable", "/PATH=C:/RG/VEXO/NODE1/",
+       [](ExampleBoard& t) { t.env_.erase("VEXO_DRIVE_C"); },
+       "Path not found in line 0 of module VEXO     at address 0012:0010",
+       "vexo: C:/RG/VEXO/NODE1/VEXO.LOG: drive C: is not mapped: set "
+       "VEXO_DRIVE_C"},
+      {"missing configuration", "/PATH=C:/RG/", [](ExampleBoard&) {}, "",
+       "vexo: C:/RG/VEXO.CFG -> {C}/RG/VEXO.CFG: No such file or directory"},
+      {"section without an end", "/PATH=C:/RG/VEXO/NODE1/",
+       [](ExampleBoard& t) {
+         t.board_.Write("RG/VEXO/NODE1/TARNWEB.MSG",
+                        "MESSAGE AVOID_NONE\r\nno end\r\n");
+       },
+       "Input past end of file in line 0 of module VEXO     at address "
+       "0036:0030",
+       "vexo: C:/RG/VEXO/NODE1/TARNWEB.MSG -> {C}/RG/VEXO/NODE1/TARNWEB.MSG: "
+       "the section "
+       "MESSAGE AVOID_NONE has no END MESSAGE line"},
+  };
+  for (const auto& c : cases) {
+    ExampleBoard t;
+    ASSERT_EQ(t.Vexo({"/INIT"}, "RG/VEXO/NODE1").exit_status, 0);
+    c.spoil(t);
+    auto run = t.Vexo({c.tail}, "RG", support::Stderr::Apart);
+    EXPECT_EQ(run.exit_status, 1) << c.name;
+    if (!c.report.empty()) {
+      EXPECT_TRUE(run.out.ends_with("\r\n" + c.report + "\r\n"))
+          << c.name << ": " << run.out;
+    }
+    std::string cause = c.cause;
+    if (auto at = cause.find("{C}"); at != std::string::npos)
+      cause.replace(at, 3, t.board_.path());
+    EXPECT_EQ(run.err, cause + "\n") << c.name;
+  }
+}
+
+// Nodes whose logon events start /ENV runs in one directory at the same
+// time: each run finds its configuration, and none leaves a file there.
+TEST_F(BinaryTest, EnvRunsOfManyNodesAtOnceAllFindTheirConfiguration) {
+  ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO/NODE1").exit_status, 0);
+  env_["VEXOCFG"] = "C:/RG/VEXO/NODE1/";
+  constexpr int kAtOnce = 32, kRounds = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<support::ProcessResult> runs(kAtOnce);
+    std::vector<std::thread> nodes;
+    for (auto& run : runs)
+      nodes.emplace_back([&run, this] { run = Vexo({"/ENV"}); });
+    for (auto& node : nodes) node.join();
+    for (const auto& run : runs)
+      EXPECT_EQ(run.exit_status, 0) << "round " << round << ":\n" << run.out;
+  }
+  EXPECT_FALSE(board_.Exists("RG/VEXO.SET"));
+  EXPECT_FALSE(board_.Exists("RG/VEXO.LOG"));
+  std::string log = board_.Read("RG/VEXO/NODE1/VEXO.LOG");
+  int closed = 0;
+  for (std::size_t at = 0;
+       (at = log.find("Logfile Closed", at)) != std::string::npos; ++at) {
+    ++closed;
+  }
+  EXPECT_EQ(closed, kAtOnce * kRounds);
+}
+
+// Caller A is validated; then the Misc directory's disk fills up and
+// caller B's run stops while its display file is written. The board finds
+// A's display and password files whole, and no menu to run for B.
+TEST_F(BinaryTest, AFullDiskLeavesTheEarlierFilesWholeAndNoMenu) {
+  support::SmallDisk disk(board_.Path("RG/MISC"), 64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO/NODE1").exit_status, 0);
+  ASSERT_EQ(Vexo({"/PATH=C:/RG/VEXO/NODE1/"}).exit_status, 0);
+  const std::string display = board_.Read("RG/MISC/TARNWEB1.ASC");
+  const std::string password = board_.Read("RG/MISC/VXPWD.ASC");
+  ASSERT_FALSE(display.empty());
+  ASSERT_TRUE(board_.Exists("RG/MENUS/TARNWEB1.MNU"));
+
+  // B's display file needs more room than A's took.
+  std::string templates = board_.Read("RG/VEXO/NODE1/TARNWEB.MSG");
+  std::string more;
+  for (int i = 0; i < 100; ++i) more += "|03One more line for the caller.\r\n";
+  templates.insert(
+      templates.find("END MESSAGE\r\n", templates.find("MESSAGE AVOID_NONE")),
+      more);
+  board_.Write("RG/VEXO/NODE1/TARNWEB.MSG", templates);
+  disk.Fill("FILLER");
+
+  auto run = Vexo({"/PATH=C:/RG/VEXO/NODE1/"}, "RG", support::Stderr::Apart);
+  EXPECT_EQ(run.exit_status, 1) << run.out;
+  EXPECT_NE(run.out.find("\r\nDisk full in line 0 of module VEXO     at "
+                         "address 0037:"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err, "vexo: C:\\RG\\MISC\\TARNWEB1.ASC -> " + board_.path() +
+                         "/RG/MISC/TARNWEB1.ASC: No space left on device\n");
+  EXPECT_EQ(board_.Read("RG/MISC/TARNWEB1.ASC"), display);
+  EXPECT_EQ(board_.Read("RG/MISC/VXPWD.ASC"), password);
+  EXPECT_FALSE(board_.Exists("RG/MENUS/TARNWEB1.MNU"));
+  EXPECT_EQ(board_.List("RG/MISC"),
+            (std::vector<std::string>{"FILLER", "TARNWEB1.ASC", "VXPWD.ASC"}));
 }
 
 TEST_F(BinaryTest, UsageScreenAsPlainText) {

@@ -556,8 +556,12 @@ TEST_F(BoardTerminalTest, FatalStopWaitsForAKeyInTheTerminal) {
   ASSERT_GT(report, 0) << Screen();
   EXPECT_EQ(Row(report),
             "File not found in line 0 of module VEXO     at address 0033:0010");
-  EXPECT_EQ(Row(report + 1), "");
-  EXPECT_EQ(Row(report + 2), "Hit any key to return to system");
+  // The cause, from standard error, under it (a long path wraps).
+  EXPECT_TRUE(Row(report + 1).starts_with("vexo: C:\\RG\\NODE1\\DOOR.SYS -> "))
+      << Screen();
+  const int hit = RowOf("Hit any key to return to system");
+  EXPECT_EQ(Row(hit - 1), "") << Screen();
+  EXPECT_EQ(Row(hit), "Hit any key to return to system");
   EXPECT_EQ(ShellReportedStatus(), -1) << "ended without a key";
   // A key pressed during the short pause is dropped as typed ahead: press
   // again until one is taken.
@@ -567,8 +571,8 @@ TEST_F(BoardTerminalTest, FatalStopWaitsForAKeyInTheTerminal) {
   ASSERT_TRUE(Shows("exit=")) << Screen();
   EXPECT_EQ(ShellReportedStatus(), 1);
   // The key is not echoed, and the prompt's line end follows it.
-  EXPECT_EQ(Row(report + 2), "Hit any key to return to system") << Screen();
-  EXPECT_EQ(Row(report + 3), "exit=1") << Screen();
+  EXPECT_EQ(Row(hit), "Hit any key to return to system") << Screen();
+  EXPECT_EQ(Row(hit + 1), "exit=1") << Screen();
 }
 
 // The keys that make the screens hold `target`, starting from the defaults

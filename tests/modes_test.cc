@@ -12,6 +12,7 @@
 #include "gtest/gtest.h"
 #include "platform/faulty_file_system.h"
 #include "support/process.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
@@ -27,12 +28,24 @@ class ModesTest : public ::testing::Test {
   HostFileSystem files_{env_, dir_.path()};
   FixedClock clock_{{1999, 3, 18, 21, 5, 7, 0}};
   ScreenBuffer screen_;
-  std::string stdout_;
+  std::string stdout_, stderr_;
 
   int Run(std::string_view tail) {
     Session session(files_, env_, clock_, screen_);
+    session.write_stderr = [this](std::string_view b) { stderr_ += b; };
     StopHost host{[this](std::string_view b) { stdout_ += b; }, nullptr};
     return RunProgram(session, CommandTail({std::string(tail)}), host);
+  }
+  // /CONFIG on `files`, typing a new area code and saving.
+  int SaveAreaCode(const FileSystem& files, std::string_view code) {
+    ScreenBuffer screen;
+    screen.TypeText("11");  // path screen, area code field
+    screen.TypeText(std::string(code) + "\r");
+    screen.Type(keys::kEsc);
+    screen.TypeText("4y");
+    Session session(files, env_, clock_, screen);
+    StopHost host{[this](std::string_view b) { stdout_ += b; }, nullptr};
+    return RunProgram(session, "/CONFIG", host);
   }
   std::string Log() { return dir_.Read("VEXO.LOG"); }
   // Screen rows as text, trailing blanks dropped.
@@ -105,6 +118,9 @@ TEST_F(ModesTest, MissingConfigurationStop) {
             "21:05:07 | 03-18-1999 [VEXO]: Exit to DOS",
             "21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Closed", ""}));
   EXPECT_EQ(stdout_, "");
+  // The sysop is told which file was looked for, as a fatal stop tells it.
+  EXPECT_EQ(stderr_, "vexo: CALLS\\VEXO.CFG -> " + dir_.Path("CALLS/VEXO.CFG") +
+                         ": No such file or directory\n");
 }
 
 TEST_F(ModesTest, PathTakesTheDirectoryAsTyped) {
@@ -132,6 +148,9 @@ TEST_F(ModesTest, MissingConfigurationDirectoryIsAFatalStop) {
   EXPECT_EQ(stdout_,
             "\r\nPath not found in line 0 of module VEXO     at address "
             "0012:0010\r\n");
+  EXPECT_EQ(stderr_,
+            "vexo: C:\\NOWHERE\\VEXO.LOG: drive C: is not mapped: set "
+            "VEXO_DRIVE_C\n");
   EXPECT_EQ(Run("/PATH=NOWHERE"), 1);
   EXPECT_FALSE(dir_.Exists("NOWHERE"));
 }
@@ -142,34 +161,65 @@ TEST_F(ModesTest, CurrentUsesTheCurrentDirectory) {
   EXPECT_TRUE(Log().ends_with("Logfile Closed\r\n\r\n"));
 }
 
-TEST_F(ModesTest, EnvFindsTheDirectoryThroughVexoSet) {
+TEST_F(ModesTest, EnvFindsTheDirectoryInTheEnvironment) {
   dir_.MakeDir("D");
   dir_.MakeDir("d");
   const struct {
-    std::string name, value, log;
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> vars;
+    std::string log;
   } cases[] = {
-      {"VEXOCFG", "D", "D/VEXO.LOG"},
-      {"vexocfg", "d",
-       "d/VEXO.LOG"},  // name in any case; the value as it stands
-      {"VEXOCFGX", "D", "VEXO.LOG"},  // no match: the current directory
+      {"upper case", {{"VEXOCFG", "D"}}, "D/VEXO.LOG"},
+      // The name in any case; the value as it stands.
+      {"lower case", {{"vexocfg", "d"}}, "d/VEXO.LOG"},
+      // The first in the host's order (here, the map's).
+      {"two spellings", {{"vexocfg", "d"}, {"VEXOCFG", "D"}}, "D/VEXO.LOG"},
+      {"longer name", {{"VEXOCFGX", "D"}}, "VEXO.LOG"},
+      {"none", {}, "VEXO.LOG"},
   };
   for (const auto& c : cases) {
-    MapEnvironment env{{"PATH", "/bin"}, {c.name, c.value}};
+    MapEnvironment env{{"PATH", "/bin"}};
+    for (const auto& [name, value] : c.vars) env.Set(name, value);
     HostFileSystem files(env, dir_.path());
     ScreenBuffer screen;
     Session session(files, env, clock_, screen);
     std::string out;
-    dir_.Write("VEXO.SET", "left over");
     EXPECT_EQ(RunProgram(session, "/ENVIRONMENT",
                          {[&](std::string_view b) { out += b; }, nullptr}),
-              1);
+              1)
+        << c.name;
     EXPECT_TRUE(
         dir_.Read(c.log).find("Error when opening configuration file") !=
         std::string::npos)
-        << c.name << "=" << c.value;
-    EXPECT_FALSE(dir_.Exists("VEXO.SET")) << c.name;
+        << c.name;
     std::filesystem::remove(dir_.Path(c.log));
   }
+}
+
+// /ENV writes, reads and deletes no file of its own: a VEXO.SET that stands
+// in the current directory stays as it was, and a directory where nothing
+// can be written does not stop the run.
+TEST_F(ModesTest, EnvLeavesTheCurrentDirectoryAlone) {
+  dir_.MakeDir("CFG");
+  dir_.Write("CFG/VEXO.CFG", std::string(kConfigFileSize, ' '));
+  dir_.Write("VEXO.SET", "VEXOCFG=ELSEWHERE\\\r\n");
+  env_.Set("VEXOCFG", "CFG");
+  FaultyFileSystem files(files_);
+  files.Fail(FileOp::Create, "VEXO.SET", Failure{FailureKind::AccessError});
+  Session session(files, env_, clock_, screen_);
+  StopHost host{[this](std::string_view b) { stdout_ += b; }, nullptr};
+  // The run gets as far as a blank configuration lets it: its sysop log.
+  EXPECT_EQ(RunProgram(session, "/ENV", host), 1);
+  EXPECT_EQ(stdout_,
+            "\r\nFile not found in line 0 of module VEXO     at address "
+            "0032:0010\r\n");
+  EXPECT_EQ(files.failures(), 0);
+  EXPECT_TRUE(
+      dir_.Read("CFG/VEXO.LOG")
+          .starts_with(
+              "21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened\r\n"));
+  EXPECT_EQ(dir_.Read("VEXO.SET"), "VEXOCFG=ELSEWHERE\\\r\n");
+  EXPECT_FALSE(dir_.Exists("VEXO.LOG"));
 }
 
 TEST_F(ModesTest, EnvValueWithALineEndCannotPoseAsVexoCfg) {
@@ -225,6 +275,74 @@ TEST_F(ModesTest, ConfigSaveWritesTheRecordAndEndsTheBlock) {
             "21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Closed", ""}));
 }
 
+// The save replaces VEXO.CFG whole: a write that fails leaves the old
+// record as it was, never a mix of the old and the new one. The tail after
+// the record and the file's mode stay.
+TEST_F(ModesTest, ConfigSaveCutShortLeavesTheOldFile) {
+  ConfigRecord stored;
+  SetToggleDefaults(stored);
+  stored.AreaCode = "250";
+  const std::string old_file = EncodeConfig(stored) + "tail";
+  const struct {
+    std::string name;
+    std::function<void(FaultyFileSystem&)> fault;
+  } cases[] = {
+      {"cut after 200 bytes",
+       [](FaultyFileSystem& f) {
+         f.FailWriteAfter("VEXO.CFG", 200, Failure{FailureKind::DiskFull});
+       }},
+      {"full disk at once",
+       [](FaultyFileSystem& f) {
+         f.FailWriteAfter("VEXO.CFG", 0, Failure{FailureKind::DiskFull});
+       }},
+      {"not put on the disk",
+       [](FaultyFileSystem& f) {
+         f.Fail(FileOp::Sync, "VEXO.CFG", Failure{FailureKind::DeviceIoError});
+       }},
+  };
+  for (const auto& c : cases) {
+    dir_.Write("VEXO.CFG", old_file);
+    FaultyFileSystem files(files_);
+    c.fault(files);
+    stdout_.clear();
+    EXPECT_EQ(SaveAreaCode(files, "604"), 1) << c.name;
+    EXPECT_TRUE(stdout_.ends_with("at address 0021:0040\r\n"))
+        << c.name << ": " << stdout_;
+    EXPECT_EQ(dir_.Read("VEXO.CFG"), old_file) << c.name;
+    EXPECT_EQ(dir_.List(), (std::vector<std::string>{"VEXO.CFG", "VEXO.LOG"}))
+        << c.name;
+  }
+  chmod(dir_.Path("VEXO.CFG").c_str(), 0640);
+  EXPECT_EQ(SaveAreaCode(files_, "604"), 0);
+  CompleteDirectories(stored);  // the field was full: the code stays 250
+  EXPECT_EQ(dir_.Read("VEXO.CFG"), EncodeConfig(stored) + "tail");
+  struct stat st {};
+  ASSERT_EQ(stat(dir_.Path("VEXO.CFG").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"VEXO.CFG", "VEXO.LOG"}));
+}
+
+// A first save on a disk that is full leaves no VEXO.CFG at all: an empty
+// one would load as an empty record in every later run.
+TEST_F(ModesTest, ConfigFirstSaveOnAFullDiskLeavesNoFile) {
+  dir_.MakeDir("disk");
+  support::SmallDisk disk(dir_.Path("disk"), 64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  // The log's first block has room for this session's lines; nothing else
+  // fits.
+  dir_.Write("disk/VEXO.LOG", "\r\n");
+  disk.Fill("FILLER");
+  HostFileSystem files(env_, dir_.Path("disk"));
+  EXPECT_EQ(SaveAreaCode(files, "604"), 1);
+  EXPECT_EQ(stdout_,
+            "\r\nDisk full in line 0 of module VEXO     at address "
+            "0021:0040\r\n");
+  EXPECT_EQ(dir_.List("disk"),
+            (std::vector<std::string>{"FILLER", "VEXO.LOG"}));
+  EXPECT_TRUE(dir_.Read("disk/VEXO.LOG")
+                  .ends_with("[VEXO]: Saving configuration file\r\n"));
+}
+
 TEST_F(ModesTest, ConfigReadsTheCurrentDirectorysFile) {
   ConfigRecord stored;
   SetToggleDefaults(stored);
@@ -269,42 +387,58 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
     std::string_view name;
     Spoil spoil;
     std::string_view report;
+    // The line on standard error; "{C}" stands for drive C's directory.
+    std::string cause;
   } cases[] = {
       {"missing file",
        [](support::TempDir& d, ConfigRecord&, FaultyFileSystem&) {
          std::filesystem::remove(d.Path("RG/NODE1/DOOR.SYS"));
        },
-       "File not found in line 0 of module VEXO     at address 0033:0010"},
+       "File not found in line 0 of module VEXO     at address 0033:0010",
+       "vexo: C:\\RG\\NODE1\\DOOR.SYS -> {C}/RG/NODE1/DOOR.SYS: No such file "
+       "or directory"},
       {"missing directory",
        [](support::TempDir&, ConfigRecord& c, FaultyFileSystem&) {
          c.MenuPath = "C:\\RG\\NOMENUS\\";
        },
-       "Path not found in line 0 of module VEXO     at address 0038:0020"},
+       "Path not found in line 0 of module VEXO     at address 0038:0020",
+       "vexo: C:\\RG\\NOMENUS\\TARNWEB1.MNU -> {C}/RG/NOMENUS/TARNWEB1.MNU: No "
+       "such file or directory"},
       {"access refused",
        [](support::TempDir&, ConfigRecord&, FaultyFileSystem& f) {
          f.Fail(FileOp::Create, "C:\\RG\\MISC\\TARNWEB1.ASC",
                 Failure{FailureKind::AccessError});
        },
        "Path/File access error in line 0 of module VEXO     at address "
-       "0037:0020"},
+       "0037:0020",
+       // An injected failure has no words of the host's: the DOS text.
+       "vexo: C:\\RG\\MISC\\TARNWEB1.ASC -> {C}/RG/MISC/TARNWEB1.ASC: "
+       "Path/File access error"},
       {"disk full",
        [](support::TempDir&, ConfigRecord&, FaultyFileSystem& f) {
          f.Fail(FileOp::Write, "C:\\RG\\VEXO\\NODE1\\VEXO.LOG",
                 Failure{FailureKind::DiskFull});
        },
-       "Disk full in line 0 of module VEXO     at address 0012:0040"},
+       "Disk full in line 0 of module VEXO     at address 0012:0040",
+       "vexo: C:\\RG\\VEXO\\NODE1\\VEXO.LOG -> {C}/RG/VEXO/NODE1/VEXO.LOG: "
+       "Disk full"},
       {"reading past the end",
        [](support::TempDir& d, ConfigRecord&, FaultyFileSystem&) {
          d.Write("RG/VEXO/NODE1/TARNWEB.MSG",
                  support::CrLf({"MESSAGE AVOID_NONE", "no end line"}));
        },
        "Input past end of file in line 0 of module VEXO     at address "
-       "0036:0030"},
+       "0036:0030",
+       "vexo: C:\\RG\\VEXO\\NODE1\\TARNWEB.MSG -> "
+       "{C}/RG/VEXO/NODE1/TARNWEB.MSG: "
+       "the "
+       "section MESSAGE AVOID_NONE has no END MESSAGE line"},
       {"bad name",
        [](support::TempDir&, ConfigRecord& c, FaultyFileSystem&) {
          c.MessageInputName = "TARN?WEB";
        },
-       "Bad file name in line 0 of module VEXO     at address 0036:0010"},
+       "Bad file name in line 0 of module VEXO     at address 0036:0010",
+       "vexo: C:\\RG\\VEXO\\NODE1\\TARN?WEB.MSG: not a name DOS allows"},
   };
   for (const auto& c : cases) {
     support::TempDir board;
@@ -322,12 +456,17 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
     FixedClock clock({1999, 3, 18, 21, 5, 7, 0});
     ScreenBuffer screen;
     Session session(files, env, clock, screen);
-    std::string out;
+    std::string out, err;
+    session.write_stderr = [&](std::string_view b) { err += b; };
     EXPECT_EQ(RunProgram(session, "/PATH=C:\\RG\\VEXO\\NODE1",
                          {[&](std::string_view b) { out += b; }, nullptr}),
               1)
         << c.name;
     EXPECT_EQ(out, "\r\n" + std::string(c.report) + "\r\n") << c.name;
+    std::string cause = c.cause;
+    if (auto at = cause.find("{C}"); at != std::string::npos)
+      cause.replace(at, 3, board.path());
+    EXPECT_EQ(err, cause + "\n") << c.name;
   }
 }
 

@@ -26,7 +26,9 @@ void LoadConfigForEditing(Session& session) {
 
 bool LoadConfigForRun(Session& session) {
   session.Progress("Reading Configuration file");
-  if (!session.files.CanRead(session.InConfigDir(kConfigName))) {
+  if (auto file =
+          session.files.OpenForReading(session.InConfigDir(kConfigName));
+      !file) {
     Console& con = session.console;
     con.Bell();
     con.WriteLine(
@@ -36,6 +38,8 @@ bool LoadConfigForRun(Session& session) {
         "change the directory where VEXO.CFG can be found or run VEXO again "
         "with");
     con.WriteLine("/CONFIG option to configure your VEXO!");
+    con.Flush();  // the screen's lines before the cause, where both show
+    session.ErrorLine(CauseLine(file.failure(), kConfigName));
     session.Log("Error when opening configuration file");
     return false;
   }

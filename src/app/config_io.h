@@ -12,8 +12,9 @@ void LoadConfigForEditing(Session& session);
 
 // A run: shows "Reading Configuration file" and reads the configuration
 // directory's VEXO.CFG. Returns false after the missing-configuration stop
-// (bell, three screen lines, its log line) when the file cannot be opened;
-// the mode then runs the closing sequence and ends with exit status 1.
+// (bell, three screen lines, its log line, and the cause on standard error
+// as a fatal stop gives it) when the file cannot be opened; the mode then
+// runs the closing sequence and ends with exit status 1.
 [[nodiscard]] bool LoadConfigForRun(Session& session);
 
 // The save of configuration mode: VEXO.CFG in the current directory (the

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   }
 
   Session session(files, env, clock, *console);
+  session.write_stderr = WriteStderr;
   StopHost host;
   host.write_stdout = WriteStdout;
   if (StdinIsTerminal() && StdoutIsTerminal())

@@ -16,8 +16,7 @@ namespace vexo {
 namespace {
 
 constexpr std::string_view kLogOpened = "Vexo v4.10 - Logfile Opened";
-constexpr std::string_view kSetFile = "VEXO.SET";
-constexpr std::string_view kVexoCfgLine = "VEXOCFG=";
+constexpr std::string_view kVexoCfg = "VEXOCFG";
 // The screens use rows 1-24 of 80 columns.
 constexpr int kConfigRows = 24;
 
@@ -84,37 +83,19 @@ int StartRun(Session& session) {
   return status;
 }
 
-// The configuration directory from the environment, through a listing in
-// VEXO.SET as DOS's SET command would write it. No command interpreter is
-// run: the environment must not choose what gets executed.
-std::string DirectoryFromEnvironment(Session& session) {
-  {
-    TextWriter set =
-        Must(session.files.CreateText(kSetFile), Unit::Environment, Op::Create);
-    for (const std::string& line : session.env.Listing()) {
-      // A value holding a line end would read back as two lines, and its
-      // second half could pose as another variable.
-      if (line.find_first_of("\r\n") != std::string::npos) continue;
-      Must(set.WriteLine(line), Unit::Environment, Op::Write);
-    }
-    Must(set.Close(), Unit::Environment, Op::Close);
+// The configuration directory from the environment: the first variable
+// named VEXOCFG, letters in any case, in the order the host keeps them, its
+// value as it stands. The environment is read directly, through no listing
+// file: runs on several nodes started in one directory would read and
+// delete each other's.
+std::string DirectoryFromEnvironment(const Environment& env) {
+  for (const std::string& variable : env.Listing()) {
+    const std::size_t equals = variable.find('=');
+    if (equals == std::string::npos) continue;
+    if (AsciiUpper(std::string_view(variable).substr(0, equals)) == kVexoCfg)
+      return AsDirectory(variable.substr(equals + 1));
   }
-  std::string dir;
-  {
-    TextReader set =
-        Must(session.files.OpenText(kSetFile), Unit::Environment, Op::Open);
-    while (!set.AtEnd()) {
-      std::string line = Must(set.ReadLine(), Unit::Environment, Op::Read);
-      if (line.size() >= kVexoCfgLine.size() &&
-          AsciiUpper(line.substr(0, kVexoCfgLine.size())) == kVexoCfgLine) {
-        dir = AsDirectory(line.substr(kVexoCfgLine.size()));
-        break;
-      }
-    }
-    Must(set.Close(), Unit::Environment, Op::Close);
-  }
-  Must(session.files.Delete(kSetFile), Unit::Environment, Op::Delete);
-  return dir;
+  return {};
 }
 
 }  // namespace
@@ -173,7 +154,7 @@ int RunMode(Session& session, std::string_view tail) {
       return StartRun(session);
     case Mode::Env:
       session.Progress("Using Parametre: /ENV");
-      session.config_dir = DirectoryFromEnvironment(session);
+      session.config_dir = DirectoryFromEnvironment(session.env);
       return StartRun(session);
     case Mode::Usage:
       break;
@@ -187,6 +168,9 @@ int RunProgram(Session& session, std::string_view tail, const StopHost& host) {
   } catch (const FatalStop& stop) {
     session.console.Flush();
     host.write_stdout("\r\n" + FatalStopLine(stop) + "\r\n");
+    // The report stays as the DOS run-time words it; the sysop is told the
+    // file and the cause beside it.
+    session.ErrorLine(CauseLine(stop));
     if (host.wait_any_key) {
       host.write_stdout("\r\nHit any key to return to system");
       host.wait_any_key();

@@ -2,6 +2,13 @@
 
 namespace vexo {
 
+void Session::ErrorLine(std::string_view line) const {
+  if (!write_stderr) return;
+  std::string ended(line);
+  ended += '\n';
+  write_stderr(ended);
+}
+
 void Session::Progress(std::string_view text) {
   std::string line = "-=[ ";
   line += text;

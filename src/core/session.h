@@ -1,6 +1,7 @@
 // src/core/session.h: the program state of one run of the program, made at
 // start and passed down by reference.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ struct Session {
   const Environment& env;
   const Clock& clock;
   Console& console;
+  // Writes to standard error: the line that tells the sysop why the
+  // program stopped (core/stops.h, CauseLine). Empty: nothing is written.
+  std::function<void(std::string_view)> write_stderr;
 
   // The configuration directory followed directly by `name`.
   std::string InConfigDir(std::string_view name) const {
@@ -41,6 +45,8 @@ struct Session {
   void Progress(std::string_view text);
   // The stage's log line " [VEXO]: " text, then its progress line.
   void LogAndShow(std::string_view text);
+  // `line` and a line end on standard error (write_stderr).
+  void ErrorLine(std::string_view line) const;
 };
 
 // Logs "Exit to DOS" and "Vexo v4.10 - Logfile Closed", writes

@@ -15,4 +15,55 @@ std::string FatalStopLine(const FatalStop& stop) {
   return line;
 }
 
+namespace {
+
+// What the file of a unit is, in the words of the README's table.
+std::string_view UnitFile(Unit unit) {
+  switch (unit) {
+    case Unit::Start:
+    case Unit::DailyData:
+      return "VEXO.DDF";
+    case Unit::ActivityLog:
+      return "VEXO.LOG";
+    case Unit::Config:
+      return "VEXO.CFG";
+    case Unit::SysopLog:
+      return "sysop log";
+    case Unit::DropFile:
+      return "drop file";
+    case Unit::OutOfAreaList:
+      return "out-of-area list";
+    case Unit::IgnoreList:
+      return "ignore list";
+    case Unit::MessageInput:
+      return "message input file";
+    case Unit::DisplayFile:
+      return "display file";
+    case Unit::OutputMenu:
+      return "output menu";
+    case Unit::PasswordFile:
+      return "VXPWD.ASC";
+  }
+  return "file";
+}
+
+}  // namespace
+
+std::string CauseLine(const Failure& failure, std::string_view what) {
+  std::string line = "vexo: ";
+  line += failure.dos_name.empty() ? what : std::string_view(failure.dos_name);
+  if (!failure.host_path.empty()) {
+    line += " -> ";
+    line += failure.host_path;
+  }
+  line += ": ";
+  line += failure.reason.empty() ? failure.Description()
+                                 : std::string_view(failure.reason);
+  return line;
+}
+
+std::string CauseLine(const FatalStop& stop) {
+  return CauseLine(stop.failure, UnitFile(stop.unit));
+}
+
 }  // namespace vexo

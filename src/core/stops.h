@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/result.h"
 
@@ -12,8 +13,7 @@ namespace vexo {
 // report shows them as the address SSSS:OOOO, so that a developer reading a
 // sysop's report knows which operation failed (README, "Fatal stop").
 enum class Unit : std::uint16_t {
-  Start = 0x0011,        // the daily data file written by /INIT
-  Environment = 0x0013,  // VEXO.SET of /ENV
+  Start = 0x0011,  // the daily data file written by /INIT
   ActivityLog = 0x0012,
   Config = 0x0021,
   DailyData = 0x0031,
@@ -45,6 +45,17 @@ struct FatalStop {
 // The report line without its line ends, e.g.
 // "File not found in line 0 of module VEXO     at address 0033:0010".
 std::string FatalStopLine(const FatalStop& stop);
+
+// The line, without its line end, that tells the sysop on standard error
+// what the DOS text cannot: "vexo: ", the DOS name as the program used it,
+// " -> " and the host path where the name came to one, ": " and why (the
+// host's words; the DOS text where there are none), e.g.
+// "vexo: C:\RG\DOOR.SYS -> /srv/bbs/c/RG/DOOR.SYS: No such file or
+// directory". A failure met on no named file is named by `what`.
+std::string CauseLine(const Failure& failure, std::string_view what);
+// The same for a fatal stop; a failure without a name is named by what its
+// unit is ("sysop log").
+std::string CauseLine(const FatalStop& stop);
 
 // The value of a result, or a FatalStop for its failure.
 template <typename T>

@@ -12,13 +12,19 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
+Failure BadDosName(std::string_view dos_name) {
+  return {.kind = FailureKind::BadFileName,
+          .dos_name = std::string(dos_name),
+          .reason = dos_name.empty() ? "no name" : "not a name DOS allows"};
+}
+
 Result<DosNameParts> SplitDosName(std::string_view dos_name) {
-  if (dos_name.empty()) return Failure{FailureKind::BadFileName};
+  if (dos_name.empty()) return BadDosName(dos_name);
   DosNameParts parts;
   std::string_view rest = dos_name;
   if (rest.size() >= 2 && rest[1] == ':') {
     const char letter = AsciiUpper(rest[0]);
-    if (letter < 'A' || letter > 'Z') return Failure{FailureKind::BadFileName};
+    if (letter < 'A' || letter > 'Z') return BadDosName(dos_name);
     parts.drive = letter;
     rest.remove_prefix(2);
   } else {

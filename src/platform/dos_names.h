@@ -4,7 +4,9 @@
 // ".\VEXO.CFG", "VEXO.LOG"): "\" and "/" both separate directories; "X:" at
 // the start is the host directory in VEXO_DRIVE_X (no such variable: "Path
 // not found"); a leading separator starts at the host root; anything else
-// is relative to the current directory. A component that does not exist as
+// is relative to the current directory. On a drive, "." stays and ".."
+// goes back one directory, but never above the drive's root, as on DOS; in
+// other names both are the host's own. A component that does not exist as
 // spelled is matched without regard to the case of ASCII letters; a file
 // yet to be created keeps the spelling given.
 #pragma once
@@ -35,11 +37,15 @@ Result<DosNameParts> SplitDosName(std::string_view dos_name);
 // one of " * ? < > | :.
 bool IsBadComponent(std::string_view component);
 
+// "Bad file name" for `dos_name`, a name DOS refuses.
+Failure BadDosName(std::string_view dos_name);
+
 // The host path of `dos_name`, relative names starting in `current_dir`.
 // Fails with "Bad file name" for a name DOS would refuse and "Path not
 // found" for a missing drive, a drive whose directory is gone, or a
 // directory of the name that is missing or is a file. The file itself need
-// not exist.
+// not exist. A failure carries `dos_name`, the host path as far as the
+// name came (the rest as spelled), and why.
 Result<std::string> ResolveDosName(std::string_view dos_name,
                                    const Environment& env,
                                    const std::string& current_dir);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,24 @@ std::string MatchIgnoringCase(const std::string& dir, std::string_view name) {
   return *std::min_element(found.begin(), found.end());
 }
 
+// A missing path: the name's directories up to `path`, one that is not
+// there or is no directory (the host's words for which are those of
+// `error`), and the rest of the name as spelled after it.
+Failure MissingPath(std::string_view dos_name, std::string path,
+                    const std::vector<std::string_view>& rest, int error) {
+  for (std::string_view part : rest) path = Join(path, part);
+  Failure missing = FailureFromErrno(error);
+  missing.kind = FailureKind::PathNotFound;
+  return OnFile(std::move(missing), dos_name, ShownPath(path));
+}
+
+// The errno value that tells why `path` is no directory.
+int NoDirectoryError(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return errno;
+  return ENOTDIR;
+}
+
 }  // namespace
 
 Result<std::string> ResolveDosName(std::string_view dos_name,
@@ -53,25 +72,44 @@ Result<std::string> ResolveDosName(std::string_view dos_name,
                                    const std::string& current_dir) {
   Result<DosNameParts> name = SplitDosName(dos_name);
   if (!name) return name.failure();
+  const std::vector<std::string_view>& parts = name->components;
   std::string path;
   if (name->drive != 0) {
-    auto drive = env.Get(std::string("VEXO_DRIVE_") + name->drive);
-    if (!drive || drive->empty()) return Failure{FailureKind::PathNotFound};
+    const std::string variable = std::string("VEXO_DRIVE_") + name->drive;
+    auto drive = env.Get(variable);
+    if (!drive || drive->empty()) {
+      return Failure{.kind = FailureKind::PathNotFound,
+                     .dos_name = std::string(dos_name),
+                     .reason = std::string("drive ") + name->drive +
+                               ": is not mapped: set " + variable};
+    }
     path = *drive;
     // The drive's directory is the first directory of the name: when it is
     // gone, the path is missing, not just the file.
-    if (!IsDirectory(path)) return Failure{FailureKind::PathNotFound};
+    if (!IsDirectory(path))
+      return MissingPath(dos_name, path, parts, NoDirectoryError(path));
   } else if (name->from_root) {
     path = "/";
   } else {
     path = current_dir;
   }
 
-  const std::vector<std::string_view>& parts = name->components;
   if (std::any_of(parts.begin(), parts.end(), IsBadComponent))
-    return Failure{FailureKind::BadFileName};
+    return BadDosName(dos_name);
+  // Where the path stood before each directory of a drive's name, so that
+  // ".." on a drive goes back one directory and never above the drive's
+  // root, as on DOS. Names without a drive climb as the host's names do.
+  std::vector<std::size_t> before;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
+    if (name->drive != 0 && (parts[i] == "." || parts[i] == "..")) {
+      if (parts[i] == ".." && !before.empty()) {
+        path.resize(before.back());
+        before.pop_back();
+      }
+      continue;
+    }
+    if (name->drive != 0) before.push_back(path.size());
     std::string spelled = Join(path, parts[i]);
     if (parts[i] == "." || parts[i] == ".." || Exists(spelled)) {
       path = std::move(spelled);
@@ -81,9 +119,13 @@ Result<std::string> ResolveDosName(std::string_view dos_name,
     } else if (last) {
       path = std::move(spelled);  // a file yet to be created keeps its spelling
     } else {
-      return Failure{FailureKind::PathNotFound};
+      return MissingPath(dos_name, path, {parts.begin() + i, parts.end()},
+                         ENOENT);
     }
-    if (!last && !IsDirectory(path)) return Failure{FailureKind::PathNotFound};
+    if (!last && !IsDirectory(path)) {
+      return MissingPath(dos_name, path, {parts.begin() + i + 1, parts.end()},
+                         NoDirectoryError(path));
+    }
   }
   return path;
 }

@@ -79,5 +79,34 @@ TEST(ResolveDosName, DosNamesMapToHostPaths) {
   EXPECT_EQ(*ResolveDosName("\\etc\\passwd", env, dir.path()), "/etc/passwd");
 }
 
+// On DOS ".." at a drive's root stays at the root: a Renegade directory of
+// C:\..\..\ is the root of drive C, never a directory above the one the
+// drive is mapped to. A name relative to the current directory climbs as
+// the host's names do.
+TEST(ResolveDosName, DotDotStaysOnItsDrive) {
+  TempDir dir;
+  dir.Write("up/c/rg/menus/x", "x");
+  MapEnvironment env{{"VEXO_DRIVE_C", dir.Path("up/c")}};
+  const struct {
+    std::string_view dos;
+    std::string host;
+  } cases[] = {
+      {"C:\\..\\..\\VEXO.MNU", dir.Path("up/c/VEXO.MNU")},
+      {"C:..\\VEXO.MNU", dir.Path("up/c/VEXO.MNU")},
+      {"C:/RG/../../../VEXO.MNU", dir.Path("up/c/VEXO.MNU")},
+      {"C:\\RG\\MENUS\\..\\.\\VEXO.MNU", dir.Path("up/c/rg/VEXO.MNU")},
+      {"C:\\RG\\..\\RG\\MENUS\\..\\..\\..", dir.Path("up/c")},
+      {"..\\VEXO.MNU", dir.Path("up/c/VEXO.MNU")},  // from up/c/rg
+      {"..\\..\\..\\VEXO.MNU", dir.Path("VEXO.MNU")},
+  };
+  for (const auto& c : cases) {
+    auto host = ResolveDosName(c.dos, env, dir.Path("up/c/rg"));
+    ASSERT_TRUE(host) << c.dos;
+    EXPECT_EQ(std::filesystem::weakly_canonical(*host),
+              std::filesystem::weakly_canonical(c.host))
+        << c.dos;
+  }
+}
+
 }  // namespace
 }  // namespace vexo

@@ -32,4 +32,11 @@ std::string_view Failure::Description() const {
   return "Illegal function call";
 }
 
+Failure OnFile(Failure failure, std::string_view dos_name,
+               std::string_view host_path) {
+  if (failure.dos_name.empty()) failure.dos_name = dos_name;
+  if (failure.host_path.empty()) failure.host_path = host_path;
+  return failure;
+}
+
 }  // namespace vexo

@@ -1,44 +1,52 @@
 #include <cerrno>
+#include <cstring>
 
 #include "platform/file_posix.h"
 
 namespace vexo {
+namespace {
 
-Failure FailureFromErrno(int error) {
+FailureKind KindOfErrno(int error) {
   switch (error) {
     case ENOENT:
-      return {FailureKind::FileNotFound};
+      return FailureKind::FileNotFound;
     case ENOTDIR:
-      return {FailureKind::PathNotFound};
+      return FailureKind::PathNotFound;
     case EMFILE:
     case ENFILE:
-      return {FailureKind::TooManyFiles};
+      return FailureKind::TooManyFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-      return {FailureKind::AccessError};
+      return FailureKind::AccessError;
     case EAGAIN:
     case EBUSY:
-      return {FailureKind::PermissionDenied};
+      return FailureKind::PermissionDenied;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return {FailureKind::DiskFull};
+      return FailureKind::DiskFull;
     case ENAMETOOLONG:
     case EINVAL:
     case ELOOP:
-      return {FailureKind::BadFileName};
+      return FailureKind::BadFileName;
     case ENXIO:
     case ENODEV:
-      return {FailureKind::DiskNotReady};
+      return FailureKind::DiskNotReady;
     case ENOMEM:
-      return {FailureKind::OutOfMemory};
+      return FailureKind::OutOfMemory;
     case EIO:
     default:
-      return {FailureKind::DeviceIoError};
+      return FailureKind::DeviceIoError;
   }
+}
+
+}  // namespace
+
+Failure FailureFromErrno(int error) {
+  return {KindOfErrno(error), {}, {}, std::strerror(error)};
 }
 
 }  // namespace vexo

@@ -40,5 +40,11 @@ TEST(FailureFromErrno, HostErrorsBecomeTheirDosTexts) {
   }
 }
 
+// Beside the DOS text, the host's own words for the sysop's line.
+TEST(FailureFromErrno, CarriesTheHostsWords) {
+  EXPECT_EQ(FailureFromErrno(ENOENT).reason, "No such file or directory");
+  EXPECT_EQ(FailureFromErrno(ENOSPC).reason, "No space left on device");
+}
+
 }  // namespace
 }  // namespace vexo

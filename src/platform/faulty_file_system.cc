@@ -11,21 +11,22 @@ namespace vexo {
 class FaultyFile final : public File {
  public:
   FaultyFile(const FaultyFileSystem& files, std::string key,
-             std::unique_ptr<File> real, bool replaces)
+             std::string dos_name, std::unique_ptr<File> real, bool replaces)
       : files_(files),
         key_(std::move(key)),
+        dos_name_(std::move(dos_name)),
         real_(std::move(real)),
         replaces_(replaces) {}
 
   Result<std::size_t> Read(char* buffer, std::size_t size) override {
-    if (!real_) return kClosed;
-    if (const auto* fault = Find(FileOp::Read)) return files_.Hit(*fault);
+    if (!real_) return Closed();
+    if (const auto* fault = Find(FileOp::Read)) return Hit(*fault);
     return real_->Read(buffer, size);
   }
   Result<std::size_t> ReadAt(std::uint64_t offset, char* buffer,
                              std::size_t size) override {
-    if (!real_) return kClosed;
-    if (const auto* fault = Find(FileOp::Read)) return files_.Hit(*fault);
+    if (!real_) return Closed();
+    if (const auto* fault = Find(FileOp::Read)) return Hit(*fault);
     return real_->ReadAt(offset, buffer, size);
   }
   Status Write(std::string_view bytes) override {
@@ -38,16 +39,16 @@ class FaultyFile final : public File {
     });
   }
   Status Truncate(std::uint64_t size) override {
-    if (!real_) return kClosed;
+    if (!real_) return Closed();
     return real_->Truncate(size);
   }
   Result<std::uint64_t> Size() override {
-    if (!real_) return kClosed;
+    if (!real_) return Closed();
     return real_->Size();
   }
   Status Sync() override {
-    if (!real_) return kClosed;
-    if (const auto* fault = Find(FileOp::Sync)) return files_.Hit(*fault);
+    if (!real_) return Closed();
+    if (const auto* fault = Find(FileOp::Sync)) return Hit(*fault);
     return real_->Sync();
   }
   Status Close() override {
@@ -56,7 +57,7 @@ class FaultyFile final : public File {
     if (!fault && replaces_) fault = Find(FileOp::Rename);
     if (fault) {
       real_.reset();
-      return files_.Hit(*fault);
+      return Hit(*fault);
     }
     Status closed = real_->Close();
     real_.reset();
@@ -68,10 +69,19 @@ class FaultyFile final : public File {
     if (!real_ || Find(FileOp::Read)) return nullptr;
     return real_->Map(offset, length);
   }
+  Failure Named(Failure failure) const override {
+    return files_.Named(std::move(failure), dos_name_);
+  }
 
  private:
   // What a file that is closed answers: no host lets a closed file be used.
-  static constexpr Failure kClosed{FailureKind::IllegalFunctionCall};
+  Failure Closed() const {
+    return Named({.kind = FailureKind::IllegalFunctionCall,
+                  .reason = "the file is closed"});
+  }
+  Failure Hit(const FaultyFileSystem::Fault& fault) const {
+    return Named(files_.Hit(fault));
+  }
 
   const FaultyFileSystem::Fault* Find(FileOp op) const {
     return files_.Find(op, key_);
@@ -80,7 +90,7 @@ class FaultyFile final : public File {
   // Writes `bytes` with `write`, up to what a write fault lets through.
   template <typename WriteFn>
   Status Written(std::string_view bytes, WriteFn write) {
-    if (!real_) return kClosed;
+    if (!real_) return Closed();
     const auto* fault = Find(FileOp::Write);
     if (fault) {
       const std::uint64_t room =
@@ -91,7 +101,7 @@ class FaultyFile final : public File {
           if (!part) return part;
           written_ += room;
         }
-        return files_.Hit(*fault);
+        return Hit(*fault);
       }
     }
     Status whole = write(bytes);
@@ -100,7 +110,7 @@ class FaultyFile final : public File {
   }
 
   const FaultyFileSystem& files_;
-  std::string key_;
+  std::string key_, dos_name_;
   std::unique_ptr<File> real_;
   bool replaces_;
   std::uint64_t written_ = 0;
@@ -116,13 +126,22 @@ void FaultyFileSystem::FailWriteAfter(std::string_view dos_name,
   faults_.push_back({FileOp::Write, std::string(dos_name), failure, bytes});
 }
 
-std::string FaultyFileSystem::Key(std::string_view dos_name) const {
+std::string FaultyFileSystem::ShownPath(std::string_view dos_name) const {
   Result<std::string> path = real_.HostPath(dos_name);
   if (!path) return {};
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(*path, error);
-  if (error) return {};
-  return AsciiUpper(absolute.lexically_normal().string());
+  if (error) return *path;
+  return absolute.lexically_normal().string();
+}
+
+std::string FaultyFileSystem::Key(std::string_view dos_name) const {
+  return AsciiUpper(ShownPath(dos_name));
+}
+
+Failure FaultyFileSystem::Named(Failure failure,
+                                std::string_view dos_name) const {
+  return OnFile(std::move(failure), dos_name, ShownPath(dos_name));
 }
 
 const FaultyFileSystem::Fault* FaultyFileSystem::Find(
@@ -147,26 +166,29 @@ Result<std::string> FaultyFileSystem::HostPath(
 Result<std::unique_ptr<File>> FaultyFileSystem::OpenForReading(
     std::string_view dos_name) const {
   std::string key = Key(dos_name);
-  if (const Fault* fault = Find(FileOp::Open, key)) return Hit(*fault);
+  if (const Fault* fault = Find(FileOp::Open, key))
+    return Named(Hit(*fault), dos_name);
   auto file = real_.OpenForReading(dos_name);
   if (!file) return file.failure();
   return std::unique_ptr<File>(std::make_unique<FaultyFile>(
-      *this, std::move(key), std::move(*file), false));
+      *this, std::move(key), std::string(dos_name), std::move(*file), false));
 }
 
 Result<std::unique_ptr<File>> FaultyFileSystem::OpenForWriting(
     std::string_view dos_name, WriteMode mode) const {
   std::string key = Key(dos_name);
-  if (const Fault* fault = Find(FileOp::Create, key)) return Hit(*fault);
+  if (const Fault* fault = Find(FileOp::Create, key))
+    return Named(Hit(*fault), dos_name);
   auto file = real_.OpenForWriting(dos_name, mode);
   if (!file) return file.failure();
   return std::unique_ptr<File>(std::make_unique<FaultyFile>(
-      *this, std::move(key), std::move(*file), mode == WriteMode::Replace));
+      *this, std::move(key), std::string(dos_name), std::move(*file),
+      mode == WriteMode::Replace || mode == WriteMode::Record));
 }
 
 Status FaultyFileSystem::Delete(std::string_view dos_name) const {
   if (const Fault* fault = Find(FileOp::Delete, Key(dos_name)))
-    return Hit(*fault);
+    return Named(Hit(*fault), dos_name);
   return real_.Delete(dos_name);
 }
 

@@ -21,7 +21,8 @@ enum class FileOp {
   Write,   // File::Write and WriteAt
   Sync,    // File::Sync (a replacement's Close)
   Close,   // File::Close
-  Rename,  // the Close of a replacement, where it takes the old file's place
+  Rename,  // the Close of a replacement (WriteMode::Replace, Record), where
+           // it takes the old file's place
   Delete,  // FileSystem::Delete
 };
 
@@ -35,8 +36,9 @@ class FaultyFileSystem final : public FileSystem {
   // create or a delete that fails leaves the file as it was, a read or a
   // write moves no byte, a Sync puts nothing on the disk, and a Close or
   // Rename that fails closes the file quietly, dropping a replacement and
-  // leaving the old file. The latest fault armed for an operation on a file
-  // is the one met. Two names are one file when they name one host path,
+  // leaving the old file. The failure met carries the file's names, as a
+  // real one would (Failure). The latest fault armed for an operation on a
+  // file is the one met. Two names are one file when they name one host path,
   // letter case aside (as DOS has it): "C:\RG\VEXO.LOG" and "vexo.log" in
   // C:\RG are one file.
   void Fail(FileOp op, std::string_view dos_name, Failure failure);
@@ -66,8 +68,14 @@ class FaultyFileSystem final : public FileSystem {
     std::uint64_t write_limit = 0;  // for FileOp::Write
   };
 
+  // The host path of `dos_name` from the host's root; empty when it names
+  // none.
+  std::string ShownPath(std::string_view dos_name) const;
   // How the file of `dos_name` is compared: empty when it names none.
   std::string Key(std::string_view dos_name) const;
+  // `failure` as met on `dos_name`, named as the real file system names its
+  // own.
+  Failure Named(Failure failure, std::string_view dos_name) const;
   // The fault armed for `op` on the file of `key`, or null.
   const Fault* Find(FileOp op, const std::string& key) const;
   // The fault's failure, counted.

@@ -13,7 +13,7 @@ namespace {
 
 using support::TempDir;
 
-constexpr Failure kRefused{FailureKind::AccessError};
+const Failure kRefused{FailureKind::AccessError};
 
 class FaultyFiles : public ::testing::Test {
  protected:
@@ -87,7 +87,10 @@ TEST_F(FaultyFiles, EachOperationFailsOnItsFileAndLeavesItAsItWas) {
     files.Fail(c.op, "A.TXT", kRefused);
     Status failed = c.run(files, "A.TXT");
     ASSERT_FALSE(failed) << "op " << op;
-    EXPECT_EQ(failed.failure(), kRefused) << "op " << op;
+    EXPECT_EQ(failed.failure().kind, kRefused.kind) << "op " << op;
+    // Named as a real failure is, for the sysop's line on standard error.
+    EXPECT_EQ(failed.failure().dos_name, "A.TXT") << "op " << op;
+    EXPECT_EQ(failed.failure().host_path, dir.Path("A.TXT")) << "op " << op;
     EXPECT_EQ(files.failures(), 1) << "op " << op;
     EXPECT_EQ(dir.Read("A.TXT"), "old\r\n") << "op " << op;
     EXPECT_TRUE(c.run(files, "B.TXT")) << "op " << op << ", other file";
@@ -164,12 +167,17 @@ TEST_F(FaultyFiles, BufferedLinesMeetTheFaultAtClose) {
   EXPECT_EQ(dir_.Read("OUT.TXT"), "one\r");  // half a file, as DOS leaves it
 }
 
-TEST_F(FaultyFiles, RecordWriteFailsPartway) {
+// The record is written to a copy that takes the old file's place only
+// whole: cut partway, it leaves the old file as it was.
+TEST_F(FaultyFiles, RecordWriteFailsPartwayAndLeavesTheOldFile) {
   dir_.Write("VEXO.CFG", "0123456789");
   files_.FailWriteAfter("VEXO.CFG", 2, Failure{FailureKind::DiskFull});
   Status written = files_.WriteRecord("VEXO.CFG", "abcd");
   ASSERT_FALSE(written);
-  EXPECT_EQ(dir_.Read("VEXO.CFG"), "ab23456789");
+  EXPECT_EQ(written.failure().Description(), "Disk full");
+  EXPECT_EQ(dir_.Read("VEXO.CFG"), "0123456789");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}),
+            1);
 }
 
 TEST_F(FaultyFiles, AMappedViewMeetsAReadFault) {

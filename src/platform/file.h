@@ -43,7 +43,8 @@ class File {
   // The length in bytes. A pipe or a device has none: "Illegal function
   // call".
   virtual Result<std::uint64_t> Size() = 0;
-  // What was written is on the disk when this returns.
+  // What was written is on the disk when this returns (a pipe or a device
+  // has no disk: nothing to wait for).
   virtual Status Sync() = 0;
   // Closes the file; a replacement takes the place of the old file here.
   // A second Close does nothing.
@@ -52,6 +53,10 @@ class File {
   // into memory. Null where the host cannot map this file: read it instead.
   virtual std::unique_ptr<FileMapping> Map(std::uint64_t offset,
                                            std::size_t length) = 0;
+  // `failure` as met on this file: with the DOS name and host path that the
+  // failures of its own operations carry. For what a reader of the file
+  // finds wrong itself, such as a line read past the end.
+  virtual Failure Named(Failure failure) const = 0;
 };
 
 }  // namespace vexo

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <utility>
 
 namespace vexo {
@@ -18,7 +19,7 @@ Status WriteAll(int fd, std::string_view bytes) {
       if (errno == EINTR) continue;
       return LastFailure();
     }
-    if (n == 0) return Failure{FailureKind::DiskFull};
+    if (n == 0) return FailureFromErrno(ENOSPC);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
@@ -35,6 +36,13 @@ Result<int> OpenFd(const std::string& path, int flags, mode_t mode) {
   return fd;
 }
 
+std::string ShownPath(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path shown = std::filesystem::absolute(path, error);
+  if (error) return path;
+  return shown.lexically_normal().string();
+}
+
 PosixFile::~PosixFile() {
   if (fd_ >= 0) ::close(fd_);
   if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
@@ -44,7 +52,7 @@ Result<std::size_t> PosixFile::Read(char* buffer, std::size_t size) {
   for (;;) {
     ssize_t n = ::read(fd_, buffer, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return LastFailure();
+    if (n < 0) return Named(LastFailure());
     return static_cast<std::size_t>(n);
   }
 }
@@ -56,14 +64,16 @@ Result<std::size_t> PosixFile::ReadAt(std::uint64_t offset, char* buffer,
     ssize_t n = ::pread(fd_, buffer + got, size - got,
                         static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return LastFailure();
+    if (n < 0) return Named(LastFailure());
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
   return got;
 }
 
-Status PosixFile::Write(std::string_view bytes) { return WriteAll(fd_, bytes); }
+Status PosixFile::Write(std::string_view bytes) {
+  return Named(WriteAll(fd_, bytes));
+}
 
 Status PosixFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
   std::size_t done = 0;
@@ -71,28 +81,34 @@ Status PosixFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
                          static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return LastFailure();
-    if (n == 0) return Failure{FailureKind::DiskFull};
+    if (n < 0) return Named(LastFailure());
+    if (n == 0) return Named(FailureFromErrno(ENOSPC));
     done += static_cast<std::size_t>(n);
   }
   return {};
 }
 
 Status PosixFile::Truncate(std::uint64_t size) {
-  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return LastFailure();
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+    return Named(LastFailure());
   return {};
 }
 
 Result<std::uint64_t> PosixFile::Size() {
   struct stat st {};
-  if (fstat(fd_, &st) != 0) return LastFailure();
+  if (fstat(fd_, &st) != 0) return Named(LastFailure());
   // A pipe or a device has no end to read from.
-  if (!S_ISREG(st.st_mode)) return Failure{FailureKind::IllegalFunctionCall};
+  if (!S_ISREG(st.st_mode)) {
+    return Named(Failure{.kind = FailureKind::IllegalFunctionCall,
+                         .reason = "not a plain file: it has no length"});
+  }
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 Status PosixFile::Sync() {
-  if (::fsync(fd_) != 0) return LastFailure();
+  // A pipe or a device has no disk to be put on (EINVAL): nothing to wait
+  // for.
+  if (::fsync(fd_) != 0 && errno != EINVAL) return Named(LastFailure());
   return {};
 }
 
@@ -101,12 +117,12 @@ Status PosixFile::Close() {
   Status closed;
   if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR)
     closed = LastFailure();
-  if (temp_path_.empty()) return closed;
+  if (temp_path_.empty()) return Named(closed);
   if (closed && ::rename(temp_path_.c_str(), final_path_.c_str()) != 0)
     closed = LastFailure();
   ::unlink(temp_path_.c_str());
   temp_path_.clear();
-  return closed;
+  return Named(closed);
 }
 
 }  // namespace vexo

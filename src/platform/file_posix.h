@@ -30,14 +30,26 @@ bool IsDirectory(const std::string& path);
 // A file descriptor of open(2), opened close-on-exec.
 Result<int> OpenFd(const std::string& path, int flags, mode_t mode = 0666);
 
-// An open file descriptor behind File; closed on destruction.
+// `path` as the sysop is shown it: from the host's root, without "." steps.
+std::string ShownPath(const std::string& path);
+
+// The names that the failures met on a file carry (Failure).
+struct FileNames {
+  std::string dos_name, host_path;
+};
+
+// An open file descriptor behind File; closed on destruction. Every failure
+// it reports carries its names.
 class PosixFile final : public File {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
+  explicit PosixFile(int fd, FileNames names = {})
+      : fd_(fd), names_(std::move(names)) {}
   // A replacement, written at `temp_path`: Close renames it to
   // `final_path`; destruction without Close removes it.
-  PosixFile(int fd, std::string temp_path, std::string final_path)
+  PosixFile(int fd, FileNames names, std::string temp_path,
+            std::string final_path)
       : fd_(fd),
+        names_(std::move(names)),
         temp_path_(std::move(temp_path)),
         final_path_(std::move(final_path)) {}
   ~PosixFile() override;
@@ -57,9 +69,20 @@ class PosixFile final : public File {
   // short.
   std::unique_ptr<FileMapping> Map(std::uint64_t offset,
                                    std::size_t length) override;
+  Failure Named(Failure failure) const override {
+    return OnFile(std::move(failure), names_.dos_name, names_.host_path);
+  }
 
  private:
+  // `result`, its failure named.
+  template <typename R>
+  R Named(R result) const {
+    if (!result) return Named(result.failure());
+    return result;
+  }
+
   int fd_;
+  FileNames names_;
   std::string temp_path_, final_path_;
 };
 

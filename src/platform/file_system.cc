@@ -84,6 +84,7 @@ Status FileSystem::WriteRecord(std::string_view dos_name,
   auto file = OpenForWriting(dos_name, WriteMode::Record);
   if (!file) return file.failure();
   if (Status written = (*file)->WriteAt(0, bytes); !written) return written;
+  if (Status synced = (*file)->Sync(); !synced) return synced;
   return (*file)->Close();
 }
 

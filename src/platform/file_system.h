@@ -24,14 +24,20 @@ enum class WriteMode {
   // Made, or emptied when it exists; written from its start.
   Create,
   // Written as a new file beside the old one; File::Close puts it in the
-  // old one's place, whole. Destroyed without Close, it is dropped and the
-  // old file stays as it was.
+  // old one's place, whole, so that no reader ever sees it half written.
+  // Destroyed without Close, it is dropped and the old file stays as it
+  // was. The new file gets the old one's mode (and, where the host allows,
+  // its owner); where the name is a symbolic link, the file it leads to is
+  // replaced and the link stays. A device or a pipe is written in place.
   Replace,
   // Made when missing; every write goes to its end.
   Append,
-  // Written at offsets and never shortened. A file that does not exist is
-  // made readable and writable by its owner only (it may hold a password);
-  // an existing file keeps who may read it.
+  // Written at offsets and never shortened: a replacement (as Replace)
+  // that starts as a copy of the old file, so that the bytes not written
+  // stay. A file that does not exist is made readable and writable by its
+  // owner only (it may hold a password). Where a rename would part the
+  // name from the file's other hard links, or the old bytes cannot be
+  // read, the file is written in place instead.
   Record,
 };
 
@@ -75,7 +81,9 @@ class FileSystem {
   // The first `size` bytes of the file (fewer when it is shorter).
   Result<std::string> ReadRecord(std::string_view dos_name,
                                  std::size_t size) const;
-  // Writes `bytes` at the start of the file (WriteMode::Record).
+  // Writes `bytes` at the start of the file (WriteMode::Record) and puts
+  // them on the disk before the file takes the old one's place. On failure
+  // the old file stays as it was (but for a file written in place).
   Status WriteRecord(std::string_view dos_name, std::string_view bytes) const;
 };
 

@@ -1,9 +1,11 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "gtest/gtest.h"
 #include "platform/host_file_system.h"
@@ -23,29 +25,54 @@ Status StatusOf(const Result<T>& r) {
 
 class FileSystemTest : public ::testing::Test {
  protected:
+  mode_t ModeOf(std::string_view relative) const {
+    struct stat st {};
+    if (stat(dir_.Path(relative).c_str(), &st) != 0) return 07777;
+    return st.st_mode & 07777;
+  }
+
   TempDir dir_;
   MapEnvironment env_;
   HostFileSystem files_{env_, dir_.path()};
 };
 
-TEST_F(FileSystemTest, FailuresCarryTheDosTexts) {
+// Each failure carries the DOS text of the report and, for the sysop's
+// line on standard error, the name, the host path it came to (as far as it
+// came) and why.
+TEST_F(FileSystemTest, FailuresCarryTheDosTextsAndTheirCause) {
   dir_.Write("file", "x");
   env_.Set("VEXO_DRIVE_E", dir_.Path("gone"));
   const struct {
     std::string_view dos;
     std::string_view description;
+    std::string host;  // in the tree; "-" for none
+    std::string_view reason;
   } cases[] = {
-      {"MISSING.TXT", "File not found"},  {"NODIR\\FILE.TXT", "Path not found"},
-      {"FILE\\INSIDE", "Path not found"},  // a file used as a directory
-      {"D:\\FILE.TXT", "Path not found"},  // no VEXO_DRIVE_D
-      {"E:\\FILE.TXT", "Path not found"},  // VEXO_DRIVE_E names no directory
-      {"BAD?NAME.TXT", "Bad file name"},  {"", "Bad file name"},
-      {".", "Path/File access error"},  // a directory is no text file
+      {"MISSING.TXT", "File not found", "MISSING.TXT",
+       "No such file or directory"},
+      {"NODIR\\FILE.TXT", "Path not found", "NODIR/FILE.TXT",
+       "No such file or directory"},
+      // a file used as a directory
+      {"FILE\\INSIDE", "Path not found", "file/INSIDE", "Not a directory"},
+      {"D:\\FILE.TXT", "Path not found", "-",
+       "drive D: is not mapped: set VEXO_DRIVE_D"},
+      // VEXO_DRIVE_E names no directory
+      {"E:\\FILE.TXT", "Path not found", "gone/FILE.TXT",
+       "No such file or directory"},
+      {"BAD?NAME.TXT", "Bad file name", "-", "not a name DOS allows"},
+      {"", "Bad file name", "-", "no name"},
+      // a directory is no text file
+      {".", "Path/File access error", "", "Is a directory"},
   };
   for (const auto& c : cases) {
     auto reader = files_.OpenText(c.dos);
     ASSERT_FALSE(reader) << c.dos;
-    EXPECT_EQ(reader.failure().Description(), c.description) << c.dos;
+    const Failure& failure = reader.failure();
+    EXPECT_EQ(failure.Description(), c.description) << c.dos;
+    EXPECT_EQ(failure.dos_name, c.dos);
+    EXPECT_EQ(failure.host_path, c.host == "-" ? "" : dir_.Path(c.host))
+        << c.dos;
+    EXPECT_EQ(failure.reason, c.reason) << c.dos;
   }
 }
 
@@ -103,6 +130,136 @@ TEST_F(FileSystemTest, ReplaceTextLeavesTheOldFileUntilClosed) {
             1);
 }
 
+// A replacement gets the old file's mode, so that whoever could read the
+// old file can read the new one; a new file gets the mode the host gives
+// new files (a record, 0600).
+TEST_F(FileSystemTest, ReplacementsKeepTheOldFilesMode) {
+  const mode_t umask_was = ::umask(022);
+  const struct {
+    std::string name;
+    std::function<Status(const FileSystem&)> write;
+    mode_t new_mode;
+  } cases[] = {
+      {"text",
+       [](const FileSystem& f) {
+         auto w = f.ReplaceText("OUT.TXT");
+         if (!w) return Status(w.failure());
+         return w->Close();
+       },
+       0644},
+      {"record",
+       [](const FileSystem& f) { return f.WriteRecord("OUT.TXT", "abc"); },
+       0600},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir_.Path("OUT.TXT"));
+    ASSERT_TRUE(c.write(files_)) << c.name;
+    EXPECT_EQ(ModeOf("OUT.TXT"), c.new_mode) << c.name;
+    for (mode_t mode : {0640, 0604, 0600}) {
+      chmod(dir_.Path("OUT.TXT").c_str(), mode);
+      ASSERT_TRUE(c.write(files_)) << c.name;
+      EXPECT_EQ(ModeOf("OUT.TXT"), mode) << c.name;
+    }
+    EXPECT_EQ(dir_.List(), std::vector<std::string>{"OUT.TXT"}) << c.name;
+  }
+  ::umask(umask_was);
+}
+
+// Run as root (a board's emulator may be), the program must not take the
+// board's files away from their owner: a replacement keeps the old file's
+// owner and group.
+TEST_F(FileSystemTest, ReplacementsKeepTheOwnerWhereTheHostAllows) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  dir_.Write("OUT.TXT", "old");
+  ASSERT_EQ(chown(dir_.Path("OUT.TXT").c_str(), 4321, 4322), 0);
+  ASSERT_TRUE(files_.WriteRecord("OUT.TXT", "new"));
+  struct stat st {};
+  ASSERT_EQ(stat(dir_.Path("OUT.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+}
+
+// A name that is a symbolic link keeps the link: the file it leads to is
+// replaced, beside itself.
+TEST_F(FileSystemTest, ReplacementsGoThroughSymbolicLinks) {
+  dir_.Write("real/VEXO.CFG", "0123456789");
+  std::filesystem::create_symlink("real/VEXO.CFG", dir_.Path("VEXO.CFG"));
+  dir_.Write("real/MENU.MNU", "old\r\n");
+  std::filesystem::create_symlink("MENU.MNU", dir_.Path("real/LINK.MNU"));
+  std::filesystem::create_symlink(dir_.Path("real/LINK.MNU"),
+                                  dir_.Path("MENU.MNU"));  // two links
+  ASSERT_TRUE(files_.WriteRecord("VEXO.CFG", "abc"));
+  auto menu = files_.ReplaceText("MENU.MNU");
+  ASSERT_TRUE(menu);
+  ASSERT_TRUE(menu->WriteLine("new"));
+  ASSERT_TRUE(menu->Close());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.Path("VEXO.CFG")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.Path("MENU.MNU")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.Path("real/LINK.MNU")));
+  EXPECT_EQ(dir_.Read("real/VEXO.CFG"), "abc3456789");
+  EXPECT_EQ(dir_.Read("real/MENU.MNU"), "new\r\n");
+  EXPECT_EQ(dir_.List(),
+            (std::vector<std::string>{"MENU.MNU", "VEXO.CFG", "real"}));
+  EXPECT_EQ(dir_.List("real"),
+            (std::vector<std::string>{"LINK.MNU", "MENU.MNU", "VEXO.CFG"}));
+  // A link that leads nowhere yet: the file is made where it leads.
+  std::filesystem::create_symlink("real/NEW.CFG", dir_.Path("NEW.CFG"));
+  ASSERT_TRUE(files_.WriteRecord("NEW.CFG", "abc"));
+  EXPECT_EQ(dir_.Read("real/NEW.CFG"), "abc");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.Path("NEW.CFG")));
+}
+
+// A record whose file has other hard links is written in place, so that
+// every name still shows the one file; a replaced text file is new.
+TEST_F(FileSystemTest, ARecordWithHardLinksIsWrittenInPlace) {
+  dir_.Write("VEXO.CFG", "0123456789");
+  std::filesystem::create_hard_link(dir_.Path("VEXO.CFG"),
+                                    dir_.Path("NODE2.CFG"));
+  ASSERT_TRUE(files_.WriteRecord("VEXO.CFG", "abc"));
+  EXPECT_EQ(dir_.Read("VEXO.CFG"), "abc3456789");
+  EXPECT_EQ(dir_.Read("NODE2.CFG"), "abc3456789");
+  EXPECT_TRUE(std::filesystem::equivalent(dir_.Path("VEXO.CFG"),
+                                          dir_.Path("NODE2.CFG")));
+  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"NODE2.CFG", "VEXO.CFG"}));
+}
+
+// A directory that lets the program write its files but make no new one:
+// the file is written in place, as it was before replacements.
+TEST_F(FileSystemTest, ADirectoryClosedToNewFilesIsWrittenInPlace) {
+  if (geteuid() == 0) GTEST_SKIP() << "root is refused by no directory's mode";
+  dir_.Write("misc/OUT.ASC", "old\r\n");
+  dir_.Write("misc/VEXO.CFG", "0123456789");
+  chmod(dir_.Path("misc").c_str(), 0500);
+  auto out = files_.ReplaceText("MISC\\OUT.ASC");
+  ASSERT_TRUE(out);
+  ASSERT_TRUE(out->WriteLine("new"));
+  EXPECT_TRUE(out->Close());
+  EXPECT_TRUE(files_.WriteRecord("MISC\\VEXO.CFG", "abc"));
+  chmod(dir_.Path("misc").c_str(), 0700);
+  EXPECT_EQ(dir_.Read("misc/OUT.ASC"), "new\r\n");
+  EXPECT_EQ(dir_.Read("misc/VEXO.CFG"), "abc3456789");
+  EXPECT_EQ(dir_.List("misc"),
+            (std::vector<std::string>{"OUT.ASC", "VEXO.CFG"}));
+}
+
+// A pipe (or a device) cannot be renamed over: it is written in place.
+TEST_F(FileSystemTest, APipeIsWrittenInPlace) {
+  ASSERT_EQ(mkfifo(dir_.Path("PIPE.ASC").c_str(), 0600), 0);
+  const int reader =
+      ::open(dir_.Path("PIPE.ASC").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto out = files_.ReplaceText("PIPE.ASC");
+  ASSERT_TRUE(out);
+  ASSERT_TRUE(out->WriteLine("through"));
+  ASSERT_TRUE(out->Close());
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 9);
+  ::close(reader);
+  EXPECT_EQ(std::string(got), "through\r\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(dir_.Path("PIPE.ASC")));
+  EXPECT_EQ(dir_.List(), std::vector<std::string>{"PIPE.ASC"});
+}
+
 TEST_F(FileSystemTest, AppendWritesOverAnEndOfFileMark) {
   const struct {
     std::string before, after;
@@ -140,10 +297,10 @@ TEST_F(FileSystemTest, RecordWriteKeepsTheTailAndCreatesPrivateFiles) {
 }
 
 TEST_F(FileSystemTest, DeleteRemovesTheFile) {
-  dir_.Write("VEXO.SET", "x");
-  ASSERT_TRUE(files_.Delete("vexo.set"));
-  EXPECT_FALSE(dir_.Exists("VEXO.SET"));
-  Status again = files_.Delete("VEXO.SET");
+  dir_.Write("OLD.MNU", "x");
+  ASSERT_TRUE(files_.Delete("old.mnu"));
+  EXPECT_FALSE(dir_.Exists("OLD.MNU"));
+  Status again = files_.Delete("OLD.MNU");
   ASSERT_FALSE(again);
   EXPECT_EQ(again.failure().Description(), "File not found");
 }

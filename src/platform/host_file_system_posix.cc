@@ -1,8 +1,10 @@
 #include "platform/host_file_system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "platform/dos_names.h"
@@ -15,8 +17,11 @@ namespace {
 // found, so a missing entry on the way is a missing path, not a missing
 // file.
 Result<int> Created(Result<int> fd) {
-  if (!fd && fd.failure().kind == FailureKind::FileNotFound)
-    return Failure{FailureKind::PathNotFound};
+  if (!fd && fd.failure().kind == FailureKind::FileNotFound) {
+    Failure missing = fd.failure();
+    missing.kind = FailureKind::PathNotFound;
+    return missing;
+  }
   return fd;
 }
 
@@ -34,20 +39,119 @@ Result<int> OpenToWrite(const std::string& path, WriteMode mode) {
   return Failure{FailureKind::IllegalFunctionCall};
 }
 
-// A new file beside `path` that takes its place when closed.
-Result<std::unique_ptr<File>> OpenReplacement(const std::string& path) {
-  std::string temp = path + ".tmp" + std::to_string(::getpid());
+// The file that a replacement of `path` takes the place of: `path` itself,
+// or, where it is a symbolic link, the file the link leads to, so that the
+// sysop's link stays a link.
+Result<std::string> ReplacementTarget(std::string path) {
+  constexpr int kMostLinks = 40;  // as many as the host itself follows
+  for (int links = 0; links < kMostLinks; ++links) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) return LastFailure();
+    target.resize(static_cast<std::size_t>(n));
+    if (target.empty()) return path;
+    if (target.front() != '/') {
+      const std::size_t slash = path.rfind('/');
+      if (slash != std::string::npos) target.insert(0, path, 0, slash + 1);
+    }
+    path = std::move(target);
+  }
+  return FailureFromErrno(ELOOP);
+}
+
+// Copies the whole of the file `from` to the descriptor `to`.
+Status CopyInto(const std::string& from, int to) {
+  auto fd = OpenFd(from, O_RDONLY);
+  if (!fd) return fd.failure();
+  PosixFile in(*fd);
+  char buffer[16 * 1024];
+  for (;;) {
+    Result<std::size_t> n = in.Read(buffer, sizeof buffer);
+    if (!n) return n.failure();
+    if (*n == 0) return {};
+    if (Status written = WriteAll(to, std::string_view(buffer, *n)); !written)
+      return written;
+  }
+}
+
+// A new file beside `target` that takes its place when closed, holding a
+// copy of the old file when `keep_old_bytes`. It gets the old file's mode
+// and, where the host allows, its owner and group, so that whoever could
+// read the old file (the board, the sysop) can read the new one; a file
+// that is new gets `new_mode` less the umask.
+Result<std::unique_ptr<File>> OpenReplacement(const std::string& target,
+                                              const FileNames& names,
+                                              bool keep_old_bytes,
+                                              mode_t new_mode) {
+  struct stat old {};
+  const bool had_old = stat(target.c_str(), &old) == 0;
+  std::string temp = target + ".tmp" + std::to_string(::getpid());
   const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_EXCL;
-  auto fd = Created(OpenFd(temp, flags));
+  const mode_t mode = had_old ? 0600 : new_mode;
+  auto fd = Created(OpenFd(temp, flags, mode));
   if (!fd && fd.failure().kind == FailureKind::PathNotFound)
     return fd.failure();
   if (!fd) {
     ::unlink(temp.c_str());  // left by a process of the same id that died
-    fd = OpenFd(temp, flags);
+    fd = OpenFd(temp, flags, mode);
     if (!fd) return fd.failure();
   }
-  return std::unique_ptr<File>(
-      std::make_unique<PosixFile>(*fd, std::move(temp), path));
+  auto file = std::make_unique<PosixFile>(*fd, names, std::move(temp), target);
+  if (had_old) {
+    // Not being the owner, the program may not give the file away: it is
+    // then the program's, with the old file's mode.
+    (void)::fchown(*fd, old.st_uid, old.st_gid);
+    if (::fchmod(*fd, old.st_mode & 07777) != 0) return LastFailure();
+    if (keep_old_bytes) {
+      if (Status copied = CopyInto(target, *fd); !copied)
+        return copied.failure();
+    }
+  }
+  return std::unique_ptr<File>(std::move(file));
+}
+
+// Where the file cannot be replaced by a rename, it is written in place:
+// a device or a pipe (the rename would put a plain file where it stood);
+// for a record, a file of several hard links (the rename would part this
+// name from the others) or one the program may write but not read (its
+// bytes after the record could not be kept).
+bool WrittenInPlace(const std::string& target, WriteMode mode) {
+  struct stat st {};
+  if (stat(target.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) return true;
+  return mode == WriteMode::Record &&
+         (st.st_nlink > 1 || ::access(target.c_str(), R_OK) != 0);
+}
+
+Result<std::unique_ptr<File>> OpenInPlace(const std::string& target,
+                                          const FileNames& names,
+                                          WriteMode mode) {
+  auto fd = OpenToWrite(target, mode);
+  if (!fd) return fd.failure();
+  return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd, names));
+}
+
+Result<std::unique_ptr<File>> OpenToReplace(const std::string& path,
+                                            const FileNames& names,
+                                            WriteMode mode) {
+  auto target = ReplacementTarget(path);
+  if (!target) return target.failure();
+  const bool record = mode == WriteMode::Record;
+  const WriteMode in_place = record ? mode : WriteMode::Create;
+  if (WrittenInPlace(*target, mode))
+    return OpenInPlace(*target, names, in_place);
+  auto file = OpenReplacement(*target, names, /*keep_old_bytes=*/record,
+                              record ? 0600 : 0666);
+  // A directory where the program may write the file but make no new one
+  // beside it (a board's directory set up so) still gets the file, in
+  // place, as before files were replaced whole.
+  if (!file && file.failure().kind == FailureKind::AccessError &&
+      ::access(target->c_str(), W_OK) == 0) {
+    return OpenInPlace(*target, names, in_place);
+  }
+  return file;
 }
 
 }  // namespace
@@ -59,7 +163,11 @@ Result<std::string> HostFileSystem::HostPath(std::string_view dos_name) const {
 Result<std::string> HostFileSystem::FilePath(std::string_view dos_name) const {
   auto path = HostPath(dos_name);
   if (!path) return path.failure();
-  if (IsDirectory(*path)) return Failure{FailureKind::AccessError};
+  if (IsDirectory(*path)) {
+    Failure directory = FailureFromErrno(EISDIR);
+    directory.kind = FailureKind::AccessError;
+    return OnFile(std::move(directory), dos_name, ShownPath(*path));
+  }
   return path;
 }
 
@@ -67,25 +175,31 @@ Result<std::unique_ptr<File>> HostFileSystem::OpenForReading(
     std::string_view dos_name) const {
   auto path = FilePath(dos_name);
   if (!path) return path.failure();
+  FileNames names{std::string(dos_name), ShownPath(*path)};
   auto fd = OpenFd(*path, O_RDONLY);
-  if (!fd) return fd.failure();
-  return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
+  if (!fd) return OnFile(fd.failure(), names.dos_name, names.host_path);
+  return std::unique_ptr<File>(
+      std::make_unique<PosixFile>(*fd, std::move(names)));
 }
 
 Result<std::unique_ptr<File>> HostFileSystem::OpenForWriting(
     std::string_view dos_name, WriteMode mode) const {
   auto path = FilePath(dos_name);
   if (!path) return path.failure();
-  if (mode == WriteMode::Replace) return OpenReplacement(*path);
-  auto fd = OpenToWrite(*path, mode);
-  if (!fd) return fd.failure();
-  return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
+  const FileNames names{std::string(dos_name), ShownPath(*path)};
+  Result<std::unique_ptr<File>> file =
+      mode == WriteMode::Replace || mode == WriteMode::Record
+          ? OpenToReplace(*path, names, mode)
+          : OpenInPlace(*path, names, mode);
+  if (!file) return OnFile(file.failure(), names.dos_name, names.host_path);
+  return file;
 }
 
 Status HostFileSystem::Delete(std::string_view dos_name) const {
   auto path = FilePath(dos_name);
   if (!path) return path.failure();
-  if (::unlink(path->c_str()) != 0) return LastFailure();
+  if (::unlink(path->c_str()) != 0)
+    return OnFile(LastFailure(), dos_name, ShownPath(*path));
   return {};
 }
 

@@ -17,6 +17,9 @@ bool StdoutIsTerminal();
 // All of `bytes` to standard output, whatever it is (the fatal stop's
 // report). A failure is dropped: there is nowhere left to show it.
 void WriteStdout(std::string_view bytes);
+// The same on standard error (why the program stopped). On a terminal a
+// line end goes as CR LF, whatever mode the terminal is in.
+void WriteStderr(std::string_view bytes);
 
 // What a console backend needs of the host.
 class TerminalIo {

@@ -152,6 +152,21 @@ void WriteStdout(std::string_view bytes) {
   (void)WriteAll(STDOUT_FILENO, bytes);
 }
 
+void WriteStderr(std::string_view bytes) {
+  // A terminal in raw mode (the screens) does not turn a line end into CR
+  // LF itself.
+  if (!isatty(STDERR_FILENO)) {
+    (void)WriteAll(STDERR_FILENO, bytes);
+    return;
+  }
+  std::string shown;
+  for (char c : bytes) {
+    if (c == '\n') shown += '\r';
+    shown += c;
+  }
+  (void)WriteAll(STDERR_FILENO, shown);
+}
+
 Terminal::Terminal(InputMode mode) : Terminal(mode, TerminalStreams{}) {}
 
 Terminal::Terminal(InputMode mode, const TerminalStreams& streams)

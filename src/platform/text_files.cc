@@ -31,7 +31,8 @@ bool TextReader::AtEnd() { return !Fill() && !error_; }
 Result<std::string> TextReader::ReadLine() {
   if (!Fill()) {
     if (error_) return *error_;
-    return Failure{FailureKind::InputPastEnd};
+    return Named({.kind = FailureKind::InputPastEnd,
+                  .reason = "read past the end of the file"});
   }
   std::string line;
   for (;;) {

@@ -33,6 +33,11 @@ class TextReader {
   // the file: "Input past end of file".
   Result<std::string> ReadLine();
   Status Close() { return file_->Close(); }
+  // `failure` as met on this file (File::Named): for what its reader finds
+  // wrong in the lines.
+  Failure Named(Failure failure) const {
+    return file_->Named(std::move(failure));
+  }
 
  private:
   bool Fill();

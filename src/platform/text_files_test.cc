@@ -60,7 +60,7 @@ TEST_F(TextFiles, ReadErrorIsNoEndOfFile) {
   EXPECT_FALSE(reader->AtEnd());
   auto past = reader->ReadLine();
   ASSERT_FALSE(past);
-  EXPECT_EQ(past.failure(), kIoError);
+  EXPECT_EQ(past.failure().kind, kIoError.kind);
 }
 
 TEST_F(TextFiles, LinesEndAtCrLfCrOrLf) {

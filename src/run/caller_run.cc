@@ -12,6 +12,10 @@
 namespace vexo {
 
 void RunCallerIdentification(Session& session) {
+  // First of all, before any step that can stop the run: an earlier
+  // caller's menu, left in place, is what the board would run for this
+  // caller, validation and all, whatever ends this run.
+  RemoveOutputMenu(session);
   const DailyData daily = CheckDailyData(session);
   const DropFileValues drop = ReadDropFile(session);
   const std::string log_name = SelectSysopLog(session, daily, drop.node);
@@ -22,7 +26,7 @@ void RunCallerIdentification(Session& session) {
   if (WriteDisplayFile(session, message_type, caller, drop)) {
     WriteOutputMenu(session, caller);
   } else {
-    // The board would otherwise run the menu written for an earlier caller.
+    // Another run may have written a menu since this one began.
     RemoveOutputMenu(session);
   }
 }

@@ -8,10 +8,13 @@ namespace vexo {
 // Runs the stages in order once the configuration is loaded and the
 // activity log is open: the daily data file, the drop file, the sysop log
 // and its caller-ID line, the report, the message type, the display file
-// and the output menu. A caller who gets no menu (no section of the message
-// type, or no class) leaves no earlier caller's menu or password file
-// behind. The mode runs the closing sequence after it; a FatalStop passes
-// through to the caller.
+// and the output menu. An earlier caller's menu is removed before anything
+// else, so that no way this run ends (a fatal stop included) leaves one
+// for the board to run; a caller who gets no menu (no section of the
+// message type, or no class) finds none left either. The password file is
+// never removed: another node's caller may be about to be shown it. The
+// mode runs the closing sequence after it; a FatalStop passes through to
+// the caller.
 void RunCallerIdentification(Session& session);
 
 }  // namespace vexo

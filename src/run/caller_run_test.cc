@@ -10,6 +10,7 @@
 
 #include "console/screen_buffer.h"
 #include "core/stops.h"
+#include "platform/faulty_file_system.h"
 #include "support/board_session.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
@@ -84,23 +85,14 @@ class Board : public support::BoardSession<> {
 
   // Runs the caller identification on the configuration as its file holds
   // it, then the closing sequence, as the mode does.
-  int RunOnce() {
-    dir.Write("RG/VEXO/VEXO.CFG", EncodeConfig(config_));
-    session.log.Open(files, clock, "C:\\RG\\VEXO\\VEXO.LOG");
-    session.config = DecodeConfig(dir.Read("RG/VEXO/VEXO.CFG"));
-    RunCallerIdentification(session);
-    return ClosingSequence(session);
-  }
+  int RunOnce() { return RunOn(session); }
   // Run, expecting a fatal stop.
-  FatalStop Stop() {
-    try {
-      RunOnce();
-    } catch (const FatalStop& stop) {
-      session.log.Close();
-      return stop;
-    }
-    ADD_FAILURE() << "no fatal stop";
-    return {};
+  FatalStop Stop() { return StopOn(session); }
+  // The same on a file system that fails as `faults` is told.
+  FatalStop StopWithFaults() {
+    Session on_faults(faults, env, clock, screen);
+    on_faults.config_dir = session.config_dir;
+    return StopOn(on_faults);
   }
 
   std::string Log() const { return dir.Read("RG/VEXO/VEXO.LOG"); }
@@ -108,9 +100,30 @@ class Board : public support::BoardSession<> {
   Lines Display() const { return SplitCrLf(dir.Read("RG/MISC/VEXOOUT.ASC")); }
   void LeaveEarlierFiles() const {
     dir.Write("RG/MENU/VEXOMENU.MNU", "earlier caller's menu\r\n");
-    dir.Write("RG/MISC/VXPWD.ASC", "earlier password\r\n");
+    dir.Write("RG/MISC/VXPWD.ASC", kEarlierPassword);
   }
+  static constexpr std::string_view kEarlierPassword = "earlier password\r\n";
   ConfigRecord config_;
+  FaultyFileSystem faults{files};
+
+ private:
+  int RunOn(Session& s) {
+    dir.Write("RG/VEXO/VEXO.CFG", EncodeConfig(config_));
+    s.log.Open(s.files, clock, "C:\\RG\\VEXO\\VEXO.LOG");
+    s.config = DecodeConfig(dir.Read("RG/VEXO/VEXO.CFG"));
+    RunCallerIdentification(s);
+    return ClosingSequence(s);
+  }
+  FatalStop StopOn(Session& s) {
+    try {
+      RunOn(s);
+    } catch (const FatalStop& stop) {
+      s.log.Close();
+      return stop;
+    }
+    ADD_FAILURE() << "no fatal stop";
+    return {};
+  }
 };
 
 class CallerRunTest : public ::testing::Test, public Board {};
@@ -233,7 +246,7 @@ TEST_F(CallerRunTest, NoSectionLeavesNoMenuOfAnEarlierCaller) {
   EXPECT_EQ(RunOnce(), 0);
   EXPECT_EQ(Display().size(), 12u);
   EXPECT_FALSE(dir.Exists("RG/MENU/VEXOMENU.MNU"));
-  EXPECT_FALSE(dir.Exists("RG/MISC/VXPWD.ASC"));
+  EXPECT_EQ(dir.Read("RG/MISC/VXPWD.ASC"), kEarlierPassword);
   Lines log = SplitCrLf(Log());
   ASSERT_GE(log.size(), 4u);
   EXPECT_EQ(log[log.size() - 4].substr(21), " [VEXO]: Creating output files");
@@ -250,9 +263,77 @@ TEST_F(CallerRunTest, NoClassLeavesNoMenuOfAnEarlierCaller) {
             std::string::npos);
   EXPECT_EQ(Display().size(), 13u);
   EXPECT_FALSE(dir.Exists("RG/MENU/VEXOMENU.MNU"));
-  EXPECT_FALSE(dir.Exists("RG/MISC/VXPWD.ASC"));
+  EXPECT_EQ(dir.Read("RG/MISC/VXPWD.ASC"), kEarlierPassword);
   Lines log = SplitCrLf(Log());
   EXPECT_EQ(log[log.size() - 4].substr(21), " [VEXO]: Creating output menus");
+}
+
+// Caller A is validated; caller B's run then stops. The board, whose logon
+// batch does not look at the exit status, must find no menu to run for B:
+// A's would validate B and show B the password.
+TEST_F(CallerRunTest, AFatalStopLeavesNoEarlierCallersMenu) {
+  const struct {
+    std::string name;
+    std::function<void(Board&)> arrange;
+    Unit unit;
+  } cases[] = {
+      {"missing out-of-area list",
+       [](Board& t) { t.config_.At(Toggle::CheckOutOfArea) = kYes; },
+       Unit::OutOfAreaList},
+      {"missing drop file",
+       [](Board& t) {
+         std::filesystem::remove(t.dir.Path("RG/DOOR/DOOR.SYS"));
+       },
+       Unit::DropFile},
+      {"full disk while the display file is written",
+       [](Board& t) {
+         t.faults.FailWriteAfter("C:\\RG\\MISC\\VEXOOUT.ASC", 100,
+                                 Failure{FailureKind::DiskFull});
+       },
+       Unit::DisplayFile},
+      {"VEXO.DDF that cannot be read",
+       [](Board& t) {
+         t.faults.Fail(FileOp::Read, "C:\\RG\\VEXO\\VEXO.DDF",
+                       Failure{FailureKind::DeviceIoError});
+         t.faults.Fail(FileOp::Create, "C:\\RG\\VEXO\\VEXO.DDF",
+                       Failure{FailureKind::AccessError});
+       },
+       Unit::DailyData},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    ASSERT_EQ(board.RunOnce(), 0) << c.name;
+    ASSERT_EQ(board.Menu().size(), 43u) << c.name;  // caller A, validated
+    c.arrange(board);
+    EXPECT_EQ(board.StopWithFaults().unit, c.unit) << c.name;
+    EXPECT_FALSE(board.dir.Exists("RG/MENU/VEXOMENU.MNU")) << c.name;
+    // A's password file stays for A, who may not have been shown it yet.
+    EXPECT_EQ(board.dir.Read("RG/MISC/VXPWD.ASC"),
+              CrLf({"Your password: OPENUP"}))
+        << c.name;
+  }
+}
+
+// VXPWD.ASC has one name for every node: a run on one node that ends a call
+// or calls back must not take it from the caller just validated on another.
+TEST_F(CallerRunTest, MenusThatDoNotValidateLeaveThePasswordFile) {
+  const struct {
+    std::string name;
+    std::int16_t accept_normal;
+    std::string caller_id;
+  } cases[] = {
+      {"end call", kNo, "6045551234"},
+      {"call back", kCbv, "6045551234"},
+      {"no match", kYes, "6045559999"},
+  };
+  for (const auto& c : cases) {
+    LeaveEarlierFiles();
+    config_.At(Toggle::AcceptNormal) = c.accept_normal;
+    dir.Write("RG/DATA/SYSOP.LOG", CrLf({LogonLine(c.caller_id)}));
+    EXPECT_EQ(RunOnce(), 0) << c.name;
+    EXPECT_NE(Menu()[0], "earlier caller's menu") << c.name;
+    EXPECT_EQ(dir.Read("RG/MISC/VXPWD.ASC"), kEarlierPassword) << c.name;
+  }
 }
 
 TEST_F(CallerRunTest, FatalStopsEndTheBlockWithoutClosingLines) {

@@ -65,11 +65,15 @@ std::vector<Token> DisplayTokens(const Session& session, const CallerId& caller,
 }
 
 // Copies the body up to its "END MESSAGE" line. A section that runs to the
-// end of the file ends the run in the fatal stop with what was copied on
-// disk, so the sysop sees how far it got.
+// end of the file ends the run in the fatal stop.
 void CopySection(MessageInput& in, TextWriter& out,
+                 std::string_view message_type,
                  const std::vector<Token>& tokens) {
   for (;;) {
+    if (in.AtEnd()) {
+      throw in.PastEnd("the section " + std::string(message_type) +
+                       " has no END MESSAGE line");
+    }
     std::string line = in.ReadLine();
     std::string_view body = WithoutLeadingBlanks(line);
     if (IsSectionEnd(body)) return;
@@ -108,14 +112,17 @@ bool WriteDisplayFile(Session& session, std::string_view message_type,
   session.LogAndShow(kCreating);
   const ConfigRecord& config = session.config;
   MessageInput in(session);
-  TextWriter out =
-      Must(session.files.CreateText(config.MiscPath + config.MessageOutputName +
-                                    std::string(kDisplayFileExtension)),
-           Unit::DisplayFile, Op::Create);
+  // Replaced whole: the board, or another node's run, never reads half a
+  // display file, and a run that stops leaves the one that stood there.
+  TextWriter out = Must(
+      session.files.ReplaceText(config.MiscPath + config.MessageOutputName +
+                                std::string(kDisplayFileExtension)),
+      Unit::DisplayFile, Op::Create);
   WriteHead(out);
 
   const bool found = in.FindSection(message_type, HeaderStart::FirstByte);
-  if (found) CopySection(in, out, DisplayTokens(session, caller, drop));
+  if (found)
+    CopySection(in, out, message_type, DisplayTokens(session, caller, drop));
 
   WriteClosingLines(out);
   Must(out.Close(), Unit::DisplayFile, Op::Close);

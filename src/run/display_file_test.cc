@@ -1,12 +1,17 @@
 #include "run/display_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "console/screen_buffer.h"
 #include "core/stops.h"
+#include "platform/faulty_file_system.h"
 #include "support/board_session.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
@@ -20,6 +25,7 @@ using support::SplitCrLf;
 
 const CallerId kCaller{"6045551234", "604-555-1234", CallerClass::Number};
 const DropFileValues kDrop{"JOHN SMITH", "604-555-1234", "1", "555"};
+constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
 
 class DisplayFileTest : public ::testing::Test, public support::BoardSession<> {
  protected:
@@ -128,19 +134,73 @@ TEST_F(DisplayFileTest, LogsAndShowsCreatingOutputFiles) {
   EXPECT_EQ(screen.RowText(1).substr(0, 29), "-=[ Creating output files ]=-");
 }
 
-TEST_F(DisplayFileTest, SectionWithoutEndStopsWithWhatWasWritten) {
-  try {
-    (void)Write(CrLf({"MESSAGE AVOID_NONE", "first", "  second"}));
-    FAIL() << "no fatal stop";
-  } catch (const FatalStop& stop) {
-    EXPECT_EQ(stop.failure.Description(), "Input past end of file");
-    EXPECT_EQ(stop.unit, Unit::MessageInput);
+// What stops the run while the display file is written leaves none of it:
+// the display file that stood there stays as it was, and no temporary
+// file is left beside it.
+TEST_F(DisplayFileTest, WhatStopsTheWriteLeavesTheEarlierFile) {
+  const std::string long_body = [] {
+    std::string msg = "MESSAGE AVOID_NONE\r\n";
+    for (int i = 0; i < 2000; ++i) msg += "a line of the body\r\n";
+    return msg + "END MESSAGE\r\n";
+  }();
+  const struct {
+    std::string name, msg;
+    std::uint64_t write_limit;  // bytes the disk takes; none: no limit
+    std::string_view description;
+    Unit unit;
+  } cases[] = {
+      {"section without an end",
+       CrLf({"MESSAGE AVOID_NONE", "first", "  second"}), kNoLimit,
+       "Input past end of file", Unit::MessageInput},
+      {"full disk at once", long_body, 0, "Disk full", Unit::DisplayFile},
+      {"full disk after the head", long_body, 300, "Disk full",
+       Unit::DisplayFile},
+      {"full disk within the body", long_body, 20000, "Disk full",
+       Unit::DisplayFile},
+  };
+  for (const auto& c : cases) {
+    for (bool earlier : {true, false}) {
+      std::filesystem::remove(dir.Path("RG/MISC/VEXOOUT.ASC"));
+      if (earlier) dir.Write("RG/MISC/VEXOOUT.ASC", "earlier caller\r\n");
+      dir.Write("CFG/VEXO.MSG", c.msg);
+      FaultyFileSystem disk(files);
+      if (c.write_limit != kNoLimit) {
+        disk.FailWriteAfter("RG\\MISC\\VEXOOUT.ASC", c.write_limit,
+                            Failure{FailureKind::DiskFull});
+      }
+      Session on_disk(disk, env, clock, screen);
+      on_disk.config = session.config;
+      on_disk.config_dir = session.config_dir;
+      on_disk.log.Open(disk, clock, "CFG\\VEXO.LOG");
+      try {
+        (void)WriteDisplayFile(on_disk, "MESSAGE AVOID_NONE", kCaller, kDrop);
+        ADD_FAILURE() << "no fatal stop: " << c.name;
+      } catch (const FatalStop& stop) {
+        EXPECT_EQ(stop.failure.Description(), c.description) << c.name;
+        EXPECT_EQ(stop.unit, c.unit) << c.name;
+      }
+      if (earlier) {
+        EXPECT_EQ(Display(), "earlier caller\r\n") << c.name;
+        EXPECT_EQ(dir.List("RG/MISC"), std::vector<std::string>{"VEXOOUT.ASC"})
+            << c.name;
+      } else {
+        EXPECT_EQ(dir.List("RG/MISC"), std::vector<std::string>{}) << c.name;
+      }
+    }
   }
-  auto lines = SplitCrLf(Display());
-  ASSERT_EQ(lines.size(), 10u);
-  EXPECT_EQ(lines[7], "|14");
-  EXPECT_EQ(lines[8], "  first");
-  EXPECT_EQ(lines[9], "  second");
+}
+
+// The file takes the place of the one on disk whose name differs only in
+// letter case, and keeps that file's mode: the board reads it as before.
+TEST_F(DisplayFileTest, ReplacesTheFileAsItIsSpelledOnDisk) {
+  dir.Write("RG/MISC/VexoOut.asc", "earlier caller\r\n");
+  chmod(dir.Path("RG/MISC/VexoOut.asc").c_str(), 0640);
+  EXPECT_TRUE(Write(CrLf({"MESSAGE AVOID_NONE", "body", "END MESSAGE"})));
+  EXPECT_EQ(dir.List("RG/MISC"), std::vector<std::string>{"VexoOut.asc"});
+  EXPECT_EQ(SplitCrLf(dir.Read("RG/MISC/VexoOut.asc")).size(), 13u);
+  struct stat st {};
+  ASSERT_EQ(stat(dir.Path("RG/MISC/VexoOut.asc").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST_F(DisplayFileTest, MissingFilesAndDirectoriesAreFatalStops) {

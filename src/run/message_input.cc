@@ -35,6 +35,12 @@ bool MessageInput::FindSection(std::string_view header, HeaderStart start) {
   return false;
 }
 
+FatalStop MessageInput::PastEnd(std::string reason) const {
+  return {in_.Named(
+              {.kind = FailureKind::InputPastEnd, .reason = std::move(reason)}),
+          Unit::MessageInput, Op::Read};
+}
+
 void MessageInput::Close() { Must(in_.Close(), Unit::MessageInput, Op::Close); }
 
 bool IsSectionEnd(std::string_view body) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/session.h"
+#include "core/stops.h"
 #include "platform/files.h"
 
 namespace vexo {
@@ -37,6 +38,9 @@ class MessageInput {
   // case, equals it from where `start` allows; a trailing blank or a second
   // blank after MESSAGE never matches. False when the file ends first.
   bool FindSection(std::string_view header, HeaderStart start);
+  // The fatal stop "Input past end of file" of this file, `reason` telling
+  // the sysop what the template lacks.
+  FatalStop PastEnd(std::string reason) const;
   void Close();
 
  private:

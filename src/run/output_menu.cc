@@ -80,11 +80,12 @@ void DeleteIfThere(const Session& session, const std::string& name, Unit unit) {
 // with the password put in; the header may be indented. A section that
 // runs to the end of the file is copied to its last line. A file with
 // lines but no such header, or the header on its last line, reads past
-// the end: the fatal stop, with an empty password file on disk.
+// the end: the fatal stop, with the password file that stood there as it
+// was (the file is replaced whole or not at all).
 void WritePasswordFile(Session& session) {
   const ConfigRecord& config = session.config;
   MessageInput in(session);
-  TextWriter out = Must(session.files.CreateText(PasswordName(config)),
+  TextWriter out = Must(session.files.ReplaceText(PasswordName(config)),
                         Unit::PasswordFile, Op::Create);
   const std::string& password = config.AutoValidationPassword;
   const Token tokens[] = {{"#AUTOPWD#", [&password] { return password; }}};
@@ -92,10 +93,10 @@ void WritePasswordFile(Session& session) {
   // Only a file with lines is searched: an empty one leaves the password
   // file empty, without a stop.
   if (!in.AtEnd()) {
-    if (!in.FindSection(kAutoPwdHeader, HeaderStart::AfterBlanks)) {
-      throw FatalStop{
-          {FailureKind::InputPastEnd}, Unit::MessageInput, Op::Read};
-    }
+    if (!in.FindSection(kAutoPwdHeader, HeaderStart::AfterBlanks))
+      throw in.PastEnd("no section MESSAGE AUTOPWD for the password file");
+    if (in.AtEnd())
+      throw in.PastEnd("MESSAGE AUTOPWD is the last line of the file");
     do {
       // The end line is looked for once the password is in: a line that
       // the password makes "END MESSAGE" ends the section.
@@ -136,7 +137,6 @@ std::string_view DoorCommandCode(std::int16_t cbv_door_file_type) {
 
 void RemoveOutputMenu(Session& session) {
   DeleteIfThere(session, MenuName(session.config), Unit::OutputMenu);
-  DeleteIfThere(session, PasswordName(session.config), Unit::PasswordFile);
 }
 
 void WriteOutputMenu(Session& session, const CallerId& caller) {
@@ -152,7 +152,9 @@ void WriteOutputMenu(Session& session, const CallerId& caller) {
   const std::int16_t verdict = config.At(*toggle);
   const std::string_view access = config.NewUserAccess;
 
-  MenuWriter menu(Must(session.files.CreateText(MenuName(config)),
+  // Replaced whole: the board never runs half a menu, nor one that holds
+  // only its first record (which would send the caller back into it).
+  MenuWriter menu(Must(session.files.ReplaceText(MenuName(config)),
                        Unit::OutputMenu, Op::Create));
   for (int i = 0; i < kHeaderEmptyLines; ++i) menu.Line("");
   menu.Line(config.OutputMenuName);
@@ -166,10 +168,6 @@ void WriteOutputMenu(Session& session, const CallerId& caller) {
     menu.Record(
         {access, kAutoValidate,
          config.AutoValidationPassword + ";" + config.ValidatedSubscription});
-  } else {
-    // This menu does not show the password: an earlier caller's file must
-    // not stay where the board keeps its display files.
-    DeleteIfThere(session, PasswordName(config), Unit::PasswordFile);
   }
   if (verdict == static_cast<std::int16_t>(ToggleValue::No)) {
     menu.Record({"", kShowLine, std::string(kTerminating)});

@@ -22,19 +22,22 @@ std::optional<Toggle> MenuToggle(CallerClass caller_class);
 // for any other value.
 std::string_view DoorCommandCode(std::int16_t cbv_door_file_type);
 
-// Logs and shows "Creating output menus", then writes MenuPath +
-// OutputMenuName + ".MNU" as the caller's MenuToggle says: validated (Yes,
+// Logs and shows "Creating output menus", then replaces MenuPath +
+// OutputMenuName + ".MNU" whole (WriteMode::Replace; so is the password
+// file) as the caller's MenuToggle says: validated (Yes,
 // with MiscPath + "VXPWD.ASC" written from the AUTOPWD section of the
 // message input file), end-call (No) or call-back (CBV). A caller of class
-// None, or a menu that does not show the password, leaves no earlier
-// caller's menu or password file behind. Throws FatalStop when a
-// file cannot be written, and ("Input past end of file") when the
-// validated menu finds no AUTOPWD section with a body line.
+// None leaves no earlier caller's menu behind. The password file is only
+// ever written, never removed: it has one name for every node, and another
+// node's caller may be about to be shown it. Throws FatalStop when a file
+// cannot be written, and ("Input past end of file") when the validated menu
+// finds no AUTOPWD section with a body line; the menu and the password file
+// that stood there then stay as they were.
 void WriteOutputMenu(Session& session, const CallerId& caller);
 
-// Deletes the output menu file and the password file of an earlier run, so
-// that the board cannot run them for this caller. Files that are not there
-// are fine; any other failure is a FatalStop.
+// Deletes the output menu file of an earlier run, so that the board cannot
+// run it for this caller. A file that is not there is fine; any other
+// failure is a FatalStop.
 void RemoveOutputMenu(Session& session);
 
 }  // namespace vexo

@@ -7,6 +7,7 @@
 
 #include "console/screen_buffer.h"
 #include "core/stops.h"
+#include "platform/faulty_file_system.h"
 #include "support/board_session.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
@@ -69,9 +70,11 @@ class OutputMenuTest : public ::testing::Test, public support::BoardSession<> {
   std::string Password() const { return dir.Read("RG/MISC/VXPWD.ASC"); }
   bool MenuExists() const { return dir.Exists("RG/MENUS/VEXOMENU.MNU"); }
   bool PasswordExists() const { return dir.Exists("RG/MISC/VXPWD.ASC"); }
+  static constexpr std::string_view kEarlierMenu = "earlier caller's menu\r\n";
+  static constexpr std::string_view kEarlierPassword = "earlier password\r\n";
   void LeaveEarlierFiles() const {
-    dir.Write("RG/MENUS/VEXOMENU.MNU", "earlier caller's menu\r\n");
-    dir.Write("RG/MISC/VXPWD.ASC", "earlier password\r\n");
+    dir.Write("RG/MENUS/VEXOMENU.MNU", kEarlierMenu);
+    dir.Write("RG/MISC/VXPWD.ASC", kEarlierPassword);
   }
 };
 
@@ -127,7 +130,9 @@ TEST_F(OutputMenuTest, TheThreeVariantsMatchTheirGoldenFiles) {
     WriteOutputMenu(session, c.caller);
     EXPECT_EQ(Menu(), Golden(c.golden, Menu())) << c.golden;
     EXPECT_EQ(SplitCrLf(Menu()).size(), c.lines) << c.golden;
-    EXPECT_EQ(PasswordExists(), c.password) << c.golden;
+    // Only the validated menu writes the password file; the others leave
+    // the one that stands there as it was.
+    EXPECT_EQ(Password() != kEarlierPassword, c.password) << c.golden;
   }
 }
 
@@ -188,11 +193,13 @@ TEST_F(OutputMenuTest, LogsAndShowsCreatingOutputMenus) {
   EXPECT_EQ(screen.RowText(1).substr(0, 29), "-=[ Creating output menus ]=-");
 }
 
-TEST_F(OutputMenuTest, NoClassRemovesAnEarlierCallersFiles) {
+// The password file stays: on a board of several nodes it may be the one
+// that another node's validated caller is about to be shown.
+TEST_F(OutputMenuTest, NoClassRemovesAnEarlierMenuButNoPasswordFile) {
   LeaveEarlierFiles();
   WriteOutputMenu(session, kNoHit);
   EXPECT_FALSE(MenuExists());
-  EXPECT_FALSE(PasswordExists());
+  EXPECT_EQ(Password(), kEarlierPassword);
   // Nothing to remove is fine, and so is a directory that is not there.
   WriteOutputMenu(session, {"7", "604-7-7", CallerClass::None});
   session.config.MenuPath = "NONE\\";
@@ -200,6 +207,17 @@ TEST_F(OutputMenuTest, NoClassRemovesAnEarlierCallersFiles) {
   session.config.MenuPath = "RG\\MENUS\\";
   session.config.OutputMenuName = std::string("A\0B", 3);
   WriteOutputMenu(session, kNoHit);
+}
+
+// A Renegade Menu directory of C:\..\..\ is the root of drive C, as on
+// DOS: the menu goes there and nowhere above the drive's directory.
+TEST_F(OutputMenuTest, TheMenuDirectoryCannotClimbOutOfItsDrive) {
+  env.Set("VEXO_DRIVE_C", dir.Path("RG/MENUS"));
+  session.config.MenuPath = "C:\\..\\..\\";
+  WriteOutputMenu(session, kNormal);
+  EXPECT_EQ(SplitCrLf(dir.Read("RG/MENUS/VEXOMENU.MNU")).size(), 43u);
+  EXPECT_FALSE(dir.Exists("VEXOMENU.MNU"));
+  EXPECT_FALSE(dir.Exists("RG/VEXOMENU.MNU"));
 }
 
 TEST_F(OutputMenuTest, AnEarlierFileThatCannotBeRemovedIsAFatalStop) {
@@ -248,26 +266,55 @@ TEST_F(OutputMenuTest, APasswordThatSpellsTheEndLineEndsTheSection) {
   EXPECT_EQ(Password(), CrLf({"one"}));
 }
 
-TEST_F(OutputMenuTest, NoPasswordSectionStopsWithTheMenuBegun) {
-  const std::string cases[] = {
-      CrLf({"MESSAGE AVOID_NONE", "x", "END MESSAGE"}),
-      CrLf({"MESSAGE AVOID_NONE", "END MESSAGE", "MESSAGE AUTOPWD"}),
+// What stops the run while the menu or the password file is written leaves
+// none of either: the files that stood there stay as they were (so no menu
+// that holds only its first record, which would send the caller back into
+// it), and no temporary file is left beside them.
+TEST_F(OutputMenuTest, WhatStopsTheWriteLeavesTheEarlierFiles) {
+  const struct {
+    std::string name, msg, cut;  // `cut`: the file whose disk fills up
+    std::uint64_t write_limit;
+    std::string_view description;
+    Unit unit;
+    // The password file is whole before the menu is: a menu that fails
+    // after it leaves the new one.
+    bool password_written = false;
+  } cases[] = {
+      {"no AUTOPWD section", CrLf({"MESSAGE AVOID_NONE", "x", "END MESSAGE"}),
+       "", 0, "Input past end of file", Unit::MessageInput},
+      {"AUTOPWD header on the last line",
+       CrLf({"MESSAGE AVOID_NONE", "END MESSAGE", "MESSAGE AUTOPWD"}), "", 0,
+       "Input past end of file", Unit::MessageInput},
+      {"full disk for the menu", kMessageInput, "RG\\MENUS\\VEXOMENU.MNU", 0,
+       "Disk full", Unit::OutputMenu, true},
+      {"menu cut after 100 bytes", kMessageInput, "RG\\MENUS\\VEXOMENU.MNU",
+       100, "Disk full", Unit::OutputMenu, true},
+      {"full disk for the password", kMessageInput, "RG\\MISC\\VXPWD.ASC", 0,
+       "Disk full", Unit::PasswordFile},
+      {"password cut after 10 bytes", kMessageInput, "RG\\MISC\\VXPWD.ASC", 10,
+       "Disk full", Unit::PasswordFile},
   };
-  for (const auto& msg : cases) {
+  for (const auto& c : cases) {
     LeaveEarlierFiles();
-    dir.Write("CFG/VEXO.MSG", msg);
+    dir.Write("CFG/VEXO.MSG", c.msg);
+    FaultyFileSystem disk(files);
+    if (!c.cut.empty())
+      disk.FailWriteAfter(c.cut, c.write_limit, Failure{FailureKind::DiskFull});
+    Session on_disk(disk, env, clock, screen);
+    on_disk.config = session.config;
+    on_disk.config_dir = session.config_dir;
+    on_disk.log.Open(disk, clock, "CFG\\VEXO.LOG");
     try {
-      WriteOutputMenu(session, kNormal);
-      ADD_FAILURE() << "no fatal stop: " << msg;
+      WriteOutputMenu(on_disk, kNormal);
+      ADD_FAILURE() << "no fatal stop: " << c.name;
     } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.failure.Description(), "Input past end of file");
-      EXPECT_EQ(stop.unit, Unit::MessageInput);
+      EXPECT_EQ(stop.failure.Description(), c.description) << c.name;
+      EXPECT_EQ(stop.unit, c.unit) << c.name;
     }
-    Lines lines = SplitCrLf(Menu());
-    EXPECT_EQ(lines.size(), 22u) << msg;
-    EXPECT_EQ(lines.back(), "H") << msg;
-    EXPECT_TRUE(PasswordExists()) << msg;
-    EXPECT_EQ(Password(), "") << msg;
+    EXPECT_EQ(Menu(), kEarlierMenu) << c.name;
+    EXPECT_EQ(Password() != kEarlierPassword, c.password_written) << c.name;
+    EXPECT_EQ(dir.List("RG/MENUS"), Lines{"VEXOMENU.MNU"}) << c.name;
+    EXPECT_EQ(dir.List("RG/MISC"), Lines{"VXPWD.ASC"}) << c.name;
   }
 }
 

@@ -19,12 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// VEXO is to remove the output menu as soon as its configuration is loaded,
-// so that a run that stops early leaves no earlier caller's menu even where
-// the logon batch does not delete it. Until that lands, such a run leaves
-// the earlier caller's menu for the board to run: set this to true with it.
-constexpr bool kRunRemovesTheOldMenuAtStart = false;
-
 // The warning of a caller-ID mark beyond the columns VEXO reads, which
 // comes with the same work; checked only where the built program has it.
 constexpr std::string_view kMarkWarning =
@@ -267,17 +261,10 @@ TEST(BoardSimulator, ADayOnTwoNodesWithColourCodesStripped) {
       << attended.run.console;
   EXPECT_TRUE(attended.run.waited_for_key)
       << "started directly, the fatal stop waits for a key at the console";
-  if (kRunRemovesTheOldMenuAtStart) {
-    EXPECT_FALSE(attended.visit.menu)
-        << "a failing caller got the menu of the caller before him";
-  } else {
-    // Today only the shipped batch's DEL protects him: without it he is
-    // given HUGO IRWIN's menu and validated. Once VEXO removes the menu as
-    // its configuration is loaded, this fails: set the constant to true.
-    EXPECT_EQ(DecisionOf(attended.visit), Decision::Validated)
-        << "VEXO now removes the old menu at the start of a run: set "
-           "kRunRemovesTheOldMenuAtStart to true";
-  }
+  // Started without the shipped batch's DEL, VEXO itself removes the menu
+  // of the caller before him as soon as its configuration is loaded.
+  EXPECT_FALSE(attended.visit.menu)
+      << "a failing caller got the menu of the caller before him";
   day.HangUp(1, Day1(22, 50));
   day.HangUp(2, Day1(22, 51));
 

@@ -1,9 +1,11 @@
 #include "support/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -11,9 +13,12 @@ namespace vexo::support {
 
 ProcessResult RunProcess(const std::vector<std::string>& argv,
                          const std::string& cwd,
-                         const std::map<std::string, std::string>& env) {
-  int pipe_fds[2];
+                         const std::map<std::string, std::string>& env,
+                         Stderr stderr_to) {
+  int pipe_fds[2], err_fds[2] = {-1, -1};
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe");
+  if (stderr_to == Stderr::Apart && pipe(err_fds) != 0)
+    throw std::runtime_error("pipe");
   std::vector<std::string> env_strings;
   if (const char* path = std::getenv("PATH"))
     env_strings.push_back(std::string("PATH=") + path);
@@ -30,19 +35,36 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
     int null_fd = open("/dev/null", O_RDONLY);
     dup2(null_fd, 0);
     dup2(pipe_fds[1], 1);
-    dup2(pipe_fds[1], 2);
+    dup2(stderr_to == Stderr::Apart ? err_fds[1] : pipe_fds[1], 2);
     close(pipe_fds[0]);
+    if (err_fds[0] >= 0) close(err_fds[0]);
     if (chdir(cwd.c_str()) != 0) _exit(126);
     execve(args[0], args.data(), envp.data());
     _exit(127);
   }
   close(pipe_fds[1]);
+  if (err_fds[1] >= 0) close(err_fds[1]);
   ProcessResult result;
+  // Both pipes at once, so that neither fills up while the other is read.
+  pollfd fds[2] = {{pipe_fds[0], POLLIN, 0}, {err_fds[0], POLLIN, 0}};
+  std::string* into[2] = {&result.out, &result.err};
+  int open_pipes = err_fds[0] >= 0 ? 2 : 1;
   char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0)
-    result.out.append(buffer, n);
-  close(pipe_fds[0]);
+  while (open_pipes > 0) {
+    if (poll(fds, 2, -1) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n > 0) {
+        into[i]->append(buffer, n);
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
   int status = 0;
   waitpid(pid, &status, 0);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -46,6 +47,14 @@ std::string TempDir::Read(std::string_view relative) const {
 
 bool TempDir::Exists(std::string_view relative) const {
   return std::filesystem::exists(Path(relative));
+}
+
+std::vector<std::string> TempDir::List(std::string_view relative) const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Path(relative)))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string CrLf(std::initializer_list<std::string_view> lines) {

@@ -22,6 +22,9 @@ class TempDir {
   // The whole file; empty when it does not exist.
   std::string Read(std::string_view relative) const;
   bool Exists(std::string_view relative) const;
+  // The names in the directory `relative` ("" for the tree's top), sorted:
+  // a test can tell that no stray file was left there.
+  std::vector<std::string> List(std::string_view relative = "") const;
 
  private:
   std::string path_;
