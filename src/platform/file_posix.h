@@ -53,10 +53,6 @@ class PosixFile final : public File {
   Result<std::uint64_t> Size() override;
   Status Sync() override;
   Status Close() override;
-  // In random_reader_posix.cc, beside the handling of a mapped file cut
-  // short.
-  std::unique_ptr<FileMapping> Map(std::uint64_t offset,
-                                   std::size_t length) override;
 
  private:
   int fd_;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/stops.h"
+#include "platform/cpus.h"
 #include "run/log_scan.h"
 
 namespace vexo {
@@ -22,7 +23,7 @@ constexpr std::string_view kOnNode = " on Node: ";
 
 }  // namespace
 
-std::string ScanSysopLog(Session& session, std::string_view log_name) {
+SysopLogScan ScanSysopLog(Session& session, std::string_view log_name) {
   Result<RandomReader> random = session.files.OpenRandom(log_name);
   std::optional<TextReader> stream;
   if (!random && random.failure().kind == FailureKind::IllegalFunctionCall) {
@@ -33,18 +34,16 @@ std::string ScanSysopLog(Session& session, std::string_view log_name) {
   session.Log(kReadingLog);
   session.Progress(kReadingProgress);
   if (stream) {
-    std::string raw = Must(ScanForward(*stream), Unit::SysopLog, Op::Read);
+    LogScan scan = Must(ScanForward(*stream), Unit::SysopLog, Op::Read);
     Must(stream->Close(), Unit::SysopLog, Op::Close);
-    return raw;
+    return {std::move(scan.raw), scan.mark_outside_window};
   }
-  // A log cut short under the scan (nothing a board does) stops the run
-  // as a failed read would, even where the host cannot report it as one.
-  RandomReader::SetFaultReport(
-      "\r\n" +
-      FatalStopLine({{FailureKind::InputPastEnd}, Unit::SysopLog, Op::Read}) +
-      "\r\n");
-  std::string raw = Must(ScanBackward(*random), Unit::SysopLog, Op::Read);
-  return raw;
+  // A log of a board that keeps no caller-ID lines is read whole: on every
+  // processor the program may use.
+  ScanOptions options;
+  options.threads = UsableCpus();
+  LogScan scan = Must(ScanBackward(*random, options), Unit::SysopLog, Op::Read);
+  return {std::move(scan.raw), scan.mark_outside_window};
 }
 
 CallerId Classify(std::string raw, std::string_view area_code) {
