@@ -20,6 +20,14 @@ constexpr std::string_view kIdentified = "Caller was identified as ";
 constexpr std::string_view kDoorNumber = "Number in Door file is ";
 constexpr std::string_view kUser = "User name is ";
 constexpr std::string_view kOnNode = " on Node: ";
+// Colour codes left in the sysop log push an error-corrected call's
+// "Number: " past column 65: the number reported may be an earlier
+// caller's, so the sysop is told.
+constexpr std::string_view kMarkOutsideLog =
+    "Caller-ID mark outside columns 41 to 65 ignored; strip colour codes off "
+    "the sysop log";
+constexpr std::string_view kMarkOutsideProgress =
+    "Caller-ID mark outside columns 41 to 65 ignored";
 
 }  // namespace
 
@@ -71,7 +79,7 @@ CallerId Classify(std::string raw, std::string_view area_code) {
 }
 
 void ReportCaller(Session& session, const CallerId& caller,
-                  const DropFileValues& drop) {
+                  const DropFileValues& drop, bool mark_outside_window) {
   const std::string user = drop.caller_name + std::string(kOnNode) + drop.node;
   session.Log(std::string(kIdentified) + caller.number);
   session.Log(std::string(kDoorNumber) + drop.door_phone);
@@ -79,6 +87,10 @@ void ReportCaller(Session& session, const CallerId& caller,
   session.Progress(std::string(kIdentified) + caller.number);
   session.Progress(std::string(kDoorNumber) + drop.door_phone);
   session.Progress(std::string(kUser) + user);
+  if (mark_outside_window) {
+    session.Log(kMarkOutsideLog);
+    session.Progress(kMarkOutsideProgress);
+  }
 }
 
 }  // namespace vexo

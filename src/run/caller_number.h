@@ -39,7 +39,10 @@ CallerId Classify(std::string raw, std::string_view area_code);
 
 // The three report lines in the activity log, then the same three as
 // progress lines: caller number, door phone number, caller name and node.
+// With `mark_outside_window`, then a line in the activity log and a
+// progress line that tell the sysop a caller-ID mark was ignored: the
+// caller number may be an earlier caller's.
 void ReportCaller(Session& session, const CallerId& caller,
-                  const DropFileValues& drop);
+                  const DropFileValues& drop, bool mark_outside_window);
 
 }  // namespace vexo

@@ -37,6 +37,37 @@ TEST(ScanSysopLog, LogsThenScansFromTheEnd) {
             std::vector<std::string>{"-=[ Now reading Renegade Log file ]=-"});
 }
 
+// Renegade's logon lines with colour codes kept: an error-corrected call
+// puts "Number: " at position 70, beyond the window.
+TEST(ScanSysopLog, TellsOfAMarkOutsideTheWindowAfterTheLastHit) {
+  const std::string good =
+      "^3Logon node 1^5 [2:30 PM  Thu Mar 18, 1999]^4 (2400 baud) Number: "
+      "5559876";
+  const std::string reliable =
+      "^3Logon node 1^5 [9:05 PM  Thu Mar 18, 1999]^4 (14400 baud/Reliable) "
+      "Number: 6045551234";
+  const std::string door = "   Opened door C:\\RG\\VEXO\\VEXO.EXE";
+  const struct {
+    const char* name;
+    std::string log;
+    std::string raw;
+    bool outside;
+  } cases[] = {
+      {"after a good line", support::CrLf({good, door, reliable, door}),
+       "5559876", true},
+      {"before a good line", support::CrLf({reliable, door, good, door}),
+       "5559876", false},
+      {"no good line", support::CrLf({reliable, door}), "", true},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    board.dir.Write("RG/SYSOP.LOG", c.log);
+    const SysopLogScan scan = ScanSysopLog(board.session, "RG\\SYSOP.LOG");
+    EXPECT_EQ(scan.raw, c.raw) << c.name;
+    EXPECT_EQ(scan.mark_outside_window, c.outside) << c.name;
+  }
+}
+
 TEST(ScanSysopLog, DeviceIsReadFromItsStart) {
   Board board;
   EXPECT_EQ(ScanSysopLog(board.session, "\\dev\\null").raw, "");
@@ -225,7 +256,8 @@ TEST(ReportCaller, ThreeLogLinesThenThreeProgressLinesUntrimmed) {
   Board board;
   ReportCaller(board.session,
                {"6045551234", "604-555-1234", CallerClass::Number},
-               {"JOHN SMITH ", " 604-555-1234", " 1", "555"});
+               {"JOHN SMITH ", " 604-555-1234", " 1", "555"},
+               /*mark_outside_window=*/false);
   EXPECT_EQ(board.LogMessages(),
             (std::vector<std::string>{
                 " [VEXO]: Caller was identified as 604-555-1234",
@@ -238,9 +270,30 @@ TEST(ReportCaller, ThreeLogLinesThenThreeProgressLinesUntrimmed) {
                 "-=[ User name is JOHN SMITH  on Node:  1 ]=-"}));
 }
 
+TEST(ReportCaller, AMarkOutsideTheWindowIsToldAfterTheReport) {
+  Board board;
+  ReportCaller(board.session, {"5559876", "604-555-9876", CallerClass::Number},
+               {"JOHN SMITH", "604-555-1234", "1", "555"},
+               /*mark_outside_window=*/true);
+  EXPECT_EQ(board.LogMessages(),
+            (std::vector<std::string>{
+                " [VEXO]: Caller was identified as 604-555-9876",
+                " [VEXO]: Number in Door file is 604-555-1234",
+                " [VEXO]: User name is JOHN SMITH on Node: 1",
+                " [VEXO]: Caller-ID mark outside columns 41 to 65 ignored; "
+                "strip colour codes off the sysop log"}));
+  EXPECT_EQ(board.ScreenLines(),
+            (std::vector<std::string>{
+                "-=[ Caller was identified as 604-555-9876 ]=-",
+                "-=[ Number in Door file is 604-555-1234 ]=-",
+                "-=[ User name is JOHN SMITH on Node: 1 ]=-",
+                "-=[ Caller-ID mark outside columns 41 to 65 ignored ]=-"}));
+}
+
 TEST(ReportCaller, EmptyValuesLeaveTheTextsAdjacent) {
   Board board;
-  ReportCaller(board.session, {"", "604--", CallerClass::None}, {});
+  ReportCaller(board.session, {"", "604--", CallerClass::None}, {},
+               /*mark_outside_window=*/false);
   EXPECT_EQ(board.LogMessages()[2], " [VEXO]: User name is  on Node: ");
   EXPECT_EQ(board.ScreenLines()[1], "-=[ Number in Door file is  ]=-");
 }

@@ -18,7 +18,7 @@ void RunCallerIdentification(Session& session) {
   SysopLogScan scan = ScanSysopLog(session, log_name);
   const CallerId caller =
       Classify(std::move(scan.raw), session.config.AreaCode);
-  ReportCaller(session, caller, drop);
+  ReportCaller(session, caller, drop, scan.mark_outside_window);
   const std::string message_type = SelectMessageType(session, caller, drop);
   if (WriteDisplayFile(session, message_type, caller, drop)) {
     WriteOutputMenu(session, caller);
