@@ -4,7 +4,7 @@
 # (rg -c -i 'number: ') and against a plain read of the same file, measured
 # in the same run, with the peak memory of each; then the whole run on the
 # example board against starting `true`. Medians of RUNS runs (default 7;
-# 31 for the short runs); this is a benchmark, not a test.
+# 101 for the short runs); this is a benchmark, not a test.
 #   bench/run.sh <build directory>
 # The logs (about 4.2 GiB at LOG_MIB=1024) are written under the build
 # directory and deleted afterwards; with less free disk the logs are made
@@ -16,7 +16,7 @@ tool="$build/bench/vexo_scan_tool"
 vexo="$build/vexo"
 data="$build/bench-data"
 runs=${RUNS:-7}
-short_runs=${SHORT_RUNS:-31}
+short_runs=${SHORT_RUNS:-101}
 mib=${LOG_MIB:-1024}
 
 # The benchmark's own tools.
