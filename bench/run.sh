@@ -1,88 +1,157 @@
-#!/bin/sh
-# make bench: the caller-ID scan and whole runs on generated sysop logs of
-# 1 MiB and 1 GiB, each as a ratio against the 1 MiB case, with the peak
-# memory of each. The logs are written under the build directory and
-# deleted afterwards.
+#!/bin/bash
+# make bench: whole processes timed side by side, page cache warm: VEXO's
+# run and its scan on generated sysop logs against ripgrep
+# (rg -c -i 'number: ') and against a plain read of the same file, measured
+# in the same run, with the peak memory of each; then the whole run on the
+# example board against starting `true`. Medians of RUNS runs (default 7;
+# 101 for the short runs); this is a benchmark, not a test.
 #   bench/run.sh <build directory>
+# The logs (about 4.2 GiB at LOG_MIB=1024) are written under the build
+# directory and deleted afterwards; with less free disk the logs are made
+# smaller, and the report says so.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
-scan="$build/bench/vexo_scan_bench"
-whole="$build/bench/vexo_run_bench"
+tool="$build/bench/vexo_scan_tool"
+vexo="$build/vexo"
 data="$build/bench-data"
+runs=${RUNS:-7}
+short_runs=${SHORT_RUNS:-101}
+mib=${LOG_MIB:-1024}
 
-# Two 1 GiB logs and their board copies: ask for 3 GiB to be safe.
+# The benchmark's own tools.
+missing=""
+command -v rg >/dev/null || missing="$missing ripgrep"
+[ -x /usr/bin/time ] || missing="$missing time"
+command -v bc >/dev/null || missing="$missing bc"
+if [ -n "$missing" ]; then
+  echo "bench: installing$missing"
+  apt-get install -y $missing >/dev/null
+fi
+
+# Four logs of $mib MiB, one of a tenth of it and one of 1 MiB.
+need_kib=$(( (mib * 4 + mib / 10 + 64) * 1024 ))
 free_kib=$(df -Pk "$build" | awk 'NR == 2 { print $4 }')
-if [ "$free_kib" -lt 3145728 ]; then
-  echo "bench: need 3 GiB free under $build, have $((free_kib / 1024)) MiB" >&2
-  exit 1
+if [ "$free_kib" -lt "$need_kib" ]; then
+  mib=$(( free_kib / 1024 / 5 ))
+  echo "bench: only $((free_kib / 1024)) MiB free under $build: logs of $mib MiB instead"
+  [ "$mib" -ge 64 ] || { echo "bench: too little disk for the logs" >&2; exit 1; }
 fi
 
 rm -rf "$data"
 mkdir -p "$data"
 trap 'rm -rf "$data"' EXIT INT TERM
-echo "Generating sysop logs in $data ..."
-"$scan" generate "$data"
+echo "Generating sysop logs of $mib MiB in $data ..."
+"$tool" generate "$data" "$mib"
+for f in "$data"/*.log; do cat "$f" >/dev/null; done
 
-# One benchmark in a process of its own; prints "milliseconds peak_MiB".
-measure() {
-  binary=$1 filter=$2
-  "$binary" --benchmark_filter="^$filter(/|\$)" --benchmark_format=csv \
-      2>/dev/null | awk -F, '
-    NR > 1 && $1 ~ /"/ {
-      if ($9 == "true") { print "error", $10; exit }
-      print $3, $NF; exit
-    }'
+# A copy of the example board whose node 1 log (TEMP1\TEMPLOG.1, which a
+# later run of the day reads) is the log of the case.
+board="$data/board"
+cp -R "$here/../examples/board" "$board"
+export VEXO_DRIVE_C="$board"
+(cd "$board/RG/VEXO/NODE1" && "$vexo" /INIT >/dev/null)
+use_log() {
+  rm -f "$board/RG/TEMP1/TEMPLOG.1"
+  ln -s "$1" "$board/RG/TEMP1/TEMPLOG.1"
 }
+# Every run from the board's directory, as its logon event starts it.
+cd "$board/RG"
+run=("$vexo" /PATH=C:/RG/VEXO/NODE1/)
+threads=$(nproc)
+[ "$threads" -le 8 ] || threads=8
 
-report() {
-  label=$1 result=$2 base=$3
-  set -- $result error
-  [ "$1" = error ] && [ -z "${2-}" ] && set -- error "no result"
-  if [ "$1" = error ]; then
-    printf '  %-34s %s\n' "$label" "$result"
-    return
-  fi
-  awk -v l="$label" -v t="$1" -v m="$2" -v b="$base" 'BEGIN {
-    printf "  %-34s %10.3f ms  x%9.2f  peak %6.2f MiB\n", l, t, t / b, m }'
+# Median wall seconds of a command over $2 runs, after one warm-up.
+median() {
+  local n=$1
+  shift
+  "$@" >/dev/null 2>&1 || true
+  for _ in $(seq "$n"); do
+    local s=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1 || true
+    local e=$EPOCHREALTIME
+    echo "$e - $s" | bc
+  done | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
+}
+# Peak resident memory of one run, in MiB.
+peak() {
+  /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1 |
+      awk '{ printf "%.1f", $1 / 1024 }'
+}
+# label, then the command: prints a row with the time, the ratios to the
+# case's rg ($rg) and plain read ($rd), and the peak memory.
+row() {
+  local label=$1
+  shift
+  local t m
+  t=$(median "$runs" "$@")
+  m=$(peak "$@")
+  awk -v l="$label" -v t="$t" -v r="$rg" -v d="$rd" -v m="$m" 'BEGIN {
+    printf "  %-38s %8.4f s  %6.2fx rg  %6.2fx read  peak %6s MiB\n",
+        l, t, t / r, t / d, m }'
+  last=$t
+}
+base_row() {  # the baselines of a case
+  local label=$1
+  shift
+  local t m
+  t=$(median "$runs" "$@")
+  m=$(peak "$@")
+  printf '  %-38s %8.4f s                              peak %6s MiB\n' \
+      "$label" "$t" "$m"
+  last=$t
 }
 
 echo
-echo "Caller-ID scan (ratio against the backward scan of the 1 MiB log):"
-export VEXO_BENCH_DATA="$data"
-base_result=$(measure "$scan" backward/hit_1MiB)
-base=${base_result%% *}
-report "backward, 1 MiB, hit near the end" "$base_result" "$base"
-report "backward, 1 GiB, hit near the end" "$(measure "$scan" backward/hit_1GiB)" "$base"
-report "backward, 1 GiB, no hit" "$(measure "$scan" backward/nohit_1GiB)" "$base"
-report "forward, 1 MiB, hit near the end" "$(measure "$scan" forward/hit_1MiB)" "$base"
-report "forward, 1 GiB, no hit" "$(measure "$scan" forward/nohit_1GiB)" "$base"
-report "plain read, 1 GiB" "$(measure "$scan" plainread/nohit_1GiB)" "$base"
+echo "Sysop logs without a usable hit, whole processes (ratios to rg and to a"
+echo "plain read of the same file on one thread, both measured just before):"
+for log in none umber col66 line; do
+  f="$data/$log.log"
+  case $log in
+    none) what="realistic lines, no hit" ;;
+    umber) what="'umber: ' in the window on every line, never after an N" ;;
+    col66) what="'Number: ' at column 66 on every line" ;;
+    line) what="one line of 'Number: ' repeated" ;;
+  esac
+  echo
+  echo "== $what ($(($(stat -c %s "$f") / 1048576)) MiB): $("$tool" scan "$f" 1)"
+  use_log "$f"
+  rg=1 rd=1
+  base_row "rg -c -i 'number: '" rg -c -i 'number: ' "$f"
+  rg=$last
+  base_row "plain read, 1 thread" "$tool" read "$f" 1
+  rd=$last
+  base_row "plain read, $threads threads" "$tool" read "$f" "$threads"
+  row "vexo run, all threads" "${run[@]}"
+  row "vexo run, one core (taskset -c 0)" taskset -c 0 "${run[@]}"
+  row "scan alone, 1 thread, AVX2" "$tool" scan "$f" 1
+  row "scan alone, 1 thread, SSE2" "$tool" scan "$f" 1 sse2
+  row "scan alone, $threads threads" "$tool" scan "$f" "$threads"
+done
 
-if [ -x "$whole" ]; then
-  # A copy of the example board per case; node 1's log, TEMP1/TEMPLOG.1,
-  # is the case's log.
-  board() {
-    dir="$data/board-$1"
-    cp -RP "$here/../examples/board" "$dir"
-    if [ -n "$2" ]; then
-      rm -f "$dir/RG/TEMP1/TEMPLOG.1"
-      ln -s "$data/$2" "$dir/RG/TEMP1/TEMPLOG.1"
-    fi
-    echo "$dir"
-  }
-  echo
-  echo "Whole run (ratio against the run with the 1 MiB log):"
-  small=$(VEXO_BENCH_BOARD=$(board small hit_1m.log) measure "$whole" WholeRun)
-  base=${small%% *}
-  report "example board" \
-      "$(VEXO_BENCH_BOARD=$(board example '') measure "$whole" WholeRun)" "$base"
-  report "1 MiB log, hit near the end" "$small" "$base"
-  report "1 GiB log, hit near the end" \
-      "$(VEXO_BENCH_BOARD=$(board hit hit_1g.log) measure "$whole" WholeRun)" "$base"
-  report "1 GiB log, no hit" \
-      "$(VEXO_BENCH_BOARD=$(board none none_1g.log) measure "$whole" WholeRun)" "$base"
-else
-  echo
-  echo "Whole run: not built (the caller identification run is missing)."
-fi
+echo
+echo "== A hit near the end (vexo runs, $short_runs runs each):"
+use_log "$data/hit_1m.log"
+small=$(median "$short_runs" "${run[@]}")
+use_log "$data/hit_big.log"
+big=$(median "$short_runs" "${run[@]}")
+m=$(peak "${run[@]}")
+awk -v s="$small" -v b="$big" -v mib="$mib" -v m="$m" 'BEGIN {
+  printf "  1 MiB log %.2f ms, %d MiB log %.2f ms: %.2fx  peak %s MiB\n",
+      s * 1000, mib, b * 1000, b / s, m }'
+
+echo
+echo "== The whole run on the example board against starting true ($short_runs runs each):"
+rm -f "$board/RG/TEMP1/TEMPLOG.1"
+cp "$here/../examples/board/RG/TEMP1/TEMPLOG.1" "$board/RG/TEMP1/TEMPLOG.1"
+t_true=$(median "$short_runs" /bin/true)
+t_run=$(median "$short_runs" "${run[@]}")
+m=$(peak "${run[@]}")
+awk -v t="$t_true" -v r="$t_run" -v m="$m" 'BEGIN {
+  printf "  true %.2f ms, vexo run %.2f ms: %.2fx true  peak %s MiB\n",
+      t * 1000, r * 1000, r / t, m }'
+echo "  (each time includes the shell's fork and exec of the command)"
+
+echo
+echo "== The screens: bytes sent to the terminal for one keystroke"
+echo "  (measured by the screens' own benchmark; not built here)"

@@ -63,12 +63,6 @@ class FaultyFile final : public File {
     real_.reset();
     return closed;
   }
-  std::unique_ptr<FileMapping> Map(std::uint64_t offset,
-                                   std::size_t length) override {
-    // Unmapped, the reader reads the bytes, and meets the fault there.
-    if (!real_ || Find(FileOp::Read)) return nullptr;
-    return real_->Map(offset, length);
-  }
   Failure Named(Failure failure) const override {
     return files_.Named(std::move(failure), dos_name_);
   }

@@ -3,6 +3,7 @@
 // one, so that a test can show what the program does when the host fails
 // it, on any host and as any user.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,7 +18,7 @@ namespace vexo {
 enum class FileOp {
   Open,    // OpenForReading (OpenText, OpenRandom, CanRead, ReadRecord)
   Create,  // OpenForWriting in any mode (CreateText, OpenAppend, ...)
-  Read,    // File::Read and ReadAt; a mapped view is then read, and fails
+  Read,    // File::Read and ReadAt
   Write,   // File::Write and WriteAt
   Sync,    // File::Sync (a replacement's Close)
   Close,   // File::Close
@@ -83,7 +84,8 @@ class FaultyFileSystem final : public FileSystem {
 
   const FileSystem& real_;
   std::vector<Fault> faults_;
-  mutable int failures_ = 0;
+  // Counted from every thread that reads a file through this.
+  mutable std::atomic<int> failures_{0};
 };
 
 }  // namespace vexo

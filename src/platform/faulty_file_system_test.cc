@@ -180,17 +180,16 @@ TEST_F(FaultyFiles, RecordWriteFailsPartwayAndLeavesTheOldFile) {
             1);
 }
 
-TEST_F(FaultyFiles, AMappedViewMeetsAReadFault) {
+TEST_F(FaultyFiles, AnOpenRandomReaderMeetsAReadFault) {
   dir_.Write("SYSOP.LOG", std::string(10000, 'x'));
   auto log = files_.OpenRandom("SYSOP.LOG");
   ASSERT_TRUE(log);
-  ASSERT_TRUE(log->View(0, 100));
+  std::string bytes(100, '\0');
+  ASSERT_TRUE(log->ReadAt(0, bytes.data(), bytes.size()));
   files_.Fail(FileOp::Read, "SYSOP.LOG", Failure{FailureKind::DeviceIoError});
-  auto view = log->View(0, 100);
-  ASSERT_FALSE(view);
-  EXPECT_EQ(view.failure().Description(), "Device I/O error");
-  std::string bytes;
-  EXPECT_FALSE(log->ReadAt(0, 10, bytes));
+  auto read = log->ReadAt(0, bytes.data(), bytes.size());
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.failure().Description(), "Device I/O error");
 }
 
 TEST_F(FaultyFiles, TheLatestFaultForAnOperationIsMet) {

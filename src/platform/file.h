@@ -4,19 +4,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "platform/result.h"
 
 namespace vexo {
-
-// Bytes of a file mapped into memory. They stay readable while this lives.
-class FileMapping {
- public:
-  virtual ~FileMapping() = default;
-  virtual std::string_view bytes() const = 0;
-};
 
 // An open file. Destroying it without Close closes it quietly; a file that
 // would replace another (WriteMode::Replace) is then dropped and the old
@@ -30,7 +22,8 @@ class File {
   // only at the end of the file.
   virtual Result<std::size_t> Read(char* buffer, std::size_t size) = 0;
   // Reads up to `size` bytes at `offset`, fewer only at the end of the file.
-  // The file position stays where it is.
+  // The file position stays where it is. Safe to call from several threads
+  // at once.
   virtual Result<std::size_t> ReadAt(std::uint64_t offset, char* buffer,
                                      std::size_t size) = 0;
   // Writes all of `bytes` at the file position, or at the end for a file
@@ -49,10 +42,6 @@ class File {
   // Closes the file; a replacement takes the place of the old file here.
   // A second Close does nothing.
   virtual Status Close() = 0;
-  // The bytes [offset, offset + length), which lie within Size(), mapped
-  // into memory. Null where the host cannot map this file: read it instead.
-  virtual std::unique_ptr<FileMapping> Map(std::uint64_t offset,
-                                           std::size_t length) = 0;
   // `failure` as met on this file: with the DOS name and host path that the
   // failures of its own operations carry. For what a reader of the file
   // finds wrong itself, such as a line read past the end.

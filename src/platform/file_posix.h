@@ -65,10 +65,6 @@ class PosixFile final : public File {
   Result<std::uint64_t> Size() override;
   Status Sync() override;
   Status Close() override;
-  // In random_reader_posix.cc, beside the handling of a mapped file cut
-  // short.
-  std::unique_ptr<FileMapping> Map(std::uint64_t offset,
-                                   std::size_t length) override;
   Failure Named(Failure failure) const override {
     return OnFile(std::move(failure), names_.dos_name, names_.host_path);
   }

@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <string_view>
 
 #include "platform/file.h"
 #include "platform/result.h"
@@ -18,30 +16,20 @@ class RandomReader {
   RandomReader(std::unique_ptr<File> file, std::uint64_t size)
       : file_(std::move(file)), size_(size) {}
   std::uint64_t Size() const { return size_; }
-  // Reads up to `length` bytes at `offset` into `out` (resized to what was
-  // read; fewer only at the end of the file).
-  Status ReadAt(std::uint64_t offset, std::size_t length, std::string& out);
-  // The bytes [offset, offset + length) of the file (fewer only at its
-  // end), valid until the next View or the reader's end. Where the host
-  // can, they are mapped into memory rather than copied, which makes going
-  // through a long file as cheap as the host allows.
-  //
-  // A file cut short by another program while it is mapped cannot be read
-  // there any more; the host would kill the program for touching it. The
-  // reader then writes `fault_report` (see SetFaultReport) to standard
-  // output and ends the program with exit status 1 instead: a clear stop,
-  // never a crash.
-  Result<std::string_view> View(std::uint64_t offset, std::size_t length);
-  // What is written when a mapped file turns out cut short. At most 200
-  // bytes are kept.
-  static void SetFaultReport(std::string_view report);
+  // Reads up to `size` bytes at `offset` into `buffer` and returns how many
+  // it read: fewer only where the file ends, so a file cut short since it
+  // was opened gives fewer than Size() promised, never an error of its
+  // own. Safe to call from several threads at once. Reads whose offset,
+  // size and buffer lie on 4096-byte boundaries are the ones the host
+  // copies fastest.
+  Result<std::size_t> ReadAt(std::uint64_t offset, char* buffer,
+                             std::size_t size) const {
+    return file_->ReadAt(offset, buffer, size);
+  }
 
  private:
   std::unique_ptr<File> file_;
   std::uint64_t size_;
-  // What the last View handed out: mapped, or else copied.
-  std::unique_ptr<FileMapping> mapping_;
-  std::string copy_;
 };
 
 }  // namespace vexo

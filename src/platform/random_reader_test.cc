@@ -1,6 +1,7 @@
 #include "platform/random_reader.h"
 
 #include <filesystem>
+#include <string>
 
 #include "gtest/gtest.h"
 #include "platform/host_file_system.h"
@@ -16,41 +17,32 @@ class RandomReaderTest : public ::testing::Test {
   HostFileSystem files_{env_, dir_.path()};
 };
 
-TEST_F(RandomReaderTest, ReadsByOffset) {
+TEST_F(RandomReaderTest, ReadsByOffsetUpToTheEnd) {
   dir_.Write("big.log", "0123456789");
   auto reader = files_.OpenRandom("BIG.LOG");
   ASSERT_TRUE(reader);
   EXPECT_EQ(reader->Size(), 10u);
-  std::string out;
-  ASSERT_TRUE(reader->ReadAt(7, 8, out));
-  EXPECT_EQ(out, "789");
+  std::string out(8, '\0');
+  auto got = reader->ReadAt(7, out.data(), out.size());
+  ASSERT_TRUE(got);
+  EXPECT_EQ(out.substr(0, *got), "789");
+  got = reader->ReadAt(20, out.data(), out.size());
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, 0u);
 }
 
-TEST_F(RandomReaderTest, ViewMapsTheAskedBytes) {
-  dir_.Write("big.log", std::string(10000, 'a') + "tail");
+// No signal and no stop: the reader gives fewer bytes than its size
+// promised, and the one who reads decides what that means.
+TEST_F(RandomReaderTest, FileCutShortAfterOpeningReadsShort) {
+  dir_.Write("big.log", std::string(1 << 20, 'x'));
   auto reader = files_.OpenRandom("BIG.LOG");
   ASSERT_TRUE(reader);
-  auto view = reader->View(9998, 100);
-  ASSERT_TRUE(view);
-  EXPECT_EQ(*view, "aatail");
-  EXPECT_EQ(*reader->View(20000, 10), "");
-}
-
-using RandomReaderDeathTest = RandomReaderTest;
-
-TEST_F(RandomReaderDeathTest, FileCutShortUnderTheMappingIsAClearStop) {
-  dir_.Write("big.log", std::string(1 << 20, 'x'));
-  EXPECT_EXIT(
-      {
-        RandomReader::SetFaultReport("cut short\r\n");
-        auto reader = files_.OpenRandom("BIG.LOG");
-        auto view = reader->View(0, 1 << 20);
-        std::filesystem::resize_file(dir_.Path("big.log"), 0);
-        volatile char last = (*view)[(1 << 20) - 1];
-        (void)last;
-        std::exit(2);
-      },
-      ::testing::ExitedWithCode(1), "");
+  std::filesystem::resize_file(dir_.Path("big.log"), 5000);
+  std::string out(1 << 16, '\0');
+  auto got = reader->ReadAt(4096, out.data(), out.size());
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, 904u);
+  EXPECT_EQ(reader->Size(), 1u << 20);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/stops.h"
+#include "platform/cpus.h"
 #include "run/log_scan.h"
 
 namespace vexo {
@@ -19,10 +20,18 @@ constexpr std::string_view kIdentified = "Caller was identified as ";
 constexpr std::string_view kDoorNumber = "Number in Door file is ";
 constexpr std::string_view kUser = "User name is ";
 constexpr std::string_view kOnNode = " on Node: ";
+// Colour codes left in the sysop log push an error-corrected call's
+// "Number: " past column 65: the number reported may be an earlier
+// caller's, so the sysop is told.
+constexpr std::string_view kMarkOutsideLog =
+    "Caller-ID mark outside columns 41 to 65 ignored; strip colour codes off "
+    "the sysop log";
+constexpr std::string_view kMarkOutsideProgress =
+    "Caller-ID mark outside columns 41 to 65 ignored";
 
 }  // namespace
 
-std::string ScanSysopLog(Session& session, std::string_view log_name) {
+SysopLogScan ScanSysopLog(Session& session, std::string_view log_name) {
   Result<RandomReader> random = session.files.OpenRandom(log_name);
   std::optional<TextReader> stream;
   if (!random && random.failure().kind == FailureKind::IllegalFunctionCall) {
@@ -33,18 +42,16 @@ std::string ScanSysopLog(Session& session, std::string_view log_name) {
   session.Log(kReadingLog);
   session.Progress(kReadingProgress);
   if (stream) {
-    std::string raw = Must(ScanForward(*stream), Unit::SysopLog, Op::Read);
+    LogScan scan = Must(ScanForward(*stream), Unit::SysopLog, Op::Read);
     Must(stream->Close(), Unit::SysopLog, Op::Close);
-    return raw;
+    return {std::move(scan.raw), scan.mark_outside_window};
   }
-  // A log cut short under the scan (nothing a board does) stops the run
-  // as a failed read would, even where the host cannot report it as one.
-  RandomReader::SetFaultReport(
-      "\r\n" +
-      FatalStopLine({{FailureKind::InputPastEnd}, Unit::SysopLog, Op::Read}) +
-      "\r\n");
-  std::string raw = Must(ScanBackward(*random), Unit::SysopLog, Op::Read);
-  return raw;
+  // A log of a board that keeps no caller-ID lines is read whole: on every
+  // processor the program may use.
+  ScanOptions options;
+  options.threads = UsableCpus();
+  LogScan scan = Must(ScanBackward(*random, options), Unit::SysopLog, Op::Read);
+  return {std::move(scan.raw), scan.mark_outside_window};
 }
 
 CallerId Classify(std::string raw, std::string_view area_code) {
@@ -72,7 +79,7 @@ CallerId Classify(std::string raw, std::string_view area_code) {
 }
 
 void ReportCaller(Session& session, const CallerId& caller,
-                  const DropFileValues& drop) {
+                  const DropFileValues& drop, bool mark_outside_window) {
   const std::string user = drop.caller_name + std::string(kOnNode) + drop.node;
   session.Log(std::string(kIdentified) + caller.number);
   session.Log(std::string(kDoorNumber) + drop.door_phone);
@@ -80,6 +87,10 @@ void ReportCaller(Session& session, const CallerId& caller,
   session.Progress(std::string(kIdentified) + caller.number);
   session.Progress(std::string(kDoorNumber) + drop.door_phone);
   session.Progress(std::string(kUser) + user);
+  if (mark_outside_window) {
+    session.Log(kMarkOutsideLog);
+    session.Progress(kMarkOutsideProgress);
+  }
 }
 
 }  // namespace vexo

@@ -10,12 +10,21 @@
 
 namespace vexo {
 
+// What the scan of the run's sysop log found.
+struct SysopLogScan {
+  // The caller-ID text of the last hit as found; empty when none.
+  std::string raw;
+  // A caller-ID mark stands outside the columns looked at in a line after
+  // the last hit (in any line, when there is none): see ReportCaller.
+  bool mark_outside_window = false;
+};
+
 // Opens the sysop log (FatalStop when it cannot be opened, before anything
-// is logged), logs and shows that it reads it, and returns the caller-ID
-// text of its last hit as found. A log that cannot be read from its end
-// (a pipe or a device) is read from its start instead. FatalStop when the
-// log cannot be read.
-std::string ScanSysopLog(Session& session, std::string_view log_name);
+// is logged), logs and shows that it reads it, and scans it. A log that
+// cannot be read from its end (a pipe or a device) is read from its start
+// instead. FatalStop when the log cannot be read, or turns out shorter
+// than its size while it is read ("Input past end of file").
+SysopLogScan ScanSysopLog(Session& session, std::string_view log_name);
 
 // The caller for `raw`, the caller-ID text as the scan found it:
 // - "Local" is the keyboard logon: class Local, number "Local";
@@ -30,7 +39,10 @@ CallerId Classify(std::string raw, std::string_view area_code);
 
 // The three report lines in the activity log, then the same three as
 // progress lines: caller number, door phone number, caller name and node.
+// With `mark_outside_window`, then a line in the activity log and a
+// progress line that tell the sysop a caller-ID mark was ignored: the
+// caller number may be an earlier caller's.
 void ReportCaller(Session& session, const CallerId& caller,
-                  const DropFileValues& drop);
+                  const DropFileValues& drop, bool mark_outside_window);
 
 }  // namespace vexo

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "console/screen_buffer.h"
 #include "core/stops.h"
+#include "platform/faulty_file_system.h"
 #include "support/board_session.h"
 #include "support/samples.h"
 
@@ -26,16 +30,47 @@ struct Board : support::BoardSession<> {
 TEST(ScanSysopLog, LogsThenScansFromTheEnd) {
   Board board;
   board.dir.Write("RG/SYSOP.LOG", Sample("RG/LOGS/SYSOP.LOG"));
-  EXPECT_EQ(ScanSysopLog(board.session, "RG\\SYSOP.LOG"), "6045551234");
+  EXPECT_EQ(ScanSysopLog(board.session, "RG\\SYSOP.LOG").raw, "6045551234");
   EXPECT_EQ(board.LogMessages(),
             std::vector<std::string>{" [VEXO]: Reading Renegade Log file"});
   EXPECT_EQ(board.ScreenLines(),
             std::vector<std::string>{"-=[ Now reading Renegade Log file ]=-"});
 }
 
+// Renegade's logon lines with colour codes kept: an error-corrected call
+// puts "Number: " at position 70, beyond the window.
+TEST(ScanSysopLog, TellsOfAMarkOutsideTheWindowAfterTheLastHit) {
+  const std::string good =
+      "^3Logon node 1^5 [2:30 PM  Thu Mar 18, 1999]^4 (2400 baud) Number: "
+      "5559876";
+  const std::string reliable =
+      "^3Logon node 1^5 [9:05 PM  Thu Mar 18, 1999]^4 (14400 baud/Reliable) "
+      "Number: 6045551234";
+  const std::string door = "   Opened door C:\\RG\\VEXO\\VEXO.EXE";
+  const struct {
+    const char* name;
+    std::string log;
+    std::string raw;
+    bool outside;
+  } cases[] = {
+      {"after a good line", support::CrLf({good, door, reliable, door}),
+       "5559876", true},
+      {"before a good line", support::CrLf({reliable, door, good, door}),
+       "5559876", false},
+      {"no good line", support::CrLf({reliable, door}), "", true},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    board.dir.Write("RG/SYSOP.LOG", c.log);
+    const SysopLogScan scan = ScanSysopLog(board.session, "RG\\SYSOP.LOG");
+    EXPECT_EQ(scan.raw, c.raw) << c.name;
+    EXPECT_EQ(scan.mark_outside_window, c.outside) << c.name;
+  }
+}
+
 TEST(ScanSysopLog, DeviceIsReadFromItsStart) {
   Board board;
-  EXPECT_EQ(ScanSysopLog(board.session, "\\dev\\null"), "");
+  EXPECT_EQ(ScanSysopLog(board.session, "\\dev\\null").raw, "");
   EXPECT_EQ(board.LogMessages().size(), 1u);
 }
 
@@ -61,6 +96,100 @@ TEST(ScanSysopLog, LogThatCannotBeOpenedStopsBeforeAnythingIsLogged) {
     }
     EXPECT_EQ(board.dir.Read("VEXO.LOG"), "") << c.name;
     EXPECT_EQ(board.screen.last_row_used(), 0) << c.name;
+  }
+}
+
+// A host file that another program cuts short just before the first read
+// by offset, after its size was taken.
+class CutBeforeFirstRead final : public File {
+ public:
+  CutBeforeFirstRead(std::unique_ptr<File> real, std::string host_path,
+                     std::uintmax_t size)
+      : real_(std::move(real)), host_path_(std::move(host_path)), size_(size) {}
+  Result<std::size_t> Read(char* buffer, std::size_t size) override {
+    return real_->Read(buffer, size);
+  }
+  Result<std::size_t> ReadAt(std::uint64_t offset, char* buffer,
+                             std::size_t size) override {
+    std::call_once(cut_,
+                   [&] { std::filesystem::resize_file(host_path_, size_); });
+    return real_->ReadAt(offset, buffer, size);
+  }
+  Status Write(std::string_view bytes) override { return real_->Write(bytes); }
+  Status WriteAt(std::uint64_t offset, std::string_view bytes) override {
+    return real_->WriteAt(offset, bytes);
+  }
+  Status Truncate(std::uint64_t size) override { return real_->Truncate(size); }
+  Result<std::uint64_t> Size() override { return real_->Size(); }
+  Status Sync() override { return real_->Sync(); }
+  Status Close() override { return real_->Close(); }
+  Failure Named(Failure failure) const override {
+    return real_->Named(std::move(failure));
+  }
+
+ private:
+  std::unique_ptr<File> real_;
+  std::string host_path_;
+  std::uintmax_t size_;
+  std::once_flag cut_;
+};
+
+// The host's files, with the sysop log's cut short while the run reads it.
+class CutWhileRead final : public FileSystem {
+ public:
+  CutWhileRead(const FileSystem& real, std::string_view log,
+               std::uintmax_t size)
+      : real_(real), log_(log), size_(size) {}
+  Result<std::string> HostPath(std::string_view dos_name) const override {
+    return real_.HostPath(dos_name);
+  }
+  Result<std::unique_ptr<File>> OpenForReading(
+      std::string_view dos_name) const override {
+    auto file = real_.OpenForReading(dos_name);
+    if (!file || dos_name != log_) return file;
+    return std::unique_ptr<File>(std::make_unique<CutBeforeFirstRead>(
+        std::move(*file), *real_.HostPath(dos_name), size_));
+  }
+  Result<std::unique_ptr<File>> OpenForWriting(std::string_view dos_name,
+                                               WriteMode mode) const override {
+    return real_.OpenForWriting(dos_name, mode);
+  }
+  Status Delete(std::string_view dos_name) const override {
+    return real_.Delete(dos_name);
+  }
+
+ private:
+  const FileSystem& real_;
+  std::string log_;
+  std::uintmax_t size_;
+};
+
+// A log that fails under the scan stops the run at the log's read, with no
+// signal: cut short after it was opened (a real file), or a read error.
+TEST(ScanSysopLog, LogThatFailsWhileReadIsTheFatalStopOfTheRead) {
+  std::string log;
+  while (log.size() < (1u << 20)) log += Sample("RG/LOGS/SYSOP.LOG");
+  for (const char* name : {"cut short", "read error"}) {
+    Board board;
+    board.dir.Write("RG/SYSOP.LOG", log);
+    CutWhileRead cut(board.files, "RG\\SYSOP.LOG", 1000);
+    FaultyFileSystem faulty(board.files);
+    faulty.Fail(FileOp::Read, "RG\\SYSOP.LOG",
+                Failure{FailureKind::DeviceIoError});
+    const bool cut_short = std::string_view(name) == "cut short";
+    Session session(cut_short ? static_cast<const FileSystem&>(cut) : faulty,
+                    board.env, board.clock, board.screen);
+    session.log.Open(board.files, board.clock, "VEXO.LOG");
+    try {
+      ScanSysopLog(session, "RG\\SYSOP.LOG");
+      ADD_FAILURE() << name << ": no fatal stop";
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.failure.Description(),
+                cut_short ? "Input past end of file" : "Device I/O error")
+          << name;
+      EXPECT_EQ(stop.unit, Unit::SysopLog) << name;
+      EXPECT_EQ(stop.op, Op::Read) << name;
+    }
   }
 }
 
@@ -130,7 +259,8 @@ TEST(ReportCaller, ThreeLogLinesThenThreeProgressLinesUntrimmed) {
   Board board;
   ReportCaller(board.session,
                {"6045551234", "604-555-1234", CallerClass::Number},
-               {"JOHN SMITH ", " 604-555-1234", " 1", "555"});
+               {"JOHN SMITH ", " 604-555-1234", " 1", "555"},
+               /*mark_outside_window=*/false);
   EXPECT_EQ(board.LogMessages(),
             (std::vector<std::string>{
                 " [VEXO]: Caller was identified as 604-555-1234",
@@ -143,9 +273,30 @@ TEST(ReportCaller, ThreeLogLinesThenThreeProgressLinesUntrimmed) {
                 "-=[ User name is JOHN SMITH  on Node:  1 ]=-"}));
 }
 
+TEST(ReportCaller, AMarkOutsideTheWindowIsToldAfterTheReport) {
+  Board board;
+  ReportCaller(board.session, {"5559876", "604-555-9876", CallerClass::Number},
+               {"JOHN SMITH", "604-555-1234", "1", "555"},
+               /*mark_outside_window=*/true);
+  EXPECT_EQ(board.LogMessages(),
+            (std::vector<std::string>{
+                " [VEXO]: Caller was identified as 604-555-9876",
+                " [VEXO]: Number in Door file is 604-555-1234",
+                " [VEXO]: User name is JOHN SMITH on Node: 1",
+                " [VEXO]: Caller-ID mark outside columns 41 to 65 ignored; "
+                "strip colour codes off the sysop log"}));
+  EXPECT_EQ(board.ScreenLines(),
+            (std::vector<std::string>{
+                "-=[ Caller was identified as 604-555-9876 ]=-",
+                "-=[ Number in Door file is 604-555-1234 ]=-",
+                "-=[ User name is JOHN SMITH on Node: 1 ]=-",
+                "-=[ Caller-ID mark outside columns 41 to 65 ignored ]=-"}));
+}
+
 TEST(ReportCaller, EmptyValuesLeaveTheTextsAdjacent) {
   Board board;
-  ReportCaller(board.session, {"", "604--", CallerClass::None}, {});
+  ReportCaller(board.session, {"", "604--", CallerClass::None}, {},
+               /*mark_outside_window=*/false);
   EXPECT_EQ(board.LogMessages()[2], " [VEXO]: User name is  on Node: ");
   EXPECT_EQ(board.ScreenLines()[1], "-=[ Number in Door file is  ]=-");
 }

@@ -19,9 +19,10 @@ void RunCallerIdentification(Session& session) {
   const DailyData daily = CheckDailyData(session);
   const DropFileValues drop = ReadDropFile(session);
   const std::string log_name = SelectSysopLog(session, daily, drop.node);
-  std::string raw = ScanSysopLog(session, log_name);
-  const CallerId caller = Classify(std::move(raw), session.config.AreaCode);
-  ReportCaller(session, caller, drop);
+  SysopLogScan scan = ScanSysopLog(session, log_name);
+  const CallerId caller =
+      Classify(std::move(scan.raw), session.config.AreaCode);
+  ReportCaller(session, caller, drop, scan.mark_outside_window);
   const std::string message_type = SelectMessageType(session, caller, drop);
   if (WriteDisplayFile(session, message_type, caller, drop)) {
     WriteOutputMenu(session, caller);

@@ -1,15 +1,20 @@
 #include "run/log_scan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
-#include <cstdint>
 #include <cstring>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/ascii.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VEXO_SCAN_X86 1
 #endif
 
 namespace vexo {
@@ -17,249 +22,778 @@ namespace {
 
 constexpr std::string_view kNumberMark = "NUMBER: ";
 constexpr std::string_view kKeyboardMark = "(KEYBOARD)";
-// What a keyboard logon gives in place of a caller-ID text.
 constexpr std::string_view kLocal = "Local";
+constexpr std::size_t kNpos = static_cast<std::size_t>(-1);
 
-// A line shorter than this cannot hold "NUMBER: " at the first position.
-constexpr std::size_t kShortestHitLine =
-    kFirstHitPosition - 1 + kNumberMark.size();
+// Offsets within a line of the first and last place a hit may begin.
+constexpr std::size_t kFirstHitIndex = kFirstHitPosition - 1;
+constexpr std::size_t kLastHitIndex = kLastHitPosition - 1;
 
-bool MatchesAt(std::string_view line, std::size_t index,
-               std::string_view mark) {
-  if (line.size() - index < mark.size()) return false;
+// Each mark is told by its last telling byte: the colon of "NUMBER: " (the
+// blank after it is checked with it) and the bracket of "(KEYBOARD)".
+constexpr std::size_t kColonAt = 6;
+constexpr std::size_t kBracketAt = 9;
+// The highest offset within a line of a telling byte that can still be
+// part of a hit, and of one that can be part of any mark in the cut line.
+constexpr std::size_t kLastWindowTell = kLastHitIndex + kBracketAt;
+constexpr std::size_t kLastLineTell = kMaxLineBytes - 1;
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Whether the bytes at `p` spell `mark`, a-z in either case.
+bool SpellsMark(const char* p, std::string_view mark) {
   for (std::size_t i = 0; i < mark.size(); ++i) {
-    if (AsciiUpper(line[index + i]) != mark[i]) return false;
+    if (AsciiUpper(p[i]) != mark[i]) return false;
   }
   return true;
 }
 
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool MatchesAt(std::string_view line, std::size_t index,
+               std::string_view mark) {
+  return index <= line.size() && line.size() - index >= mark.size() &&
+         SpellsMark(line.data() + index, mark);
+}
 
-// Where a block's line ends stand, and where a mark may end its telling
-// part: a colon after an R ("NUMBER:") or a closing bracket after a D
-// ("(KEYBOARD)"), either case. One bit a byte, found sixteen bytes at a
-// time where the processor can, so that a log with no hit is gone through
-// about as fast as it is read: a line is looked at only when it holds such
-// a byte where a mark could stand.
-class BlockMarks {
- public:
-  BlockMarks(std::string_view block)
-      : ends_((block.size() + 63) / 64), candidates_(ends_.size()) {
-    const char* data = block.data();
-    const std::size_t size = block.size();
-    // The byte before the block is not known here: its first byte may
-    // complete a mark all the same.
-    std::uint64_t carry = 1;
-    std::size_t k = 0;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    const __m128i colon = _mm_set1_epi8(':'), bracket = _mm_set1_epi8(')');
-    const __m128i upper_r = _mm_set1_epi8('R'), lower_r = _mm_set1_epi8('r');
-    const __m128i upper_d = _mm_set1_epi8('D'), lower_d = _mm_set1_epi8('d');
-    for (; k + 64 <= size; k += 64) {
-      std::uint64_t e = 0, c = 0, b = 0, r = 0, d = 0;
-      for (int part = 0; part < 4; ++part) {
-        const __m128i v = _mm_loadu_si128(
-            reinterpret_cast<const __m128i*>(data + k + 16 * part));
-        const auto bits = [&v](__m128i x, __m128i y) {
-          return static_cast<std::uint64_t>(
-              static_cast<std::uint32_t>(_mm_movemask_epi8(
-                  _mm_or_si128(_mm_cmpeq_epi8(v, x), _mm_cmpeq_epi8(v, y)))));
-        };
-        const int shift = 16 * part;
-        e |= bits(cr, lf) << shift;
-        c |= bits(colon, colon) << shift;
-        b |= bits(bracket, bracket) << shift;
-        r |= bits(upper_r, lower_r) << shift;
-        d |= bits(upper_d, lower_d) << shift;
+// ---------------------------------------------------------------------------
+// Vector kernels. Both search a buffer backwards over [lo, hi) and return an
+// index or kNpos; they may read 128 bytes before p + lo and 64 after
+// p + hi, which the chunk buffer keeps readable. The filter lets through the
+// telling byte of every mark and little else: a colon with a blank after
+// it, an R before it and an N six bytes back, or a closing bracket with a
+// D before it and an opening bracket nine bytes back. A log line
+// ("08:15:02  Node 1  Read message ...") almost never passes even its
+// first step, so most of the log costs two loads and three compares per
+// vector.
+
+// The line ends among the 128 bytes before a telling byte: bit i of
+// `below[0]` stands for the byte 128 - i before it, of `below[1]` for the
+// byte 64 - i before it.
+// Most lines are short, so this finds the line's start without a search.
+struct EndsBefore {
+  std::uint64_t below[2];
+};
+
+std::size_t Highest64(std::uint64_t bits) {
+  return 63 - static_cast<std::size_t>(std::countl_zero(bits));
+}
+
+// Whether the telling byte at `k`, with `ends` before it, may begin a hit:
+// its line must start where the mark begins at a position in the window.
+// Near the buffer's start the line may start with the buffer: say yes.
+bool MayHit(bool colon, std::size_t k, const EndsBefore& ends) {
+  if (k < 128) return true;
+  std::size_t back_to_end;
+  if (ends.below[1] != 0) {
+    back_to_end = 64 - Highest64(ends.below[1]);
+  } else if (ends.below[0] != 0) {
+    back_to_end = 128 - Highest64(ends.below[0]);
+  } else {
+    return false;
+  }
+  const std::size_t back = colon ? kColonAt : kBracketAt;
+  return back_to_end > kFirstHitIndex + back &&
+         back_to_end <= kLastHitIndex + back + 1;
+}
+
+// `last_candidate` gives the highest telling byte in [lo, hi) with the
+// line ends before it; with `hits_only`, only one that may begin a hit.
+struct Kernels {
+  std::size_t (*last_candidate)(const char* p, std::size_t lo, std::size_t hi,
+                                bool hits_only, EndsBefore& ends);
+  std::size_t (*last_line_end)(const char* p, std::size_t lo, std::size_t hi);
+};
+
+#if defined(VEXO_SCAN_X86)
+
+// Index of the highest set bit of `bits` (nonzero) in a block at `base`.
+std::size_t Highest(std::size_t base, std::uint32_t bits) {
+  return base + 31 - static_cast<std::size_t>(std::countl_zero(bits));
+}
+
+// Bits for the bytes of a block of `width` starting at `b` that lie below
+// `hi`.
+std::uint32_t Below(std::size_t b, std::size_t hi, std::size_t width) {
+  return hi - b >= width ? ~std::uint32_t{0}
+                         : (std::uint32_t{1} << (hi - b)) - 1;
+}
+
+namespace sse2 {
+
+__m128i Load(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+__m128i Is(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+std::uint32_t Bits(__m128i v) {
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+}
+
+__m128i Ends(const char* p) {
+  const __m128i v = Load(p);
+  return _mm_or_si128(Is(v, '\r'), Is(v, '\n'));
+}
+
+// First step: a colon before a blank, or a closing bracket.
+__m128i FirstStep(const char* p) {
+  const __m128i v = Load(p);
+  return _mm_or_si128(_mm_and_si128(Is(v, ':'), Is(Load(p + 1), ' ')),
+                      Is(v, ')'));
+}
+
+// Second step over a block whose first step found something.
+std::uint32_t SecondStep(const char* p, __m128i first) {
+  const __m128i fold = _mm_set1_epi8(0x20);
+  const __m128i before = _mm_or_si128(Load(p - 1), fold);
+  const __m128i colon = _mm_and_si128(
+      Is(before, 'r'), Is(_mm_or_si128(Load(p - kColonAt), fold), 'n'));
+  const __m128i bracket =
+      _mm_and_si128(Is(before, 'd'), Is(Load(p - kBracketAt), '('));
+  const __m128i is_colon = Is(Load(p), ':');
+  return Bits(
+      _mm_and_si128(first, _mm_or_si128(_mm_and_si128(is_colon, colon),
+                                        _mm_andnot_si128(is_colon, bracket))));
+}
+
+EndsBefore EndsBelow(const char* q) {
+  EndsBefore e;
+  for (int half = 0; half < 2; ++half) {
+    const char* b = q - 128 + 64 * half;
+    e.below[half] = static_cast<std::uint64_t>(Bits(Ends(b))) |
+                    static_cast<std::uint64_t>(Bits(Ends(b + 16))) << 16 |
+                    static_cast<std::uint64_t>(Bits(Ends(b + 32))) << 32 |
+                    static_cast<std::uint64_t>(Bits(Ends(b + 48))) << 48;
+  }
+  return e;
+}
+
+// Of the telling bytes `m` of the block at `at`, from the highest, the
+// first the scan must look at.
+inline std::size_t Pick(const char* p, std::size_t at, std::uint32_t m,
+                        bool hits_only, EndsBefore& ends) {
+  while (m != 0) {
+    const std::size_t k = Highest(at, m);
+    ends = EndsBelow(p + k);
+    if (!hits_only || MayHit(p[k] == ':', k, ends)) return k;
+    m &= ~(std::uint32_t{1} << (k - at));
+  }
+  return kNpos;
+}
+
+std::size_t LastCandidate(const char* p, std::size_t lo, std::size_t hi,
+                          bool hits_only, EndsBefore& ends) {
+  while (hi - lo >= 64) {
+    const std::size_t b = hi - 64;
+    __m128i first[4];
+    for (int i = 0; i < 4; ++i) first[i] = FirstStep(p + b + 16 * i);
+    const __m128i any = _mm_or_si128(_mm_or_si128(first[0], first[1]),
+                                     _mm_or_si128(first[2], first[3]));
+    if (Bits(any) != 0) {
+      for (int i = 3; i >= 0; --i) {
+        const std::size_t at = b + 16 * static_cast<std::size_t>(i);
+        if (const std::uint32_t m = SecondStep(p + at, first[i])) {
+          const std::size_t k = Pick(p, at, m, hits_only, ends);
+          if (k != kNpos) return k;
+        }
       }
-      ends_[k / 64] = e;
-      candidates_[k / 64] = (c & ((r << 1) | carry)) | (b & ((d << 1) | carry));
-      // Both letters share the carry: a colon after a D or a bracket after
-      // an R is a candidate too, which only costs a look.
-      carry = ((r | d) >> 63) & 1;
     }
+    hi = b;
+  }
+  while (hi > lo) {
+    const std::size_t b = hi - lo >= 16 ? hi - 16 : lo;
+    const std::uint32_t m =
+        SecondStep(p + b, FirstStep(p + b)) & Below(b, hi, 16);
+    if (m != 0) {
+      const std::size_t k = Pick(p, b, m, hits_only, ends);
+      if (k != kNpos) return k;
+    }
+    hi = b;
+  }
+  return kNpos;
+}
+
+std::size_t LastLineEnd(const char* p, std::size_t lo, std::size_t hi) {
+  while (hi - lo >= 64) {
+    const std::size_t b = hi - 64;
+    __m128i ends[4];
+    for (int i = 0; i < 4; ++i) ends[i] = Ends(p + b + 16 * i);
+    const __m128i any = _mm_or_si128(_mm_or_si128(ends[0], ends[1]),
+                                     _mm_or_si128(ends[2], ends[3]));
+    if (Bits(any) != 0) {
+      for (int i = 3; i >= 0; --i) {
+        if (const std::uint32_t m = Bits(ends[i]))
+          return Highest(b + 16 * static_cast<std::size_t>(i), m);
+      }
+    }
+    hi = b;
+  }
+  while (hi > lo) {
+    const std::size_t b = hi - lo >= 16 ? hi - 16 : lo;
+    const std::uint32_t m = Bits(Ends(p + b)) & Below(b, hi, 16);
+    if (m != 0) return Highest(b, m);
+    hi = b;
+  }
+  return kNpos;
+}
+
+}  // namespace sse2
+
+// The same two kernels 32 bytes a vector, for processors that have AVX2.
+namespace avx2 {
+
+#define VEXO_AVX2 __attribute__((target("avx2")))
+
+VEXO_AVX2 inline __m256i Load(const char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+VEXO_AVX2 inline __m256i Is(__m256i v, char c) {
+  return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c));
+}
+VEXO_AVX2 inline std::uint32_t Bits(__m256i v) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
+}
+
+VEXO_AVX2 inline __m256i Ends(const char* p) {
+  const __m256i v = Load(p);
+  return _mm256_or_si256(Is(v, '\r'), Is(v, '\n'));
+}
+
+VEXO_AVX2 inline __m256i FirstStep(const char* p) {
+  const __m256i v = Load(p);
+  return _mm256_or_si256(_mm256_and_si256(Is(v, ':'), Is(Load(p + 1), ' ')),
+                         Is(v, ')'));
+}
+
+VEXO_AVX2 inline std::uint32_t SecondStep(const char* p, __m256i first) {
+  const __m256i fold = _mm256_set1_epi8(0x20);
+  const __m256i before = _mm256_or_si256(Load(p - 1), fold);
+  const __m256i colon = _mm256_and_si256(
+      Is(before, 'r'), Is(_mm256_or_si256(Load(p - kColonAt), fold), 'n'));
+  const __m256i bracket =
+      _mm256_and_si256(Is(before, 'd'), Is(Load(p - kBracketAt), '('));
+  const __m256i is_colon = Is(Load(p), ':');
+  return Bits(_mm256_and_si256(
+      first, _mm256_or_si256(_mm256_and_si256(is_colon, colon),
+                             _mm256_andnot_si256(is_colon, bracket))));
+}
+
+VEXO_AVX2 EndsBefore EndsBelow(const char* q) {
+  EndsBefore e;
+  for (int half = 0; half < 2; ++half) {
+    const char* b = q - 128 + 64 * half;
+    e.below[half] = static_cast<std::uint64_t>(Bits(Ends(b))) |
+                    static_cast<std::uint64_t>(Bits(Ends(b + 32))) << 32;
+  }
+  return e;
+}
+
+// Of the telling bytes `m` of the block at `at`, from the highest, the
+// first the scan must look at.
+VEXO_AVX2 inline std::size_t Pick(const char* p, std::size_t at,
+                                  std::uint32_t m, bool hits_only,
+                                  EndsBefore& ends) {
+  while (m != 0) {
+    const std::size_t k = Highest(at, m);
+    ends = EndsBelow(p + k);
+    if (!hits_only || MayHit(p[k] == ':', k, ends)) return k;
+    m &= ~(std::uint32_t{1} << (k - at));
+  }
+  return kNpos;
+}
+
+VEXO_AVX2 std::size_t LastCandidate(const char* p, std::size_t lo,
+                                    std::size_t hi, bool hits_only,
+                                    EndsBefore& ends) {
+  while (hi - lo >= 64) {
+    const std::size_t b = hi - 64;
+    const __m256i low = FirstStep(p + b), high = FirstStep(p + b + 32);
+    if (!_mm256_testz_si256(_mm256_or_si256(low, high),
+                            _mm256_or_si256(low, high))) {
+      if (const std::uint32_t m = SecondStep(p + b + 32, high)) {
+        const std::size_t k = Pick(p, b + 32, m, hits_only, ends);
+        if (k != kNpos) return k;
+      }
+      if (const std::uint32_t m = SecondStep(p + b, low)) {
+        const std::size_t k = Pick(p, b, m, hits_only, ends);
+        if (k != kNpos) return k;
+      }
+    }
+    hi = b;
+  }
+  while (hi > lo) {
+    const std::size_t b = hi - lo >= 32 ? hi - 32 : lo;
+    const std::uint32_t m =
+        SecondStep(p + b, FirstStep(p + b)) & Below(b, hi, 32);
+    if (m != 0) {
+      const std::size_t k = Pick(p, b, m, hits_only, ends);
+      if (k != kNpos) return k;
+    }
+    hi = b;
+  }
+  return kNpos;
+}
+
+VEXO_AVX2 std::size_t LastLineEnd(const char* p, std::size_t lo,
+                                  std::size_t hi) {
+  while (hi - lo >= 64) {
+    const std::size_t b = hi - 64;
+    const __m256i low = Ends(p + b), high = Ends(p + b + 32);
+    if (!_mm256_testz_si256(_mm256_or_si256(low, high),
+                            _mm256_or_si256(low, high))) {
+      if (const std::uint32_t m = Bits(high)) return Highest(b + 32, m);
+      return Highest(b, Bits(low));
+    }
+    hi = b;
+  }
+  while (hi > lo) {
+    const std::size_t b = hi - lo >= 32 ? hi - 32 : lo;
+    const std::uint32_t m = Bits(Ends(p + b)) & Below(b, hi, 32);
+    if (m != 0) return Highest(b, m);
+    hi = b;
+  }
+  return kNpos;
+}
+
+#undef VEXO_AVX2
+
+}  // namespace avx2
+
+#else  // VEXO_SCAN_X86
+
+bool IsCandidate(const char* p) {
+  const auto folded = [](char c) { return static_cast<char>(c | 0x20); };
+  if (p[0] == ':') {
+    return p[1] == ' ' && folded(p[-1]) == 'r' &&
+           folded(*(p - kColonAt)) == 'n';
+  }
+  return p[0] == ')' && folded(p[-1]) == 'd' && *(p - kBracketAt) == '(';
+}
+
+std::size_t LastCandidateScalar(const char* p, std::size_t lo, std::size_t hi,
+                                bool hits_only, EndsBefore& ends) {
+  while (hi > lo) {
+    if (!IsCandidate(p + --hi)) continue;
+    ends = {};
+    for (std::size_t i = 0; i < 128; ++i) {
+      if (IsLineEnd(*(p + hi - 128 + i)))
+        ends.below[i / 64] |= std::uint64_t{1} << (i % 64);
+    }
+    if (!hits_only || MayHit(p[hi] == ':', hi, ends)) return hi;
+  }
+  return kNpos;
+}
+
+std::size_t LastLineEndScalar(const char* p, std::size_t lo, std::size_t hi) {
+  while (hi > lo) {
+    if (IsLineEnd(p[--hi])) return hi;
+  }
+  return kNpos;
+}
+
+#endif  // VEXO_SCAN_X86
+
+const Kernels& ChooseKernels(bool allow_avx2) {
+#if defined(VEXO_SCAN_X86)
+  static const Kernels kSse2{sse2::LastCandidate, sse2::LastLineEnd};
+  static const Kernels kAvx2{avx2::LastCandidate, avx2::LastLineEnd};
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  return allow_avx2 && has_avx2 ? kAvx2 : kSse2;
+#else
+  (void)allow_avx2;
+  static const Kernels kScalar{LastCandidateScalar, LastLineEndScalar};
+  return kScalar;
 #endif
-    for (; k < size; ++k) {
-      const std::uint64_t bit = std::uint64_t{1} << (k % 64);
-      const char byte = data[k];
-      if (IsLineEnd(byte)) ends_[k / 64] |= bit;
-      if ((byte == ':' || byte == ')') && carry) candidates_[k / 64] |= bit;
-      carry =
-          (byte == 'R' || byte == 'r' || byte == 'D' || byte == 'd') ? 1 : 0;
-    }
-  }
+}
 
-  // Index of the last bit set in [0, end) of `bits`, or npos.
-  static std::size_t LastBefore(const std::vector<std::uint64_t>& bits,
-                                std::size_t end) {
-    while (end > 0) {
-      const std::size_t word = (end - 1) / 64;
-      const std::size_t below = end - word * 64;
-      std::uint64_t m = bits[word];
-      if (below < 64) m &= (std::uint64_t{1} << below) - 1;
-      if (m != 0)
-        return word * 64 + 63 - static_cast<std::size_t>(std::countl_zero(m));
-      end = word * 64;
-    }
-    return std::string_view::npos;
-  }
+// ---------------------------------------------------------------------------
+// The backward scan.
 
-  std::size_t LastLineEndBefore(std::size_t end) const {
-    return LastBefore(ends_, end);
+constexpr std::size_t kFirstChunkBytes = 256 << 10;
+
+// One thread's reads: a chunk with one line's worth of the log on either
+// side, so that any line a telling byte of the chunk can belong to lies
+// in the buffer from its start to its cut. The data starts on a page and
+// has readable zero bytes before and after it for the kernels.
+class ChunkBuffer {
+ public:
+  static constexpr std::size_t kMargin = kMaxLineBytes;
+
+  explicit ChunkBuffer(std::size_t chunk_bytes)
+      : capacity_(chunk_bytes + 2 * kMargin),
+        base_(static_cast<char*>(::operator new (kFront + capacity_ + kBack,
+                                                 std::align_val_t{kPage}))) {
+    std::memset(base_, 0, kFront);
   }
-  std::size_t LastCandidateBefore(std::size_t end) const {
-    return LastBefore(candidates_, end);
+  ~ChunkBuffer() { ::operator delete (base_, std::align_val_t{kPage}); }
+  ChunkBuffer(const ChunkBuffer&) = delete;
+  ChunkBuffer& operator=(const ChunkBuffer&) = delete;
+
+  char* data() { return base_ + kFront; }
+  // Zeroes the bytes the kernels may read past `size` bytes of data.
+  void EndAt(std::size_t size) { std::memset(data() + size, 0, kBack); }
+
+ private:
+  static constexpr std::size_t kPage = 4096;
+  static constexpr std::size_t kFront = kPage;
+  static constexpr std::size_t kBack = 128;
+  std::size_t capacity_;
+  char* base_;
+};
+
+// What one segment of the log holds, from its end down to its first hit.
+struct SegmentReport {
+  // What stopped the segment's scan: a failed read, or a read that came
+  // back short because the log was cut short under the scan.
+  std::optional<Failure> failure;
+  bool hit = false;
+  std::uint64_t hit_line = 0;  // offset where the line of the hit starts
+  std::string raw;
+  // The start of the highest line with a mark outside the window, at or
+  // after the line of the hit.
+  bool outside = false;
+  std::uint64_t outside_line = 0;
+  // Left off because a segment later in the log holds a hit.
+  bool abandoned = false;
+};
+
+class SegmentScan {
+ public:
+  SegmentScan(const RandomReader& log, std::uint64_t size,
+              std::size_t chunk_bytes, const Kernels& kernels,
+              ChunkBuffer& buffer)
+      : log_(log),
+        size_(size),
+        chunk_bytes_(chunk_bytes),
+        kernels_(kernels),
+        buffer_(buffer) {}
+
+  // Scans the telling bytes in [lo, hi) from the end. `abandon` is asked
+  // before each chunk whether a later segment has made this one moot.
+  template <typename Abandon>
+  SegmentReport Run(std::uint64_t lo, std::uint64_t hi, Abandon abandon);
+
+ private:
+  const RandomReader& log_;
+  const std::uint64_t size_;
+  const std::size_t chunk_bytes_;
+  const Kernels& kernels_;
+  ChunkBuffer& buffer_;
+};
+
+template <typename Abandon>
+SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
+                               Abandon abandon) {
+  SegmentReport report;
+  // Where the current line starts, once known: it holds every telling byte
+  // from there up to the last one looked at.
+  bool start_known = false;
+  std::uint64_t line_start = 0;
+  // Else, when set: no line end stands from `clean_from` up to the last
+  // telling byte looked at, so the next search for one starts there.
+  bool clean = false;
+  std::uint64_t clean_from = 0;
+  // Telling bytes at or above `cursor` need no look; it drops past the
+  // rest of a line once nothing more in it can count.
+  std::uint64_t cursor = hi;
+  // Until one mark outside the window is found, any telling byte in the
+  // cut line counts; after it, only those where a hit can be.
+  std::size_t last_tell = kLastLineTell;
+
+  // The first chunk is small, as most logs end with a hit; they grow to
+  // the full size when none comes.
+  std::size_t chunk_bytes = std::min(chunk_bytes_, kFirstChunkBytes);
+  std::uint64_t chunk_end = hi;
+  for (; chunk_end > lo;
+       chunk_bytes = std::min(chunk_bytes_, 2 * chunk_bytes)) {
+    // Chunks start at whole multiples of the chunk size from the log's
+    // start, so reads stay on page boundaries.
+    const std::uint64_t chunk_start =
+        std::max(lo, (chunk_end - 1) / chunk_bytes * chunk_bytes);
+    if (cursor <= chunk_start) {
+      // Nothing in this chunk can count: the rest of a long line.
+      chunk_end = chunk_start;
+      continue;
+    }
+    if (abandon()) {
+      report.abandoned = true;
+      return report;
+    }
+    const std::uint64_t read_from =
+        chunk_start -
+        std::min<std::uint64_t>(chunk_start, ChunkBuffer::kMargin);
+    const std::uint64_t read_to =
+        std::min(size_, chunk_end + ChunkBuffer::kMargin);
+    const std::size_t want = static_cast<std::size_t>(read_to - read_from);
+    char* const data = buffer_.data();
+    const Result<std::size_t> got = log_.ReadAt(read_from, data, want);
+    if (!got) {
+      report.failure = got.failure();
+      return report;
+    }
+    // A log cut short under the scan is a failure, never a silent miss.
+    if (*got != want) {
+      report.failure = Failure{FailureKind::InputPastEnd};
+      return report;
+    }
+    buffer_.EndAt(want);
+
+    for (;;) {
+      const std::uint64_t top = std::min(cursor, chunk_end);
+      if (top <= chunk_start) break;
+      EndsBefore ends;
+      const std::size_t k = kernels_.last_candidate(
+          data, static_cast<std::size_t>(chunk_start - read_from),
+          static_cast<std::size_t>(top - read_from), report.outside, ends);
+      if (k == kNpos) {
+        cursor = chunk_start;
+        break;
+      }
+      const std::uint64_t tell = read_from + k;
+      cursor = tell;
+      if (!start_known || tell < line_start) {
+        // The bytes just before the telling byte first, then a search on
+        // down from below them (or from where the last one left off).
+        std::size_t end = kNpos;
+        if (ends.below[1] != 0) {
+          end = k - 64 + Highest64(ends.below[1]);
+        } else if (ends.below[0] != 0) {
+          end = k - 128 + Highest64(ends.below[0]);
+        }
+        // Bits for bytes before the buffer's data are never set.
+        const std::uint64_t searched = tell - std::min<std::uint64_t>(k, 128);
+        if (end == kNpos) {
+          const std::uint64_t from =
+              clean && searched >= clean_from ? clean_from : searched;
+          end = kernels_.last_line_end(
+              data, 0, static_cast<std::size_t>(from - read_from));
+        }
+        clean = false;
+        start_known = true;
+        if (end != kNpos) {
+          line_start = read_from + end + 1;
+        } else if (read_from == 0) {
+          line_start = 0;
+        } else {
+          // The line starts before the buffer, more than a cut line below
+          // every telling byte left in the chunk.
+          start_known = false;
+          clean = true;
+          clean_from = read_from;
+          cursor = chunk_start;
+          break;
+        }
+      }
+      const std::uint64_t offset = tell - line_start;
+      if (offset > last_tell) {
+        cursor = line_start + last_tell + 1;
+        continue;
+      }
+      const bool colon = data[k] == ':';
+      const std::string_view mark = colon ? kNumberMark : kKeyboardMark;
+      const std::size_t back = colon ? kColonAt : kBracketAt;
+      if (offset < back) continue;
+      const std::size_t index = static_cast<std::size_t>(offset - back);
+      const bool in_window = index >= kFirstHitIndex && index <= kLastHitIndex;
+      // Once a mark outside the window is known, only hits count.
+      if (!in_window && report.outside) continue;
+      // The mark must lie wholly in the cut line, blank included.
+      if (index + mark.size() > kMaxLineBytes ||
+          tell - back + mark.size() > size_ ||
+          !SpellsMark(data + k - back, mark)) {
+        continue;
+      }
+      if (in_window) {
+        const char* line = data + (line_start - read_from);
+        const std::size_t room = std::min<std::size_t>(
+            kMaxLineBytes, static_cast<std::size_t>(read_to - line_start));
+        const std::size_t length = static_cast<std::size_t>(
+            std::find_if(line, line + room, IsLineEnd) - line);
+        report.hit = true;
+        report.hit_line = line_start;
+        report.raw = *LastHitInLine(std::string_view(line, length));
+        return report;
+      }
+      if (!report.outside) {
+        report.outside = true;
+        report.outside_line = line_start;
+        last_tell = kLastWindowTell;
+        cursor = std::min(cursor, line_start + last_tell + 1);
+      }
+    }
+    chunk_end = chunk_start;
+  }
+  return report;
+}
+
+// Folds segment reports into the result, from the log's last segment
+// down; true once the result is settled.
+class Verdict {
+ public:
+  bool Take(SegmentReport& report) {
+    if (report.failure) {
+      failure_ = report.failure;
+      return true;
+    }
+    if (report.outside && (!outside_ || report.outside_line > outside_line_)) {
+      outside_ = true;
+      outside_line_ = report.outside_line;
+    }
+    if (report.hit) {
+      result_.found = true;
+      result_.raw = std::move(report.raw);
+      // A mark outside the window in the hit's own line does not count.
+      result_.mark_outside_window = outside_ && outside_line_ > report.hit_line;
+      return true;
+    }
+    return false;
+  }
+  Result<LogScan> Finish() {
+    if (failure_) return *failure_;
+    if (!result_.found) result_.mark_outside_window = outside_;
+    return std::move(result_);
   }
 
  private:
-  std::vector<std::uint64_t> ends_, candidates_;
+  LogScan result_;
+  std::optional<Failure> failure_;
+  bool outside_ = false;
+  std::uint64_t outside_line_ = 0;
 };
 
-// Offsets within a line where the telling byte of a mark stands when the
-// mark begins at one of the positions the scan looks at.
-constexpr std::size_t kColonFirst = kFirstHitPosition - 1 + 6;
-constexpr std::size_t kColonLast = kLastHitPosition - 1 + 6;
-constexpr std::size_t kBracketFirst = kFirstHitPosition - 1 + 9;
-constexpr std::size_t kBracketLast = kLastHitPosition - 1 + 9;
+// The most a helper thread reads at a time: with the caller's chunk, eight
+// threads stay within 16 MiB.
+constexpr std::size_t kHelperChunkBytes = 1 << 20;
+// More threads only wait for each other on the kernel's copy of the pages.
+constexpr unsigned kMostThreads = 8;
 
 }  // namespace
 
 std::optional<std::string> LastHitInLine(std::string_view line) {
-  if (line.size() < kShortestHitLine) return std::nullopt;
-  // From the highest position down, so the first match found is the one the
-  // forward rule would keep; the two marks never match at one position.
-  // Each mark is first known by one byte ("NUMBER: " by its colon, 6 bytes
-  // in, "(KEYBOARD)" by its bracket, 9 in), which turns most lines away.
-  const std::size_t first = kFirstHitPosition - 1;
-  const std::size_t last = std::min(kLastHitPosition - 1, line.size() - 1);
-  // Most lines hold neither mark's key byte where a mark could stand.
-  auto holds = [&](std::size_t offset, char key) {
-    const std::size_t from = first + offset;
-    const std::size_t to = std::min(last + offset + 1, line.size());
-    return from < to &&
-           std::memchr(line.data() + from, key, to - from) != nullptr;
-  };
-  if (!holds(6, ':') && !holds(9, ')')) return std::nullopt;
-  for (std::size_t index = last + 1; index-- > first;) {
-    const std::size_t rest = line.size() - index;
-    if (rest >= kKeyboardMark.size() && line[index + 9] == ')' &&
-        MatchesAt(line, index, kKeyboardMark)) {
-      return std::string(kLocal);
-    }
-    if (rest >= kNumberMark.size() && line[index + 6] == ':' &&
-        MatchesAt(line, index, kNumberMark)) {
+  // From the highest position down: the first match is the one that
+  // counts. The two marks never match at one position.
+  for (std::size_t index = kLastHitIndex + 1; index-- > kFirstHitIndex;) {
+    if (MatchesAt(line, index, kKeyboardMark)) return std::string(kLocal);
+    if (MatchesAt(line, index, kNumberMark))
       return std::string(line.substr(index + kNumberMark.size()));
-    }
   }
   return std::nullopt;
 }
 
-Result<std::string> ScanForward(TextReader& log) {
-  std::string raw;
+bool HoldsMarkOutsideWindow(std::string_view line) {
+  // Each mark by its telling byte, which few bytes of a log line are.
+  const auto outside = [&](char tell, std::size_t back, std::string_view mark) {
+    for (std::size_t at = line.find(tell, back); at != std::string_view::npos;
+         at = line.find(tell, at + 1)) {
+      const std::size_t index = at - back;
+      if ((index < kFirstHitIndex || index > kLastHitIndex) &&
+          MatchesAt(line, index, mark)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  return outside(':', kColonAt, kNumberMark) ||
+         outside(')', kBracketAt, kKeyboardMark);
+}
+
+void LineScan::Add(std::string_view line) {
+  if (std::optional<std::string> hit = LastHitInLine(line)) {
+    result_.found = true;
+    result_.raw = std::move(*hit);
+    result_.mark_outside_window = false;
+  } else if (!result_.mark_outside_window && HoldsMarkOutsideWindow(line)) {
+    result_.mark_outside_window = true;
+  }
+}
+
+Result<LogScan> ScanForward(TextReader& log) {
+  LineScan scan;
   // A read error is no end: the ReadLine meets it and fails the scan.
   while (!log.AtEnd()) {
     Result<std::string> line = log.ReadLine();
     if (!line) return line.failure();
-    if (std::optional<std::string> hit = LastHitInLine(*line)) {
-      raw = std::move(*hit);
-    }
+    scan.Add(*line);
   }
-  return raw;
+  return scan.result();
 }
 
-Result<std::string> ScanBackward(RandomReader& log, std::size_t block_bytes) {
-  block_bytes = std::max<std::size_t>(block_bytes, 1);
-  std::string chunk, head;
-
-  // Start of the line that holds the byte at `at`, when no line end stands
-  // between `known_from` and `at`: the start found last time serves again,
-  // so a huge line is walked back over once, not once per byte in it.
-  std::uint64_t known_start = 0, known_from = 0;
-  bool known = false;
-  auto line_start_before = [&](std::uint64_t at) -> Result<std::uint64_t> {
-    if (known && known_start <= at && at <= known_from) return known_start;
-    std::uint64_t end = at;
-    while (end > 0) {
-      const std::uint64_t from = end > block_bytes ? end - block_bytes : 0;
-      if (Status read =
-              log.ReadAt(from, static_cast<std::size_t>(end - from), chunk);
-          !read) {
-        return read.failure();
-      }
-      if (chunk.size() != end - from) return Failure{FailureKind::InputPastEnd};
-      const std::size_t last = chunk.find_last_of("\r\n");
-      if (last != std::string::npos) {
-        end = from + last + 1;
-        break;
-      }
-      end = from;
-    }
-    known = true;
-    known_start = end;
-    known_from = at;
-    return end;
+Result<LogScan> ScanBackward(const RandomReader& log,
+                             const ScanOptions& options) {
+  const std::uint64_t size = log.Size();
+  const std::size_t chunk_bytes = std::max<std::size_t>(options.chunk_bytes, 1);
+  const std::uint64_t segment_bytes =
+      std::max<std::uint64_t>(options.segment_bytes, 1);
+  const unsigned threads = std::clamp(options.threads, 1u, kMostThreads);
+  const Kernels& kernels = ChooseKernels(options.use_avx2);
+  const auto segment_end = [&](std::uint64_t i) {
+    return std::min(size, (i + 1) * segment_bytes);
   };
 
-  std::uint64_t done = log.Size();
-  while (done > 0) {
-    const std::uint64_t block_start =
-        done > block_bytes ? done - block_bytes : 0;
-    const std::size_t size = static_cast<std::size_t>(done - block_start);
-    Result<std::string_view> view = log.View(block_start, size);
-    if (!view) return view.failure();
-    // A log cut short under the scan (nothing a board does) is a failure,
-    // not a silent miss.
-    if (view->size() != size) return Failure{FailureKind::InputPastEnd};
-    const std::string_view block = *view;
-    const BlockMarks marks(block);
-
-    // From the last candidate down: the first line found to hold a hit is
-    // the last line of the log that holds one.
-    std::size_t below = size;
-    while (below > 0) {
-      const std::size_t k = marks.LastCandidateBefore(below);
-      if (k == std::string_view::npos) break;
-      below = k;
-      std::uint64_t start;
-      if (const std::size_t e = marks.LastLineEndBefore(k);
-          e != std::string_view::npos) {
-        start = block_start + e + 1;
-      } else {
-        Result<std::uint64_t> found = line_start_before(block_start + k);
-        if (!found) return found.failure();
-        start = *found;
-      }
-      const std::uint64_t offset = block_start + k - start;
-      const bool colon = block[k] == ':';
-      if (colon ? (offset < kColonFirst || offset > kColonLast)
-                : (offset < kBracketFirst || offset > kBracketLast)) {
-        continue;
-      }
-      // The line as the forward reader hands it out: up to its first line
-      // end, at most kMaxLineBytes.
-      std::string_view line;
-      const std::uint64_t block_end = block_start + size;
-      if (start >= block_start && start + kMaxLineBytes <= block_end) {
-        line = block.substr(static_cast<std::size_t>(start - block_start),
-                            kMaxLineBytes);
-      } else if (start >= block_start && block_end == log.Size()) {
-        line = block.substr(static_cast<std::size_t>(start - block_start));
-      } else {
-        if (Status read = log.ReadAt(start, kMaxLineBytes, head); !read)
-          return read.failure();
-        line = head;
-      }
-      line = line.substr(0, std::min(line.size(), line.find_first_of("\r\n")));
-      if (std::optional<std::string> hit = LastHitInLine(line))
-        return std::move(*hit);
-      // The whole line is done: go on before it.
-      if (start <= block_start) break;
-      below = static_cast<std::size_t>(start - block_start);
-    }
-    done = block_start;
+  Verdict verdict;
+  ChunkBuffer buffer(chunk_bytes);
+  SegmentScan scan(log, size, chunk_bytes, kernels, buffer);
+  // The log's end on this thread alone: most logs end with a hit.
+  std::int64_t next =
+      static_cast<std::int64_t>((size + segment_bytes - 1) / segment_bytes) - 1;
+  std::uint64_t scanned = 0;
+  while (next >= 0 && (threads <= 1 || scanned < options.thread_threshold)) {
+    const std::uint64_t i = static_cast<std::uint64_t>(next);
+    const std::uint64_t from = i * segment_bytes;
+    SegmentReport report = scan.Run(from, segment_end(i), [] { return false; });
+    if (verdict.Take(report)) return verdict.Finish();
+    scanned += segment_end(i) - from;
+    --next;
   }
-  return std::string();
+  if (next < 0) return verdict.Finish();
+
+  // The rest on several threads, each claiming the next segment from the
+  // end. A hit (or a failure) settles every segment before it, so those
+  // are left alone; every segment after the settling one runs to its end.
+  std::vector<SegmentReport> reports(static_cast<std::size_t>(next) + 1);
+  std::atomic<std::int64_t> claim{next};
+  std::atomic<std::int64_t> settled{-1};
+  const auto work = [&](SegmentScan& own) {
+    for (;;) {
+      const std::int64_t i = claim.fetch_sub(1);
+      if (i < 0 || i < settled.load()) return;
+      const std::uint64_t from = static_cast<std::uint64_t>(i) * segment_bytes;
+      SegmentReport report =
+          own.Run(from, segment_end(static_cast<std::uint64_t>(i)),
+                  [&] { return settled.load(std::memory_order_relaxed) > i; });
+      if (report.hit || report.failure) {
+        std::int64_t seen = settled.load();
+        while (seen < i && !settled.compare_exchange_weak(seen, i)) {
+        }
+      }
+      reports[static_cast<std::size_t>(i)] = std::move(report);
+    }
+  };
+  const std::size_t helper_chunk = std::min(chunk_bytes, kHelperChunkBytes);
+  const auto help = [&] {
+    // A helper that cannot have its buffer leaves its share to the others.
+    std::optional<ChunkBuffer> own_buffer;
+    try {
+      own_buffer.emplace(helper_chunk);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    SegmentScan own(log, size, helper_chunk, kernels, *own_buffer);
+    work(own);
+  };
+  std::vector<std::thread> helpers;
+  helpers.reserve(threads - 1);
+  for (unsigned t = 1; t < threads; ++t) {
+    // Where the host lets no more threads start, fewer do the work.
+    try {
+      helpers.emplace_back(help);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work(scan);
+  for (std::thread& helper : helpers) helper.join();
+  for (std::int64_t i = next; i >= 0; --i) {
+    if (verdict.Take(reports[static_cast<std::size_t>(i)])) break;
+  }
+  return verdict.Finish();
 }
 
 }  // namespace vexo

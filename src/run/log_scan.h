@@ -1,7 +1,14 @@
 // src/run/log_scan.h: the caller-ID line of a sysop log. Bytes in, the
 // caller-ID text out: no session, no log lines, no fatal stop.
+//
+// A line of the log ends at CR LF, CR alone or LF alone and counts only its
+// first kMaxLineBytes bytes, as the text reader hands lines out. A hit is
+// "NUMBER: " or "(KEYBOARD)" (a-z matching their upper case) beginning at
+// character position 41 to 65 of a line; in a line the hit at the highest
+// position counts, and in the log the last line with a hit.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,25 +21,68 @@ namespace vexo {
 inline constexpr std::size_t kFirstHitPosition = 41;
 inline constexpr std::size_t kLastHitPosition = 65;
 
-// Bytes read at a time when a sysop log is read from its end.
-inline constexpr std::size_t kScanBlockBytes = 256 * 1024;
+// What a scan of a sysop log found.
+struct LogScan {
+  // Whether a line holds a hit, and the caller-ID text of the last one:
+  // what follows "NUMBER: " to the end of the (cut) line, or "Local" for
+  // "(KEYBOARD)". Empty when no line has one.
+  bool found = false;
+  std::string raw;
+  // Whether a line after the line of the last hit (any line, when no line
+  // has one) holds "NUMBER: " or "(KEYBOARD)" wholly within its cut but
+  // beginning outside positions 41 to 65: a log whose caller-ID lines stand
+  // where no hit is looked for, as colour codes left in it put them.
+  bool mark_outside_window = false;
+};
 
-// The caller-ID text of the last hit (highest position) in `line`:
-// what follows "NUMBER: " to the end of the line, or "Local" for
-// "(KEYBOARD)"; the letters a-z match their upper case. nullopt: no hit.
+// How ScanBackward reads. The defaults suit logs of any size; tests make
+// the sizes small to put the boundaries everywhere.
+struct ScanOptions {
+  // Bytes read at a time on the caller's thread (helpers read at most
+  // 1 MiB). Whole multiples of 4096 keep every read on page boundaries.
+  std::size_t chunk_bytes = 4 << 20;
+  // Bytes of the log a thread takes at a time, claimed from the end.
+  std::uint64_t segment_bytes = 8 << 20;
+  // Threads at most, the caller's included; more than 8 are never used.
+  unsigned threads = 1;
+  // Bytes at the log's end scanned on the caller's thread alone before any
+  // other thread starts: a hit near the end starts none.
+  std::uint64_t thread_threshold = 32 << 20;
+  // 32 bytes a step where the processor has AVX2; false keeps to the
+  // 16-byte SSE2 steps every x86-64 processor has.
+  bool use_avx2 = true;
+};
+
+// The caller-ID text of the last hit (highest position) in `line`, one
+// line without its line end and already cut. nullopt: no hit.
 std::optional<std::string> LastHitInLine(std::string_view line);
 
-// The caller-ID text of the last line with a hit, reading the log line by
-// line from its start; empty when no line has one. A read failure is
-// returned, never taken for the end of the log.
-Result<std::string> ScanForward(TextReader& log);
+// Whether `line` (as above) holds "NUMBER: " or "(KEYBOARD)" wholly inside
+// it, beginning at a position other than 41 to 65.
+bool HoldsMarkOutsideWindow(std::string_view line);
 
-// The same result as ScanForward (lines cut at kMaxLineBytes as the text
-// reader cuts them), found by reading the log from its end in blocks of
-// `block_bytes`. Memory stays within a block and one cut line, whatever
-// the log holds. A log shorter than its size said fails with "Input past
-// end of file".
-Result<std::string> ScanBackward(RandomReader& log,
-                                 std::size_t block_bytes = kScanBlockBytes);
+// The rule one line at a time from the log's start: add every line,
+// without its line end and cut, in order.
+class LineScan {
+ public:
+  void Add(std::string_view line);
+  const LogScan& result() const { return result_; }
+
+ private:
+  LogScan result_;
+};
+
+// Reads the log line by line from its start. A read failure is returned,
+// never taken for the end of the log.
+Result<LogScan> ScanForward(TextReader& log);
+
+// The same result as ScanForward, found by reading the log from its end in
+// chunks and stopping at the last line with a hit. Every byte before that
+// line's start is read at most once; memory stays within a chunk and two
+// cut lines a thread, whatever the log holds. A log that turns out shorter
+// than its size said (cut short while read) fails with "Input past end of
+// file".
+Result<LogScan> ScanBackward(const RandomReader& log,
+                             const ScanOptions& options = {});
 
 }  // namespace vexo

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +21,68 @@ using support::CrLf;
 using support::Sample;
 using support::TempDir;
 
+// What a MemoryFile was asked for, and how it fails. Reads at or past
+// `cut_at` come back short, as from a log cut short after it was opened;
+// reads that start below `fail_below` fail with a device error.
+struct MemoryLog {
+  std::string text;
+  std::uint64_t cut_at = UINT64_MAX;
+  std::uint64_t fail_below = 0;
+  std::atomic<std::uint64_t> reads{0}, bytes_read{0};
+};
+
+// A log in memory behind the file interface, so that thousands of logs
+// go through the real text reader and the real random reader in a blink.
+class MemoryFile final : public File {
+ public:
+  explicit MemoryFile(MemoryLog& log) : log_(log) {}
+
+  Result<std::size_t> Read(char* buffer, std::size_t size) override {
+    Result<std::size_t> got = ReadAt(position_, buffer, size);
+    if (got) position_ += *got;
+    return got;
+  }
+  Result<std::size_t> ReadAt(std::uint64_t offset, char* buffer,
+                             std::size_t size) override {
+    ++log_.reads;
+    if (offset < log_.fail_below) return Failure{FailureKind::DeviceIoError};
+    const std::uint64_t end = std::min<std::uint64_t>(
+        {offset + size, log_.text.size(), std::max(log_.cut_at, offset)});
+    if (end <= offset) return std::size_t{0};
+    std::copy(log_.text.begin() + static_cast<std::ptrdiff_t>(offset),
+              log_.text.begin() + static_cast<std::ptrdiff_t>(end), buffer);
+    log_.bytes_read += end - offset;
+    return static_cast<std::size_t>(end - offset);
+  }
+  Status Write(std::string_view) override { return kReadOnly; }
+  Status WriteAt(std::uint64_t, std::string_view) override { return kReadOnly; }
+  Status Truncate(std::uint64_t) override { return kReadOnly; }
+  Result<std::uint64_t> Size() override {
+    return std::uint64_t{log_.text.size()};
+  }
+  Status Sync() override { return {}; }
+  Status Close() override { return {}; }
+  Failure Named(Failure failure) const override { return failure; }
+
+ private:
+  static constexpr Failure kReadOnly{FailureKind::AccessError};
+  MemoryLog& log_;
+  std::uint64_t position_ = 0;
+};
+
+RandomReader Backward(MemoryLog& log) {
+  return RandomReader(std::make_unique<MemoryFile>(log), log.text.size());
+}
+
+// The rule itself: the text reader's lines, one after the other.
+LogScan Forward(const std::string& text) {
+  MemoryLog log{text};
+  TextReader reader(std::make_unique<MemoryFile>(log));
+  Result<LogScan> scan = ScanForward(reader);
+  EXPECT_TRUE(scan);
+  return scan ? *scan : LogScan{};
+}
+
 // A line with `mark` starting at character position `p`, then `tail`.
 std::string At(std::size_t p, std::string_view mark,
                std::string_view tail = "") {
@@ -27,24 +92,22 @@ std::string At(std::size_t p, std::string_view mark,
   return line;
 }
 
-// The caller-ID text of `log` found by both scans; they must agree.
-std::string ScanBoth(const TempDir& dir, const std::string& log,
-                     std::size_t block_bytes, const std::string& name) {
-  dir.Write("SYSOP.LOG", log);
-  MapEnvironment env;
-  HostFileSystem files(env, dir.path());
-  auto forward_log = files.OpenText("SYSOP.LOG");
-  auto backward_log = files.OpenRandom("SYSOP.LOG");
-  if (!forward_log || !backward_log) {
-    ADD_FAILURE() << "cannot open the log";
-    return {};
-  }
-  Result<std::string> forward = ScanForward(*forward_log);
-  Result<std::string> backward = ScanBackward(*backward_log, block_bytes);
-  EXPECT_TRUE(forward && backward) << name;
-  if (!forward || !backward) return {};
-  EXPECT_EQ(*backward, *forward) << name << ", block " << block_bytes;
-  return *forward;
+// A mark-free line as a board writes thousands of.
+const std::string kPlain =
+    "08:15:02  Node 1  Read message #1234 in General discussion";
+
+std::string Describe(const Result<LogScan>& r) {
+  if (!r) return "failure " + std::string(r.failure().Description());
+  return "found " + std::to_string(r->found) + " raw [" + r->raw +
+         "] outside " + std::to_string(r->mark_outside_window);
+}
+
+std::string Describe(const ScanOptions& o) {
+  return "chunk " + std::to_string(o.chunk_bytes) + " segment " +
+         std::to_string(o.segment_bytes) + " threads " +
+         std::to_string(o.threads) + " threshold " +
+         std::to_string(o.thread_threshold) + " avx2 " +
+         std::to_string(o.use_avx2);
 }
 
 TEST(LastHitInLine, PositionsCaseAndTheHigherHit) {
@@ -61,6 +124,7 @@ TEST(LastHitInLine, PositionsCaseAndTheHigherHit) {
       {"mixed case", At(52, "Number: ", "6045551234 "), "6045551234 "},
       {"(KEYBOARD) at 41", At(41, "(KEYBOARD)"), "Local"},
       {"(keyboard) at 65", At(65, "(keyboard)", "x"), "Local"},
+      {"(KEYBOARD) at 40", At(40, "(KEYBOARD)"), std::nullopt},
       {"(KEYBOARD) at 66", At(66, "(KEYBOARD)"), std::nullopt},
       {"ends the line", At(41, "NUMBER: "), ""},
       {"cut short", At(41, "NUMBER:"), std::nullopt},
@@ -78,136 +142,385 @@ TEST(LastHitInLine, PositionsCaseAndTheHigherHit) {
   for (const auto& c : cases) EXPECT_EQ(LastHitInLine(c.line), c.hit) << c.name;
 }
 
-TEST(LogScan, TheLastLineWithAHitDecides) {
+TEST(HoldsMarkOutsideWindow, EverywhereButTheWindowWithinTheLine) {
+  const std::string cut_end(kMaxLineBytes - 8, '.');
+  const struct {
+    const char* name;
+    std::string line;
+    bool outside;
+  } cases[] = {
+      {"at 1", At(1, "NUMBER: "), true},
+      {"at 40", At(40, "number: ", "1"), true},
+      {"at 41", At(41, "NUMBER: ", "1"), false},
+      {"at 65", At(65, "(KEYBOARD)"), false},
+      {"at 66", At(66, "(Keyboard)"), true},
+      {"keyboard at 40", At(40, "(keyboard)"), true},
+      {"umber: only", At(20, "umber: "), false},
+      {"no blank", At(20, "NUMBER:1"), false},
+      {"ends the cut line", cut_end + "NUMBER: ", true},
+      {"a byte short of it", cut_end + "NUMBER:", false},
+      {"41 and 66", At(41, "NUMBER: 1234567890.............NUMBER: "), true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HoldsMarkOutsideWindow(c.line), c.outside) << c.name;
+}
+
+// Each case through the rule, then through the backward scan with chunks
+// small enough to put a boundary inside every line.
+TEST(LogScan, TheLastLineWithAHitDecidesAndLaterMarksOutsideAreTold) {
   const std::string number = At(41, "NUMBER: ", "5551234");
   const std::string keyboard = At(43, "(Keyboard)");
-  const std::string plain = "   Opened door C:\\RG\\VEXO\\VEXO.EXE";
+  const std::string early = At(12, "Number: ", "6045551234");
+  const std::string late = At(66, "Number: ", "6045551234");
+  const std::string longer(kMaxLineBytes, 'x');
+  // Renegade's logon line with its colour codes kept: on an
+  // error-corrected call "Number: " starts at position 70.
+  const std::string reliable =
+      "^3Logon node 1^5 [9:05 PM  Thu Mar 18, 1999]^4 (14400 baud/Reliable) "
+      "Number: 6045551234";
+  const std::string plain_call =
+      "^3Logon node 1^5 [2:30 PM  Thu Mar 18, 1999]^4 (2400 baud) Number: "
+      "5559876";
   const struct {
     const char* name;
     std::string log;
+    bool found;
     std::string raw;
+    bool outside;
   } cases[] = {
-      {"keyboard, then a number", CrLf({keyboard, plain, number, plain}),
-       "5551234"},
-      {"number, then keyboard", CrLf({number, keyboard, plain}), "Local"},
-      {"a later NUMBER: ends its line", CrLf({number, At(50, "NUMBER: ")}), ""},
-      {"no hit", CrLf({plain, At(40, "NUMBER: 1"), At(66, "NUMBER: 1")}), ""},
-      {"empty log", "", ""},
-      {"hit in the first line only", CrLf({number, plain, "", plain}),
-       "5551234"},
-      {"last line without a line end", CrLf({number}) + At(41, "NUMBER: ", "9"),
-       "9"},
-      {"LF and CR line ends", number + "\n" + keyboard + "\r" + plain, "Local"},
-      {"sample single-node log", Sample("RG/LOGS/SYSOP.LOG"), "6045551234"},
-      {"sample node log", Sample("RG/TEMP2/TEMPLOG.2"), "6045551234"},
+      {"empty log", "", false, "", false},
+      {"no hit", CrLf({kPlain, kPlain}), false, "", false},
+      {"keyboard, then a number", CrLf({keyboard, kPlain, number, kPlain}),
+       true, "5551234", false},
+      {"number, then keyboard", CrLf({number, keyboard, kPlain}), true, "Local",
+       false},
+      {"a later NUMBER: ends its line", CrLf({number, At(50, "NUMBER: ")}),
+       true, "", false},
+      {"hit in the first line only", CrLf({number, kPlain, "", kPlain}), true,
+       "5551234", false},
+      {"last line without a line end", CrLf({number}) + At(41, "NUMBER: 9"),
+       true, "9", false},
+      {"LF and CR line ends", number + "\n" + keyboard + "\r" + kPlain, true,
+       "Local", false},
+      {"LF CR is two line ends", kPlain + "\n\r" + number + "\n\r", true,
+       "5551234", false},
+      {"mark outside after the hit", CrLf({number, kPlain, late}), true,
+       "5551234", true},
+      {"mark outside before the hit", CrLf({early, number, kPlain}), true,
+       "5551234", false},
+      {"mark outside in the hit's own line",
+       CrLf({number + "..........NUMBER: 1"}), true,
+       "5551234..........NUMBER: 1", false},
+      {"no hit, mark at 12", CrLf({kPlain, early, kPlain}), false, "", true},
+      {"no hit, mark at 66, no line end", late, false, "", true},
+      {"no hit, marks at 40 and 66 only",
+       CrLf({At(40, "NUMBER: 1"), At(66, "(KEYBOARD)")}), false, "", true},
+      {"a hit beyond the cut is none", CrLf({longer + number}), false, "",
+       false},
+      // The long line's start lies chunks below its mark, past chunks
+      // without a telling byte; the hit's line ends above the hit.
+      {"a hit below a long line with a mark beyond the cut",
+       CrLf({number,
+             std::string(12000, 'x') + "NUMBER: 2" + std::string(5000, 'y')}),
+       true, "5551234", false},
+      {"a hit cut short by the cut",
+       CrLf({At(41, "NUMBER: ", "55") + std::string(kMaxLineBytes, '5')}), true,
+       "55" + std::string(kMaxLineBytes - 48 - 2, '5'), false},
+      {"colour codes kept on an error-corrected call",
+       CrLf({plain_call, kPlain, reliable, kPlain}), true, "5559876", true},
+      {"sample single-node log", Sample("RG/LOGS/SYSOP.LOG"), true,
+       "6045551234", false},
+      {"sample node log", Sample("RG/TEMP2/TEMPLOG.2"), true, "6045551234",
+       false},
   };
   for (const auto& c : cases) {
-    TempDir dir;
-    for (std::size_t block : {kScanBlockBytes, std::size_t{1}, std::size_t{7}})
-      EXPECT_EQ(ScanBoth(dir, c.log, block, c.name), c.raw) << c.name;
+    const LogScan rule = Forward(c.log);
+    EXPECT_EQ(rule.found, c.found) << c.name;
+    EXPECT_EQ(rule.raw, c.raw) << c.name;
+    EXPECT_EQ(rule.mark_outside_window, c.outside) << c.name;
+    for (std::size_t chunk : {1, 7, 4096}) {
+      MemoryLog log{c.log};
+      EXPECT_EQ(Describe(ScanBackward(Backward(log), {.chunk_bytes = chunk})),
+                Describe(rule))
+          << c.name << ", chunk " << chunk;
+    }
   }
 }
 
-// Sysop logs made up to find where two scans part: every mix of line ends,
-// marks at and around the edges of the hit positions, lines around the cut
-// of kMaxLineBytes and around the block size, so that blocks end
-// everywhere. One seed gives one sequence of logs.
-class RandomLogs {
+// Logs made up to find where the two scans part: every mix of line ends
+// (CR LF, CR alone, LF alone, LF CR, for the whole log or line by line),
+// marks at and around 40, 41, 65 and 66 and around the cut, near-marks,
+// lines longer than the cut, a last line with or without its line end,
+// read with chunks and segments small enough for boundaries to fall
+// everywhere, on one thread and on several. One seed, one sequence.
+class LogGenerator {
  public:
-  explicit RandomLogs(std::uint32_t seed) : random_(seed) {}
+  explicit LogGenerator(std::uint32_t seed) : random_(seed) {}
 
-  // A block size for the backward scan, mostly small.
-  std::size_t Block() {
-    return 1 + static_cast<std::size_t>(Pick(4) == 0 ? 5000 : 97);
-  }
-
-  // A log of up to 11 lines for scans in blocks of `block` bytes.
-  std::string Log(std::size_t block) {
-    static constexpr std::string_view kEnds[] = {"\r\n", "\r",     "\n",
-                                                 "\n\r", "\r\r\n", ""};
-    std::string log;
-    const int lines = Pick(12);
-    for (int i = 0; i < lines; ++i) {
-      log += Line(block);
-      // Only the last line may go without a line end.
-      log += kEnds[i + 1 == lines ? Pick(6) : Pick(5)];
-    }
-    return log;
-  }
-
- private:
   int Pick(int n) {
     return static_cast<int>(random_() % static_cast<unsigned>(n));
   }
 
+  std::string Log(std::size_t around) {
+    static constexpr std::string_view kEnds[] = {"\r\n", "\r", "\n", "\n\r"};
+    // One kind of line end for the whole log, as a board writes, or any.
+    const int kind = Pick(6);
+    std::string log;
+    const int lines = Pick(5) == 0 ? Pick(3) : Pick(30);
+    for (int i = 0; i < lines; ++i) {
+      log += Line(around);
+      if (i + 1 < lines || Pick(3) != 0)
+        log += kEnds[kind < 4 ? kind : Pick(4)];
+    }
+    return log;
+  }
+
+  ScanOptions Options(std::size_t log_size, bool threaded) {
+    ScanOptions o;
+    static constexpr std::size_t kChunks[] = {1, 3, 16, 64, 100, 4096, 8192};
+    o.chunk_bytes = Pick(3) == 0 ? 1 + static_cast<std::size_t>(Pick(5000))
+                                 : kChunks[Pick(std::size(kChunks))];
+    // Small chunks on small logs only, to keep the reads few.
+    o.chunk_bytes = std::max<std::size_t>(o.chunk_bytes, log_size / 300);
+    o.segment_bytes =
+        Pick(3) == 0 ? o.chunk_bytes * (1 + static_cast<std::size_t>(Pick(4)))
+                     : 1 + static_cast<std::size_t>(Pick(20000));
+    static constexpr unsigned kThreads[] = {2, 3, 8};
+    o.threads = threaded ? kThreads[Pick(std::size(kThreads))] : 1;
+    o.thread_threshold = Pick(2) ? 0 : static_cast<std::uint64_t>(Pick(20000));
+    o.use_avx2 = Pick(2) != 0;
+    return o;
+  }
+
+ private:
   std::string Filler(std::size_t n) {
     std::string s;
+    s.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-      int kind = Pick(20);
-      // Now and then a byte that could begin to tell a mark.
+      const int kind = Pick(24);
       s += kind == 0   ? '\0'
            : kind == 1 ? static_cast<char>(128 + Pick(128))
-           : kind == 2 ? ":)rRdD"[Pick(6)]
+           : kind < 5  ? ":)rRdDnN( "[Pick(10)]
                        : static_cast<char>('0' + Pick(10));
     }
     return s;
   }
 
-  std::string Line(std::size_t block) {
+  std::size_t Position() {
+    static constexpr std::size_t kEdges[] = {1,  2,  39, 40, 41, 42, 52,
+                                             64, 65, 66, 67, 70, 74};
+    return Pick(4) == 0 ? 1 + static_cast<std::size_t>(Pick(200))
+                        : kEdges[Pick(std::size(kEdges))];
+  }
+
+  std::string_view Mark() {
     static constexpr std::string_view kMarks[] = {
-        "NUMBER: ",   "number: ", "(KEYBOARD)",
-        "(keyboard)", "Number: ", "NUMBER:"};
-    std::string line;
-    switch (Pick(6)) {
-      case 0:  // empty
-        break;
-      case 1:  // short junk
-        line = Filler(static_cast<std::size_t>(Pick(60)));
-        break;
+        "NUMBER: ",   "number: ",   "Number: ", "(KEYBOARD)", "(keyboard)",
+        "(Keyboard)", "NUMBER:",    "umber: ",  "(KEYBOAR",   "NUMBER:5",
+        "NUMBER;  ",  "(KEYBOARD]", "nUMBER: "};
+    return kMarks[Pick(std::size(kMarks))];
+  }
+
+  // One line without its line end; `around` is a size worth straddling.
+  std::string Line(std::size_t around) {
+    switch (Pick(10)) {
+      case 0:
+        return "";
+      case 1:
       case 2:
-      case 3: {  // a mark at or near the edges, maybe more than one
-        int count = 1 + Pick(2);
-        line = Filler(static_cast<std::size_t>(37 + Pick(6)));
-        for (int k = 0; k < count; ++k) {
-          line.resize(static_cast<std::size_t>(37 + Pick(32)), '.');
-          line += kMarks[Pick(6)];
+        return kPlain;
+      case 3:
+        return Filler(static_cast<std::size_t>(Pick(80)));
+      case 4:
+      case 5:
+      case 6: {  // marks at the edges, one or more to a line
+        std::string line;
+        for (int k = 1 + Pick(3); k > 0; --k) {
+          line.resize(std::max(line.size(), Position() - 1), '.');
+          line += Mark();
         }
-        line += Filler(static_cast<std::size_t>(Pick(12)));
-        break;
+        return line + Filler(static_cast<std::size_t>(Pick(12)));
       }
-      case 4: {  // long, around the cut, with or without a hit
-        line = Pick(2) ? At(41 + static_cast<std::size_t>(Pick(25)),
-                            kMarks[Pick(4)])
-                       : "";
-        line += Filler(kMaxLineBytes - 8 + static_cast<std::size_t>(Pick(16)) -
-                       line.size());
-        break;
+      case 7: {  // around the cut, a mark perhaps straddling it
+        std::string line = Pick(2) ? At(Position(), Mark()) : "";
+        const std::size_t to =
+            kMaxLineBytes - 12 + static_cast<std::size_t>(Pick(14));
+        line += Filler(to > line.size() ? to - line.size() : 0);
+        if (Pick(2)) line += Mark();
+        if (Pick(3) == 0) line += Filler(static_cast<std::size_t>(Pick(9000)));
+        return line;
       }
-      default:  // around the block size
-        line = At(static_cast<std::size_t>(39 + Pick(30)), kMarks[Pick(6)]);
-        line += Filler(block - 10 + static_cast<std::size_t>(Pick(20)));
-        break;
+      case 8: {  // longer than the cut, full of marks beyond it
+        std::string line = Pick(2) ? At(Position(), Mark()) : "";
+        for (int k = Pick(800); k > 0; --k) line += Mark();
+        return line;
+      }
+      default: {  // around a boundary
+        std::string line = At(Position(), Mark());
+        const std::size_t to = around + static_cast<std::size_t>(Pick(24));
+        line += Filler(to > line.size() + 12 ? to - line.size() - 12 : 0);
+        return line;
+      }
     }
-    return line;
   }
 
   std::mt19937 random_;
 };
 
-TEST(LogScan, BackwardScanAgreesWithTheForwardScan) {
-  RandomLogs logs(20240518);
-  TempDir dir;
-  int with_hit = 0;
-  for (int n = 0; n < 400; ++n) {
-    const std::size_t block = logs.Block();
-    const std::string log = logs.Log(block);
-    if (!ScanBoth(dir, log, block, "case " + std::to_string(n)).empty())
-      ++with_hit;
+// `logs` generated logs, each scanned backwards with three sets of
+// options, against the rule.
+void ExpectAgreementOnGeneratedLogs(std::uint32_t seed, int logs,
+                                    bool threaded) {
+  LogGenerator gen(seed);
+  int found = 0, outside = 0, outside_after_hit = 0;
+  for (int n = 0; n < logs; ++n) {
+    const std::size_t around =
+        gen.Pick(2) ? 60 + static_cast<std::size_t>(gen.Pick(200))
+                    : kMaxLineBytes + static_cast<std::size_t>(gen.Pick(9000));
+    const std::string text = gen.Log(around);
+    const LogScan rule = Forward(text);
+    found += rule.found;
+    outside += rule.mark_outside_window;
+    outside_after_hit += rule.found && rule.mark_outside_window;
+    for (int k = 0; k < 3; ++k) {
+      const ScanOptions options = gen.Options(text.size(), threaded);
+      MemoryLog log{text};
+      EXPECT_EQ(Describe(ScanBackward(Backward(log), options)), Describe(rule))
+          << "log " << n << ", " << Describe(options);
+    }
+    if (::testing::Test::HasFailure()) break;
   }
-  EXPECT_GT(with_hit, 100);  // the generator does reach the hits
+  // The generator does reach each kind of answer.
+  EXPECT_GT(found, logs / 4);
+  EXPECT_GT(outside, logs / 8);
+  EXPECT_GT(outside_after_hit, logs / 20);
+  EXPECT_GT(logs - found, logs / 8);
 }
 
-TEST(LogScan, HugeLinesStayBoundedAndCutLikeTheForwardReader) {
+TEST(LogScan, BackwardScanAgreesWithTheRuleOnGeneratedLogs) {
+  ExpectAgreementOnGeneratedLogs(20240518, 3000, /*threaded=*/false);
+}
+
+// Apart, as threads are dear to start in a test build: each segment on the
+// next free thread, the first segment with a hit settling the answer.
+TEST(LogScan, ThreadedBackwardScanAgreesWithTheRuleOnGeneratedLogs) {
+  ExpectAgreementOnGeneratedLogs(19990318, 400, /*threaded=*/true);
+}
+
+// Lines of several MiB, as a log without line ends would be: the answer
+// and the reads stay bounded by the cut, whatever lies beyond it.
+TEST(LogScan, HugeLinesAgreeAndAreReadOnce) {
+  std::string repeated;
+  while (repeated.size() < (3u << 20)) repeated += "Number: ";
+  const std::string hit = At(52, "Number: ", "6045551234");
+  const struct {
+    const char* name;
+    std::string log;
+  } cases[] = {
+      {"one line of marks", repeated},
+      {"a hit before a line of marks", CrLf({hit}) + repeated},
+      {"a hit in a line of marks", hit + repeated},
+      {"marks after a hit", CrLf({hit, repeated, kPlain})},
+      {"a hit before a long NUL line",
+       CrLf({hit}) + std::string(3u << 20, '\0')},
+      {"a line of marks, then a hit", repeated + "\n" + hit},
+  };
+  for (const auto& c : cases) {
+    const LogScan rule = Forward(c.log);
+    for (std::size_t chunk : {std::size_t{4096}, std::size_t{1} << 20}) {
+      for (unsigned threads : {1u, 4u}) {
+        MemoryLog log{c.log};
+        const ScanOptions options{.chunk_bytes = chunk,
+                                  .segment_bytes = 256 << 10,
+                                  .threads = threads,
+                                  .thread_threshold = 0};
+        EXPECT_EQ(Describe(ScanBackward(Backward(log), options)),
+                  Describe(rule))
+            << c.name << ", " << Describe(options);
+        // Each chunk is read once with its margins; nothing twice over.
+        EXPECT_LE(log.bytes_read.load(),
+                  c.log.size() +
+                      (c.log.size() / chunk + 4) * 2 * kMaxLineBytes +
+                      threads * (chunk + 2 * kMaxLineBytes))
+            << c.name;
+      }
+    }
+  }
+}
+
+// A hit near the end of a long log costs what it costs in a short one:
+// one small read, and no thread.
+TEST(LogScan, AHitNearTheEndReadsOnlyTheEnd) {
+  MemoryLog log;
+  while (log.text.size() < (8u << 20)) log.text += kPlain + "\r\n";
+  log.text += CrLf({At(55, "Number: ", "6045551234"), kPlain, kPlain});
+  Result<LogScan> scan =
+      ScanBackward(Backward(log), {.chunk_bytes = 1 << 16, .threads = 8});
+  ASSERT_TRUE(scan);
+  EXPECT_EQ(scan->raw, "6045551234");
+  EXPECT_EQ(log.reads.load(), 1u);
+  EXPECT_LE(log.bytes_read.load(), (1u << 16) + 2 * kMaxLineBytes);
+}
+
+TEST(LogScan, ReadFailuresAndLogsCutShortFailTheScan) {
+  std::string plain;
+  while (plain.size() < (1u << 20)) plain += kPlain + "\r\n";
+  const std::string hit_at_end = plain + CrLf({At(41, "NUMBER: ", "1")});
+  const std::uint64_t middle = plain.size() / 2;
+  const struct {
+    const char* name;
+    const std::string* text;
+    std::uint64_t cut_at, fail_below;
+    std::string result;
+  } cases[] = {
+      {"cut short", &plain, middle, 0, "failure Input past end of file"},
+      {"cut by a byte", &plain, plain.size() - 1, 0,
+       "failure Input past end of file"},
+      {"read error", &plain, UINT64_MAX, middle, "failure Device I/O error"},
+      // The hit settles the answer before the scan gets to the fault.
+      {"read error before a hit", &hit_at_end, UINT64_MAX, middle,
+       "found 1 raw [1] outside 0"},
+  };
+  for (const auto& c : cases) {
+    for (unsigned threads : {1u, 6u}) {
+      MemoryLog log{*c.text};
+      log.cut_at = c.cut_at;
+      log.fail_below = c.fail_below;
+      EXPECT_EQ(Describe(ScanBackward(Backward(log), {.chunk_bytes = 8192,
+                                                      .segment_bytes = 65536,
+                                                      .threads = threads,
+                                                      .thread_threshold = 0})),
+                c.result)
+          << c.name << ", threads " << threads;
+    }
+  }
+}
+
+// The host's file, cut short by another program after the scan opened it:
+// the reads come back short and the scan says so, without a signal.
+TEST(LogScan, ARealLogCutShortAfterOpeningIsInputPastEnd) {
+  for (unsigned threads : {1u, 4u}) {
+    TempDir dir;
+    std::string text;
+    while (text.size() < (3u << 20)) text += kPlain + "\r\n";
+    dir.Write("SYSOP.LOG", text);
+    MapEnvironment env;
+    HostFileSystem files(env, dir.path());
+    Result<RandomReader> log = files.OpenRandom("SYSOP.LOG");
+    ASSERT_TRUE(log);
+    std::filesystem::resize_file(dir.Path("SYSOP.LOG"), text.size() / 3);
+    Result<LogScan> scan = ScanBackward(*log, {.chunk_bytes = 64 << 10,
+                                               .segment_bytes = 256 << 10,
+                                               .threads = threads,
+                                               .thread_threshold = 0});
+    ASSERT_FALSE(scan) << "threads " << threads;
+    EXPECT_EQ(scan.failure().kind, FailureKind::InputPastEnd);
+  }
+}
+
+// Sparse files of 100 MiB on the host: a huge last line costs one pass,
+// and a hit's huge line is cut as the text reader cuts it.
+TEST(LogScan, HugeRealLinesStayBoundedAndCutLikeTheTextReader) {
   constexpr std::uintmax_t kHuge = 100u << 20;
   const std::string hit = CrLf({At(52, "Number: ", "6045551234")});
   const struct {
@@ -215,9 +528,7 @@ TEST(LogScan, HugeLinesStayBoundedAndCutLikeTheForwardReader) {
     std::string head;
     std::string raw;
   } cases[] = {
-      // A hit, then 100 MiB of NUL bytes without a line end.
       {"hit before a huge last line", hit, "6045551234"},
-      // A hit whose line runs on for 100 MiB: its text is cut with the line.
       {"hit in a huge line", At(41, "NUMBER: ", "555"),
        "555" + std::string(kMaxLineBytes - 48 - 3, '\0')},
   };
@@ -227,11 +538,11 @@ TEST(LogScan, HugeLinesStayBoundedAndCutLikeTheForwardReader) {
     std::filesystem::resize_file(dir.Path("SYSOP.LOG"), kHuge);
     MapEnvironment env;
     HostFileSystem files(env, dir.path());
-    auto backward_log = files.OpenRandom("SYSOP.LOG");
-    ASSERT_TRUE(backward_log);
-    auto backward = ScanBackward(*backward_log);
-    ASSERT_TRUE(backward) << c.name;
-    EXPECT_EQ(*backward, c.raw) << c.name;
+    Result<RandomReader> log = files.OpenRandom("SYSOP.LOG");
+    ASSERT_TRUE(log);
+    Result<LogScan> scan = ScanBackward(*log, {.threads = 4});
+    ASSERT_TRUE(scan) << c.name;
+    EXPECT_EQ(scan->raw, c.raw) << c.name;
   }
 }
 

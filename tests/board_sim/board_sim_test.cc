@@ -19,8 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The warning of a caller-ID mark beyond the columns VEXO reads, which
-// comes with the same work; checked only where the built program has it.
+// The warning of a caller-ID mark beyond the columns VEXO reads.
 constexpr std::string_view kMarkWarning =
     "Caller-ID mark outside columns 41 to 65 ignored";
 
@@ -192,11 +191,6 @@ std::size_t Count(const std::string& text, std::string_view what) {
   return n;
 }
 
-bool BuiltProgramHas(std::string_view text) {
-  return support::ReadHostFile(support::VexoBinary()).find(text) !=
-         std::string::npos;
-}
-
 constexpr Moment Day1(int hour, int minute) {
   return {1999, 3, 18, hour, minute};
 }
@@ -334,10 +328,6 @@ TEST(BoardSimulator, ColourCodesKeptHideAnErrorCorrectedCaller) {
 }
 
 TEST(BoardSimulator, ErrorCorrectedCallerWithColourCodesKeptIsReported) {
-  if (!BuiltProgramHas(kMarkWarning)) {
-    GTEST_SKIP() << "the built vexo has no warning of a caller-ID mark "
-                    "outside columns 41 to 65 yet";
-  }
   Rehearsal day(Board::SysopLog::ColourCodesKept, Day1(21, 30));
   day.InitNodes(Day1(21, 35));
   const auto call =
