@@ -41,6 +41,12 @@ class FaultyFile final : public File {
     if (!real_) return kClosed;
     return real_->Truncate(size);
   }
+  bool Lock(std::chrono::milliseconds wait) override {
+    return real_ && real_->Lock(wait);
+  }
+  void Unlock() override {
+    if (real_) real_->Unlock();
+  }
   Result<std::uint64_t> Size() override {
     if (!real_) return kClosed;
     return real_->Size();
