@@ -185,6 +185,7 @@ int RunProgram(Session& session, std::string_view tail, const StopHost& host) {
   try {
     return RunMode(session, tail);
   } catch (const FatalStop& stop) {
+    session.console.LeaveScreen();
     session.console.Flush();
     host.write_stdout("\r\n" + FatalStopLine(stop) + "\r\n");
     if (host.wait_any_key) {
