@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -665,6 +666,124 @@ TEST_F(BoardTerminalTest, ConfigMadeByTheScreensDrivesACallerRun) {
   ExpectGolden("example_menu.mnu", board_.Read("RG/MENUS/TARNWEB1.MNU"));
   ExpectGolden("example_display.asc", board_.Read("RG/MISC/TARNWEB1.ASC"));
   ExpectGolden("example_password.asc", board_.Read("RG/MISC/VXPWD.ASC"));
+}
+
+// The pane's script around `vexo`: the terminal's modes before and after
+// it (in "before", "after" and, as stty -a lists them, "modes"), its exit
+// status as "status=", then AFTER. What the shell itself says of a command
+// that a signal ended goes to "shell.err", so that the screen shows where
+// vexo left the cursor.
+std::string AroundVexo(const std::string& vexo) {
+  return "trap : INT; ulimit -c 0; stty -g > before; exec 3>&2 2>shell.err; " +
+         vexo +
+         " 2>&3; echo \"status=$?\"; stty -g > after; stty -a > modes; "
+         "echo AFTER";
+}
+
+// The terminal as the shell had it, with echo and line editing.
+void ExpectTerminalAsItWas(const TempDir& dir, const std::string& name) {
+  EXPECT_NE(dir.Read("before"), "") << name;
+  EXPECT_EQ(dir.Read("after"), dir.Read("before")) << name;
+  std::istringstream modes(dir.Read("modes"));
+  std::set<std::string> flags;
+  for (std::string flag; modes >> flag;) flags.insert(flag);
+  for (const char* flag : {"echo", "icanon", "icrnl", "isig", "opost"}) {
+    EXPECT_TRUE(flags.contains(flag)) << name << ": " << flag << "\n"
+                                      << dir.Read("modes");
+  }
+}
+
+TEST_F(ConfigTerminalTest, EverySignalThatEndsTheProgramRestoresTheTerminal) {
+  const struct {
+    const char* name;
+    int signal;
+  } cases[] = {
+      {"ALRM", SIGALRM}, {"USR1", SIGUSR1},     {"USR2", SIGUSR2},
+      {"XCPU", SIGXCPU}, {"VTALRM", SIGVTALRM}, {"PROF", SIGPROF},
+      {"IO", SIGIO},     {"RTMIN", SIGRTMIN},   {"RTMAX", SIGRTMAX},
+      {"ABRT", SIGABRT}, {"SEGV", SIGSEGV},     {"TERM", SIGTERM},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    Start(AroundVexo(Vexo("/CONFIG")), dir.path());
+    ASSERT_TRUE(Shows(kMenuShown)) << c.name << "\n" << Screen();
+    Type("1");
+    ASSERT_TRUE(Shows(kPathShown)) << c.name;
+    Type("2abc");
+    ASSERT_TRUE(Shows("[abc\u2592")) << c.name << "\n" << Screen();
+    const std::vector<int> vexo =
+        ChildrenOf(std::stoi(tmux_->Format("#{pane_pid}")), "/CONFIG");
+    ASSERT_EQ(vexo.size(), 1u) << c.name;
+    ASSERT_EQ(kill(vexo[0], c.signal), 0) << c.name;
+    ASSERT_TRUE(Shows("AFTER")) << c.name << "\n" << Screen();
+
+    EXPECT_EQ(ShellReportedStatus("status="), 128 + c.signal) << c.name << "\n"
+                                                              << Screen();
+    ExpectTerminalAsItWas(dir, c.name);
+    EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "1") << c.name;
+    // The field being edited was on row 7: the shell goes on below the
+    // frame (its last row, however far the shell's lines scrolled it), in
+    // its own colours.
+    EXPECT_EQ(RowOf("status="), RowOf("ESC to return to main menu") + 1)
+        << c.name << "\n"
+        << Screen();
+    const auto [row, column] = CellOf(tmux_->Cells(), "status=");
+    ASSERT_GT(row, 0) << c.name;
+    EXPECT_EQ(column, 1) << c.name;
+    const TermCell cell = Tmux::At(tmux_->Cells(), row, column);
+    EXPECT_EQ(cell.foreground, ansi::kDefault) << c.name;
+    EXPECT_EQ(cell.background, ansi::kDefault) << c.name;
+    EXPECT_FALSE(dir.Exists("VEXO.CFG")) << c.name;
+  }
+}
+
+TEST_F(ConfigTerminalTest, OutputIntoAPipeThatClosesLeavesTheTerminalAsItWas) {
+  // head takes the first bytes and goes, and so does its subshell's hold
+  // on the pipe: vexo's next write meets no reader.
+  Start(AroundVexo("(" + Vexo("/CONFIG") +
+                   "; echo \"vexo=$?\" > vexo) | "
+                   "(head -c 10; exec <&-; echo; echo HEAD GONE)"));
+  ASSERT_TRUE(Shows("HEAD GONE")) << Screen();
+  EXPECT_EQ(Row(1), "VEXO / Tar") << Screen();
+  Type("4");  // quit, unseen: the screens went into the pipe
+  ASSERT_TRUE(Shows("AFTER")) << Screen();
+
+  EXPECT_EQ(board_.Read("vexo"), "vexo=0\n") << Screen();
+  ExpectTerminalAsItWas(board_, "head -c 10");
+  EXPECT_TRUE(Log().ends_with(
+      LogLines({"Exit to DOS", "Vexo v4.10 - Logfile Closed", ""})))
+      << Log();
+}
+
+TEST_F(ConfigTerminalTest, FileSizeLimitInTheScreensIsADiskFullStop) {
+  // The log has room for the lines up to the menu, and not for the one of
+  // entering a screen.
+  constexpr int kLimit = 512;
+  const std::string earlier = CrLf({std::string(358, '-')});
+  board_.Write("VEXO.LOG", earlier);
+  std::string vexo = Vexo("/CONFIG");
+  vexo = "prlimit --fsize=" + std::to_string(kLimit) + " env " + vexo;
+  Start(AroundVexo(vexo));
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("1");
+  ASSERT_TRUE(Shows("Hit any key to return to system")) << Screen();
+  const int report = RowOf("Disk full");
+  EXPECT_EQ(Row(report),
+            "Disk full in line 0 of module VEXO     at address 0012:0040");
+  EXPECT_GT(report, 17) << "below the menu's frame\n" << Screen();
+  for (int tries = 0; tries < 30 && !Shows("AFTER", 1000); ++tries) {
+    Type("x");
+  }
+  ASSERT_TRUE(Shows("AFTER")) << Screen();
+
+  EXPECT_EQ(ShellReportedStatus("status="), 1) << Screen();
+  ExpectTerminalAsItWas(board_, "file-size limit");
+  const std::string log = Log();
+  EXPECT_EQ(log.size(), static_cast<std::size_t>(kLimit));
+  EXPECT_TRUE(log.starts_with(
+      earlier +
+      LogLines({"Vexo v4.10 - Logfile Opened", "Reading Configuration file"})))
+      << log;
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
   using namespace vexo;
+  PrepareProcess();
   const std::string tail =
       CommandTail(std::vector<std::string>(argv + 1, argv + argc));
 

@@ -166,6 +166,7 @@ int RunProgram(Session& session, std::string_view tail, const StopHost& host) {
   try {
     return RunMode(session, tail);
   } catch (const FatalStop& stop) {
+    session.console.LeaveScreen();
     session.console.Flush();
     host.write_stdout("\r\n" + FatalStopLine(stop) + "\r\n");
     // The report stays as the DOS run-time words it; the sysop is told the

@@ -37,7 +37,7 @@ AnsiConsole::AnsiConsole(TerminalIo& io) : io_(io) {
 
 AnsiConsole::~AnsiConsole() {
   // The shell's prompt comes below what the program left on the screen.
-  SyncPosition();
+  LeaveScreen();
   if (colours_changed_) Emit(kResetColours);
   if (!shown_cursor_visible_) Emit(kShowCursor);
   if (shape_changed_) Emit(kDefaultCursor);
@@ -46,20 +46,54 @@ AnsiConsole::~AnsiConsole() {
   io_.SetRestoreSequence("");
 }
 
+void AnsiConsole::Send() {
+  io_.Send(out_);
+  out_.clear();
+  // What the terminal shows now is what a signal has to leave.
+  RegisterRestore();
+}
+
 void AnsiConsole::RegisterRestore() {
   std::string restore(kCancel);
   restore += kResetColours;
   restore += kShowCursor;
   if (shape_changed_) restore += kDefaultCursor;
+  restore += BelowScreen();
+  if (restore == registered_restore_) return;
+  registered_restore_ = restore;
   io_.SetRestoreSequence(restore);
+}
+
+std::string AnsiConsole::BelowScreen() const {
+  if (!position_known_ || lowest_row_ == 0) return "";
+  const int below = lowest_row_ + row_offset_ + 1;
+  if (below <= terminal_rows_) return "\x1b[" + std::to_string(below) + "H";
+  // The lowest row is the terminal's last: a line end there scrolls.
+  return "\x1b[" + std::to_string(terminal_rows_) + "H" + std::string(kLineEnd);
+}
+
+void AnsiConsole::LeaveScreen() {
+  if (!position_known_) return;
+  if (lowest_row_ == 0 || (column_ == 1 && row_ > lowest_row_)) {
+    SyncPosition();
+    return;
+  }
+  // The new row takes the terminal's own colours, as the prompt will.
+  if (colours_changed_) {
+    Emit(kResetColours);
+    shown_foreground_ = shown_background_ = -1;
+    colours_changed_ = false;
+  }
+  Emit(BelowScreen());
+  // Below the screen there are no rows of the screen to address.
+  position_known_ = false;
+  shown_row_ = shown_column_ = 0;
+  lowest_row_ = 0;
 }
 
 void AnsiConsole::Emit(std::string_view bytes) {
   out_ += bytes;
-  if (out_.size() >= kFlushAt) {
-    io_.Send(out_);
-    out_.clear();
-  }
+  if (out_.size() >= kFlushAt) Send();
 }
 
 void AnsiConsole::SyncColours() {
@@ -116,7 +150,10 @@ void AnsiConsole::LineEnd() {
   SyncPosition();
   // A line end on the last row scrolls, and the new row takes the current
   // background, as on the PC.
-  if (row_ == kScreenRows) SyncColours();
+  if (row_ == kScreenRows) {
+    SyncColours();
+    if (lowest_row_ > 0) --lowest_row_;  // the rows moved up with the text
+  }
   Emit(kLineEnd);
   const int terminal_row =
       std::min(row_ + row_offset_ + 1, std::max(terminal_rows_, 1));
@@ -131,6 +168,7 @@ void AnsiConsole::PutByte(unsigned char byte) {
   if (position_known_) {
     if (column_ > kScreenColumns) LineEnd();
     SyncPosition();
+    lowest_row_ = std::max(lowest_row_, row_);
   }
   SyncColours();
   std::string utf8;
@@ -152,6 +190,7 @@ void AnsiConsole::ClearScreen() {
   }
   position_known_ = true;
   row_ = column_ = 1;
+  lowest_row_ = 0;
 }
 
 void AnsiConsole::SetColours(int foreground, int background) {
@@ -207,8 +246,7 @@ void AnsiConsole::Flush() {
   }
   // A hidden cursor may stay where the last write left it.
   if (cursor_visible_) SyncPosition();
-  if (!out_.empty()) io_.Send(out_);
-  out_.clear();
+  if (!out_.empty()) Send();
 }
 
 }  // namespace vexo

@@ -22,9 +22,10 @@ namespace vexo {
 // the terminal's top 25 rows; after text scrolled a taller terminal, rows
 // follow the scrolled text.
 //
-// Destruction resets the colours, shows the cursor with its usual shape
-// and leaves it where the program left it; the same bytes are registered
-// with `io` for an ending signal.
+// Destruction leaves the screen (LeaveScreen), resets the colours and
+// shows the cursor with its usual shape; the same bytes, the cursor's move
+// below the screen included, are registered with `io` for an ending
+// signal, for what has been sent so far.
 class AnsiConsole final : public Console {
  public:
   explicit AnsiConsole(TerminalIo& io);
@@ -45,6 +46,7 @@ class AnsiConsole final : public Console {
   // The terminal bell: a terminal has no speaker to tune.
   void Tone(int hz, int ticks) override;
   void Flush() override;
+  void LeaveScreen() override;
   std::optional<TerminalSize> Size() const override { return io_.Size(); }
 
  protected:
@@ -58,7 +60,9 @@ class AnsiConsole final : public Console {
   void LineEnd();
   void SyncColours();
   void SyncPosition();
+  void Send();
   void RegisterRestore();
+  std::string BelowScreen() const;
 
   TerminalIo& io_;
   std::string out_;
@@ -81,6 +85,11 @@ class AnsiConsole final : public Console {
   // terminal taller than the screen instead of scrolling it.
   int row_offset_ = 0;
   int terminal_rows_ = kScreenRows;
+  // The lowest row written to since the screen was cleared (0: none), as
+  // the rows stand now: what the program leaves on the screen ends there.
+  int lowest_row_ = 0;
+  // What was last registered with io_.SetRestoreSequence.
+  std::string registered_restore_;
 };
 
 }  // namespace vexo

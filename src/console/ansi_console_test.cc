@@ -141,7 +141,7 @@ TEST(AnsiConsole, TextGoesOutAsUtf8) {
     console.MoveCursor(3, 10);
     console.Write("\xB1\xB3\xF0\x07");
   }
-  EXPECT_EQ(io.Take(), "╔══╗\r\n║  ║\r\n╚══╝\x1b[10G▒│≡•\x1b[0m");
+  EXPECT_EQ(io.Take(), "╔══╗\r\n║  ║\r\n╚══╝\x1b[10G▒│≡•\x1b[0m\x1b[4H");
 }
 
 TEST(AnsiConsole, WritingColumn80WrapsLikeTheScreen) {
@@ -214,6 +214,60 @@ TEST(AnsiConsole, LeavesTheTerminalRestored) {
   }
   EXPECT_EQ(io.Take(), "\x1b[20;5H\x1b[0m\x1b[?25h\x1b[0 q");
   EXPECT_EQ(io.restore_, "");
+}
+
+TEST(AnsiConsole, LeavingPutsTheCursorBelowAllThatWasWritten) {
+  const struct {
+    const char* name;
+    int terminal_rows;
+    int lowest_row;     // the row written last, at columns 1 to 3
+    int row, column;    // where the cursor is left
+    std::string move;   // the move below, as a signal's restore has it
+    std::string leave;  // what leaving sends
+  } cases[] = {
+      {"in a field", 25, 24, 7, 30, "\x1b[25H", "\x1b[0m\x1b[25H"},
+      {"below already", 25, 6, 7, 1, "\x1b[7H", ""},
+      {"at the end of the row", 25, 6, 6, 4, "\x1b[7H", "\x1b[0m\x1b[7H"},
+      {"last row written", 25, 25, 25, 4, "\x1b[25H\r\n",
+       "\x1b[0m\x1b[25H\r\n"},
+      {"a short terminal's last row", 24, 24, 7, 30, "\x1b[24H\r\n",
+       "\x1b[0m\x1b[24H\r\n"},
+      {"a tall terminal", 40, 25, 7, 30, "\x1b[26H", "\x1b[0m\x1b[26H"},
+  };
+  for (const auto& c : cases) {
+    CaptureIo io;
+    io.size_ = {c.terminal_rows, 80};
+    AnsiConsole console(io);
+    console.ClearScreen();
+    console.MoveCursor(c.lowest_row, 1);
+    console.Write("abc");
+    console.MoveCursor(c.row, c.column);
+    console.Flush();
+    EXPECT_EQ(io.restore_, "\x18\x1b[0m\x1b[?25h" + c.move) << c.name;
+    io.Take();
+    console.LeaveScreen();
+    console.Flush();
+    EXPECT_EQ(io.Take(), c.leave) << c.name;
+  }
+}
+
+TEST(AnsiConsole, ASignalLeavesBelowWhatWasSentOnly) {
+  CaptureIo io;
+  AnsiConsole console(io);
+  console.ClearScreen();
+  console.MoveCursor(10, 5);
+  console.Write("x");
+  console.Flush();
+  EXPECT_EQ(io.restore_, "\x18\x1b[0m\x1b[?25h\x1b[11H");
+  console.MoveCursor(20, 5);
+  console.Write("y");  // held back: the terminal does not show it yet
+  EXPECT_EQ(io.restore_, "\x18\x1b[0m\x1b[?25h\x1b[11H");
+  console.Flush();
+  EXPECT_EQ(io.restore_, "\x18\x1b[0m\x1b[?25h\x1b[21H");
+  console.WriteLine("");  // from row 20 to 21: nothing written below
+  console.ClearScreen();
+  console.Flush();
+  EXPECT_EQ(io.restore_, "\x18\x1b[0m\x1b[?25h");
 }
 
 }  // namespace

@@ -64,6 +64,12 @@ class Console {
   virtual void Tone(int hz, int ticks) = 0;
   // Sends whatever is held back to the host.
   virtual void Flush() {}
+  // Before the program ends: the cursor to the start of a row below all
+  // that was written since the screen was cleared, so that what comes next
+  // (the fatal stop's report, the shell's prompt) stands below the screen,
+  // not inside one of its fields. Where the cursor stands so already, it
+  // stays.
+  virtual void LeaveScreen() {}
   // The size of the host's screen, when it has one that can be asked.
   virtual std::optional<TerminalSize> Size() const {
     return TerminalSize{kScreenRows, kScreenColumns};

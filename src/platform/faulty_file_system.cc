@@ -42,6 +42,12 @@ class FaultyFile final : public File {
     if (!real_) return Closed();
     return real_->Truncate(size);
   }
+  bool Lock(std::chrono::milliseconds wait) override {
+    return real_ && real_->Lock(wait);
+  }
+  void Unlock() override {
+    if (real_) real_->Unlock();
+  }
   Result<std::uint64_t> Size() override {
     if (!real_) return Closed();
     return real_->Size();

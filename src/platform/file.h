@@ -2,6 +2,7 @@
 // writers of this layer use it. FileSystem hands them out; each host has its
 // own kind behind this interface.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -31,6 +32,14 @@ class File {
   virtual Status Write(std::string_view bytes) = 0;
   // Writes all of `bytes` at `offset`, growing the file when it is shorter.
   virtual Status WriteAt(std::uint64_t offset, std::string_view bytes) = 0;
+  // Takes the host's exclusive advisory lock on the file, which every
+  // process that takes it on the same file waits for (other open files of
+  // this process too); Unlock or Close lets it go. Waits up to `wait` for
+  // another holder to let go of it. False when it could not be had in that
+  // time, or when the host or the file's disk keeps no such locks: the file
+  // can still be used, only unguarded.
+  virtual bool Lock(std::chrono::milliseconds wait) = 0;
+  virtual void Unlock() = 0;
   // Cuts the file to `size` bytes.
   virtual Status Truncate(std::uint64_t size) = 0;
   // The length in bytes. A pipe or a device has none: "Illegal function

@@ -1,11 +1,14 @@
 #include "platform/file_posix.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 namespace vexo {
@@ -87,6 +90,28 @@ Status PosixFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
   }
   return {};
 }
+
+bool PosixFile::Lock(std::chrono::milliseconds wait) {
+  using Clock = std::chrono::steady_clock;
+  // Tried without blocking, with pauses that grow: a blocking flock could
+  // only be given up on through a signal.
+  constexpr std::chrono::milliseconds kLongestPause{50};
+  const auto deadline = Clock::now() + wait;
+  std::chrono::milliseconds pause{1};
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    // Any other error: a disk or host that keeps no such locks.
+    if (errno != EWOULDBLOCK) return false;
+    const auto now = Clock::now();
+    if (now >= deadline) return false;
+    std::this_thread::sleep_for(
+        std::min<Clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, kLongestPause);
+  }
+}
+
+void PosixFile::Unlock() { ::flock(fd_, LOCK_UN); }
 
 Status PosixFile::Truncate(std::uint64_t size) {
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)

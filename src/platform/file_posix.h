@@ -61,6 +61,10 @@ class PosixFile final : public File {
                              std::size_t size) override;
   Status Write(std::string_view bytes) override;
   Status WriteAt(std::uint64_t offset, std::string_view bytes) override;
+  // flock(2): a lock of the open file, so that it guards one process's
+  // use against another's on any host path of the file.
+  bool Lock(std::chrono::milliseconds wait) override;
+  void Unlock() override;
   Status Truncate(std::uint64_t size) override;
   Result<std::uint64_t> Size() override;
   Status Sync() override;

@@ -9,6 +9,22 @@ namespace {
 // How far back from the end OpenAppend looks for the end-of-file mark.
 constexpr std::uint64_t kMarkSearchBytes = 128;
 
+// Cuts `log` at the first byte 26 among its last kMarkSearchBytes bytes.
+Status CutAtEndOfFileMark(File& log) {
+  Result<std::uint64_t> size = log.Size();
+  if (!size && size.failure().kind != FailureKind::IllegalFunctionCall)
+    return size.failure();
+  if (!size || *size == 0) return {};
+  const std::uint64_t tail = std::min(*size, kMarkSearchBytes);
+  std::string last(static_cast<std::size_t>(tail), '\0');
+  Result<std::size_t> n = log.ReadAt(*size - tail, last.data(), last.size());
+  if (!n) return n.failure();
+  last.resize(*n);
+  const std::size_t mark = last.find('\x1a');
+  if (mark == std::string::npos) return {};
+  return log.Truncate(*size - tail + mark);
+}
+
 }  // namespace
 
 Result<TextReader> FileSystem::OpenText(std::string_view dos_name) const {
@@ -29,25 +45,14 @@ Result<TextWriter> FileSystem::ReplaceText(std::string_view dos_name) const {
   return TextWriter(std::move(*file), /*replaces=*/true);
 }
 
-Result<AppendWriter> FileSystem::OpenAppend(std::string_view dos_name) const {
+Result<AppendWriter> FileSystem::OpenAppend(
+    std::string_view dos_name, std::chrono::milliseconds lock_wait) const {
   auto file = OpenForWriting(dos_name, WriteMode::Append);
   if (!file) return file.failure();
-  File& log = **file;
-  Result<std::uint64_t> size = log.Size();
-  if (!size && size.failure().kind != FailureKind::IllegalFunctionCall)
-    return size.failure();
-  if (size && *size > 0) {
-    const std::uint64_t tail = std::min(*size, kMarkSearchBytes);
-    std::string last(static_cast<std::size_t>(tail), '\0');
-    Result<std::size_t> n = log.ReadAt(*size - tail, last.data(), last.size());
-    if (!n) return n.failure();
-    last.resize(*n);
-    if (auto mark = last.find('\x1a'); mark != std::string::npos) {
-      if (Status cut = log.Truncate(*size - tail + mark); !cut)
-        return cut.failure();
-    }
-  }
-  return AppendWriter(std::move(*file));
+  AppendWriter writer(std::move(*file), lock_wait);
+  if (Status cut = writer.Locked(CutAtEndOfFileMark); !cut)
+    return cut.failure();
+  return writer;
 }
 
 Result<RandomReader> FileSystem::OpenRandom(std::string_view dos_name) const {

@@ -7,6 +7,7 @@
 // the Session) and use the text readers, writers and records below, which
 // behave the same on every host.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -70,8 +71,13 @@ class FileSystem {
   Result<TextWriter> ReplaceText(std::string_view dos_name) const;
   // Opens for appending, creating a missing file. When a byte 26 (the DOS
   // end-of-file mark) stands within the last 128 bytes, the file is cut at
-  // the first such byte, so new lines go over the mark.
-  Result<AppendWriter> OpenAppend(std::string_view dos_name) const;
+  // the first such byte, so new lines go over the mark. The look for the
+  // mark and the cut happen under the file's lock, as each line written
+  // does (AppendWriter), so that of several runs starting on one file only
+  // the first cuts it; `lock_wait` as AppendWriter has it.
+  Result<AppendWriter> OpenAppend(
+      std::string_view dos_name,
+      std::chrono::milliseconds lock_wait = kAppendLockWait) const;
   // A pipe or a device cannot be read by offset: "Illegal function call"
   // (OpenText reads it).
   Result<RandomReader> OpenRandom(std::string_view dos_name) const;

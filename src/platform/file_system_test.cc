@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "gtest/gtest.h"
 #include "platform/host_file_system.h"
@@ -303,6 +307,151 @@ TEST_F(FileSystemTest, DeleteRemovesTheFile) {
   Status again = files_.Delete("OLD.MNU");
   ASSERT_FALSE(again);
   EXPECT_EQ(again.failure().Description(), "File not found");
+}
+
+// The files of a real file system, with a test's hooks called before each
+// File::Lock and each File::Truncate, so that a test can hold one writer at
+// a chosen step while another starts.
+class SteppedFiles final : public FileSystem {
+ public:
+  explicit SteppedFiles(const FileSystem& real) : real_(real) {}
+
+  std::function<void()> before_lock, before_truncate;
+
+  Result<std::string> HostPath(std::string_view dos_name) const override {
+    return real_.HostPath(dos_name);
+  }
+  Result<std::unique_ptr<File>> OpenForReading(
+      std::string_view dos_name) const override {
+    return real_.OpenForReading(dos_name);
+  }
+  Result<std::unique_ptr<File>> OpenForWriting(std::string_view dos_name,
+                                               WriteMode mode) const override {
+    auto file = real_.OpenForWriting(dos_name, mode);
+    if (!file) return file.failure();
+    return std::unique_ptr<File>(
+        std::make_unique<SteppedFile>(*this, std::move(*file)));
+  }
+  Status Delete(std::string_view dos_name) const override {
+    return real_.Delete(dos_name);
+  }
+
+ private:
+  class SteppedFile final : public File {
+   public:
+    SteppedFile(const SteppedFiles& files, std::unique_ptr<File> real)
+        : files_(files), real_(std::move(real)) {}
+    Result<std::size_t> Read(char* buffer, std::size_t size) override {
+      return real_->Read(buffer, size);
+    }
+    Result<std::size_t> ReadAt(std::uint64_t offset, char* buffer,
+                               std::size_t size) override {
+      return real_->ReadAt(offset, buffer, size);
+    }
+    Status Write(std::string_view bytes) override {
+      return real_->Write(bytes);
+    }
+    Status WriteAt(std::uint64_t offset, std::string_view bytes) override {
+      return real_->WriteAt(offset, bytes);
+    }
+    bool Lock(std::chrono::milliseconds wait) override {
+      if (files_.before_lock) files_.before_lock();
+      return real_->Lock(wait);
+    }
+    void Unlock() override { real_->Unlock(); }
+    Status Truncate(std::uint64_t size) override {
+      if (files_.before_truncate) files_.before_truncate();
+      return real_->Truncate(size);
+    }
+    Result<std::uint64_t> Size() override { return real_->Size(); }
+    Status Sync() override { return real_->Sync(); }
+    Status Close() override { return real_->Close(); }
+    Failure Named(Failure failure) const override {
+      return real_->Named(std::move(failure));
+    }
+
+   private:
+    const SteppedFiles& files_;
+    std::unique_ptr<File> real_;
+  };
+
+  const FileSystem& real_;
+};
+
+TEST_F(FileSystemTest, TwoRunsStartingOnAnEndOfFileMarkBothKeepTheirLines) {
+  dir_.Write("VEXO.LOG", "old\r\n\x1a");
+  SteppedFiles first(files_), second(files_);
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool second_at_lock = false, second_done = false;
+  second.before_lock = [&] {
+    std::lock_guard<std::mutex> hold(mutex);
+    second_at_lock = true;
+    changed.notify_all();
+  };
+  std::thread second_run;
+  // The first run has found the mark and is about to cut the file there.
+  // The second starts now; the first goes on once the second has come to
+  // the lock, or (finding none) has written all its lines.
+  first.before_truncate = [&] {
+    second_run = std::thread([&] {
+      if (auto log = second.OpenAppend("VEXO.LOG")) {
+        EXPECT_TRUE(log->WriteLine("second"));
+        EXPECT_TRUE(log->Close());
+      } else {
+        ADD_FAILURE() << log.failure().Description();
+      }
+      std::lock_guard<std::mutex> hold(mutex);
+      second_done = true;
+      changed.notify_all();
+    });
+    std::unique_lock<std::mutex> hold(mutex);
+    changed.wait(hold, [&] { return second_at_lock || second_done; });
+  };
+  if (auto log = first.OpenAppend("VEXO.LOG")) {
+    EXPECT_TRUE(log->WriteLine("first"));
+    EXPECT_TRUE(log->Close());
+  } else {
+    ADD_FAILURE() << log.failure().Description();
+  }
+  if (second_run.joinable()) second_run.join();
+
+  const std::string after = dir_.Read("VEXO.LOG");
+  EXPECT_TRUE(after == "old\r\nfirst\r\nsecond\r\n" ||
+              after == "old\r\nsecond\r\nfirst\r\n")
+      << after;
+}
+
+TEST_F(FileSystemTest, TheLockHasOneHolderAtATime) {
+  using std::chrono::milliseconds;
+  auto one = files_.OpenForWriting("VEXO.LOG", WriteMode::Append);
+  auto other = files_.OpenForWriting("vexo.log", WriteMode::Append);
+  ASSERT_TRUE(one && other);
+  EXPECT_TRUE((*one)->Lock(milliseconds(0)));
+  EXPECT_FALSE((*other)->Lock(milliseconds(0)));
+  EXPECT_FALSE((*other)->Lock(milliseconds(30)));  // waits, then gives up
+  (*one)->Unlock();
+  EXPECT_TRUE((*other)->Lock(milliseconds(0)));
+  ASSERT_TRUE((*other)->Close());  // lets it go too
+  EXPECT_TRUE((*one)->Lock(milliseconds(0)));
+}
+
+TEST_F(FileSystemTest, ALockNeverLetGoOfDelaysTheWriterOnceAndNoMore) {
+  dir_.Write("VEXO.LOG", "old\r\n\x1a");
+  auto holder = files_.OpenForWriting("VEXO.LOG", WriteMode::Append);
+  ASSERT_TRUE(holder);
+  ASSERT_TRUE((*holder)->Lock(std::chrono::milliseconds(0)));
+  SteppedFiles counted(files_);
+  int locks_tried = 0;
+  counted.before_lock = [&] { ++locks_tried; };
+
+  auto log = counted.OpenAppend("VEXO.LOG", std::chrono::milliseconds(20));
+  ASSERT_TRUE(log);
+  ASSERT_TRUE(log->WriteLine("one"));
+  ASSERT_TRUE(log->WriteLine("two"));
+  ASSERT_TRUE(log->Close());
+  EXPECT_EQ(dir_.Read("VEXO.LOG"), "old\r\none\r\ntwo\r\n");
+  EXPECT_EQ(locks_tried, 1);
 }
 
 }  // namespace

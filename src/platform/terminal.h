@@ -53,10 +53,16 @@ struct TerminalStreams;
 // The terminal of standard input and standard output. In raw mode, when the
 // input is a terminal: no echo, no line editing, CR arrives as CR (so Enter is
 // Enter), no XON/XOFF, Ctrl-Z is an ordinary key; Ctrl-C still raises
-// SIGINT. In either mode, SIGINT, SIGTERM, SIGHUP and SIGQUIT write the
-// restore sequence, put the modes back and end the program with the
-// signal's own default action, so the exit status shows the signal.
-// Destruction, and an exit() that skips it, put the modes back too.
+// SIGINT. In either mode, every signal that would end the program and can
+// be caught (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,
+// SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT, SIGIO, the real-time signals and
+// their kin; SIGPIPE and SIGXFSZ where they are not ignored) writes the
+// restore sequence, puts the modes back and ends the program with the
+// signal's own default action, so the exit status shows the signal. The
+// program's own faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL) restore too, and
+// are then met again under the action that was there before. A signal
+// found ignored stays ignored. Destruction, and an exit() that skips it,
+// put the modes back too.
 // Terminals may nest (the innermost restores what it found); a signal
 // restores what the outermost found.
 class Terminal final : public TerminalIo {

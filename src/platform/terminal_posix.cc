@@ -28,7 +28,30 @@ constexpr int kEscTimeoutMs = 30;
 constexpr int kSequenceTimeoutMs = 250;
 constexpr int kAnyKeyPauseMs = 250;
 
-constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Signals whose default action ends the program and that a handler can
+// catch, from the host, the sysop or the program's own limits: each writes
+// the restore sequence and puts the modes back first, then ends the
+// program by its default action. SIGPIPE and SIGXFSZ are here for a
+// program that has not ignored them (vexo has, at its start), and a signal
+// found ignored is left so. The real-time signals, which end the program
+// too, are added where their numbers are known: at run time.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT,   SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE,
+    SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT, SIGSYS,  SIGTRAP,
+#ifdef SIGIO
+    SIGIO,  // SIGPOLL on Linux
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// The program's own faults. After the restore a fault is met again, as it
+// was met first, under the action that was there before (a core dump, a
+// sanitizer's report), so that it tells what failed.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr std::size_t kMaxRestore = 120;
 
 // What a signal handler needs to put the terminal back. Written only with
@@ -40,12 +63,28 @@ struct ExitRestore {
   termios modes{};
   char bytes[kMaxRestore] = {};
   std::size_t length = 0;
-  std::array<struct sigaction, kSignals.size()> previous{};
-  std::array<bool, kSignals.size()> handled{};
+  // By signal number.
+  std::array<struct sigaction, NSIG> previous{};
+  std::array<bool, NSIG> handled{};
   bool at_exit_registered = false;
 };
 
 ExitRestore g_restore;
+
+bool IsFault(int sig) {
+  for (int fault : kFaultSignals) {
+    if (sig == fault) return true;
+  }
+  return false;
+}
+
+// Calls `visit` with each signal that the terminal handles, once.
+template <typename Visit>
+void ForEachSignal(Visit visit) {
+  for (int sig : kEndingSignals) visit(sig);
+  for (int sig : kFaultSignals) visit(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < NSIG; ++sig) visit(sig);
+}
 
 // Only async-signal-safe calls from here on: it runs in signal handlers.
 void RestoreForExit() {
@@ -66,8 +105,24 @@ void RestoreForExit() {
   }
 }
 
-extern "C" void OnEndingSignal(int sig) {
+// A fault that the kernel raised, not a signal another process sent under
+// a fault's name (which has no instruction to meet again).
+bool RaisedByAFault(int sig, const siginfo_t* info) {
+  if (!IsFault(sig) || info == nullptr) return false;
+  const int code = info->si_code;
+#ifdef SI_TKILL
+  if (code == SI_TKILL) return false;
+#endif
+  return code != SI_USER && code != SI_QUEUE;
+}
+
+extern "C" void OnEndingSignal(int sig, siginfo_t* info, void*) {
   RestoreForExit();
+  if (RaisedByAFault(sig, info)) {
+    // Returning runs the faulting instruction again.
+    sigaction(sig, &g_restore.previous[sig], nullptr);
+    return;
+  }
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
@@ -89,7 +144,7 @@ class SignalsBlocked {
   SignalsBlocked() {
     sigset_t set;
     sigemptyset(&set);
-    for (int sig : kSignals) sigaddset(&set, sig);
+    ForEachSignal([&set](int sig) { sigaddset(&set, sig); });
     sigprocmask(SIG_BLOCK, &set, &old_);
   }
   ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
@@ -99,25 +154,31 @@ class SignalsBlocked {
 };
 
 void InstallHandlers() {
-  for (std::size_t i = 0; i < kSignals.size(); ++i) {
+  ForEachSignal([](int sig) {
+    if (g_restore.handled[sig]) return;  // a name the host gives twice
     struct sigaction current {};
-    sigaction(kSignals[i], nullptr, &current);
+    if (sigaction(sig, nullptr, &current) != 0) return;
     // A signal the board or the shell told us to ignore stays ignored.
-    g_restore.handled[i] = current.sa_handler != SIG_IGN;
-    if (!g_restore.handled[i]) continue;
+    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) {
+      return;
+    }
     struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
+    action.sa_sigaction = OnEndingSignal;
+    // On the alternate stack where there is one (a sanitizer's), so that
+    // an overflowed stack still restores.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigfillset(&action.sa_mask);
-    sigaction(kSignals[i], &action, &g_restore.previous[i]);
-  }
+    g_restore.handled[sig] =
+        sigaction(sig, &action, &g_restore.previous[sig]) == 0;
+  });
 }
 
 void RemoveHandlers() {
-  for (std::size_t i = 0; i < kSignals.size(); ++i) {
-    if (g_restore.handled[i]) {
-      sigaction(kSignals[i], &g_restore.previous[i], nullptr);
-    }
-  }
+  ForEachSignal([](int sig) {
+    if (!g_restore.handled[sig]) return;
+    sigaction(sig, &g_restore.previous[sig], nullptr);
+    g_restore.handled[sig] = false;
+  });
 }
 
 void Pause(int ms) {

@@ -97,7 +97,15 @@ Status AppendWriter::WriteLine(std::string_view line) {
   whole.reserve(line.size() + 2);
   whole.append(line);
   whole.append("\r\n");
-  return file_->Write(whole);
+  return Locked([&whole](File& file) { return file.Write(whole); });
+}
+
+Status AppendWriter::Locked(const std::function<Status(File&)>& step) {
+  const bool held = guarded_ && file_->Lock(lock_wait_);
+  if (!held) guarded_ = false;
+  Status done = step(*file_);
+  if (held) file_->Unlock();
+  return done;
 }
 
 }  // namespace vexo

@@ -1,7 +1,9 @@
 // src/platform/text_files.h: the board's text files, read by lines and
 // written by lines with DOS line ends.
 #pragma once
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,17 +78,34 @@ class TextWriter {
   bool replaces_ = false;
 };
 
-// A file opened for appending whole lines (the activity log). Each line,
-// CR LF included, reaches the file in one append write at once, so that
-// several processes appending to one file never interleave within a line.
+// How long a writer of a shared file waits for another process's lock on
+// it before it goes on without.
+inline constexpr std::chrono::milliseconds kAppendLockWait{3000};
+
+// A file opened for appending whole lines (the activity log), which the
+// runs of several nodes may share. Each line, CR LF included, reaches the
+// file in one append write at once, under the file's lock (File::Lock):
+// lines never interleave, and a run that cuts the file at its end-of-file
+// mark (FileSystem::OpenAppend), holding the same lock, never cuts away
+// what another has just written. A lock that cannot be had within
+// `lock_wait` is given up on for good: the writer goes on unguarded,
+// writing as it would alone, so a lock that is never let go costs one wait,
+// not one a line.
 class AppendWriter {
  public:
-  explicit AppendWriter(std::unique_ptr<File> file) : file_(std::move(file)) {}
+  explicit AppendWriter(std::unique_ptr<File> file,
+                        std::chrono::milliseconds lock_wait = kAppendLockWait)
+      : file_(std::move(file)), lock_wait_(lock_wait) {}
   Status WriteLine(std::string_view line);
+  // Runs `step` on the file under its lock (unguarded once the lock was
+  // given up on) and returns what it returns.
+  Status Locked(const std::function<Status(File&)>& step);
   Status Close() { return file_->Close(); }
 
  private:
   std::unique_ptr<File> file_;
+  std::chrono::milliseconds lock_wait_;
+  bool guarded_ = true;
 };
 
 }  // namespace vexo

@@ -126,6 +126,10 @@ class CutBeforeFirstRead final : public File {
   Failure Named(Failure failure) const override {
     return real_->Named(std::move(failure));
   }
+  bool Lock(std::chrono::milliseconds wait) override {
+    return real_->Lock(wait);
+  }
+  void Unlock() override { real_->Unlock(); }
 
  private:
   std::unique_ptr<File> real_;

@@ -63,6 +63,8 @@ class MemoryFile final : public File {
   Status Sync() override { return {}; }
   Status Close() override { return {}; }
   Failure Named(Failure failure) const override { return failure; }
+  bool Lock(std::chrono::milliseconds) override { return true; }
+  void Unlock() override {}
 
  private:
   static constexpr Failure kReadOnly{FailureKind::AccessError};

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,11 +16,16 @@ namespace vexo::support {
 ProcessResult RunProcess(const std::vector<std::string>& argv,
                          const std::string& cwd,
                          const std::map<std::string, std::string>& env,
-                         Stderr stderr_to) {
+                         const ProcessOptions& options) {
+  const bool apart = options.stderr_to == Stderr::Apart;
   int pipe_fds[2], err_fds[2] = {-1, -1};
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe");
-  if (stderr_to == Stderr::Apart && pipe(err_fds) != 0)
-    throw std::runtime_error("pipe");
+  if (apart && pipe(err_fds) != 0) throw std::runtime_error("pipe");
+  int unread[2] = {-1, -1};
+  if (options.output_unread) {
+    if (pipe(unread) != 0) throw std::runtime_error("pipe");
+    close(unread[0]);  // the reader is gone before the program starts
+  }
   std::vector<std::string> env_strings;
   if (const char* path = std::getenv("PATH"))
     env_strings.push_back(std::string("PATH=") + path);
@@ -34,16 +41,27 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
   if (pid == 0) {
     int null_fd = open("/dev/null", O_RDONLY);
     dup2(null_fd, 0);
-    dup2(pipe_fds[1], 1);
-    dup2(stderr_to == Stderr::Apart ? err_fds[1] : pipe_fds[1], 2);
-    close(pipe_fds[0]);
-    if (err_fds[0] >= 0) close(err_fds[0]);
+    dup2(options.output_unread ? unread[1] : pipe_fds[1], 1);
+    dup2(apart ? err_fds[1] : pipe_fds[1], 2);
+    for (int fd : {null_fd, pipe_fds[0], pipe_fds[1], unread[1], err_fds[0],
+                   err_fds[1]}) {
+      if (fd > 2) close(fd);
+    }
+    for (int fd : options.closed) close(fd);
+    if (options.file_size_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                         static_cast<rlim_t>(options.file_size_limit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
     if (chdir(cwd.c_str()) != 0) _exit(126);
     execve(args[0], args.data(), envp.data());
     _exit(127);
   }
   close(pipe_fds[1]);
   if (err_fds[1] >= 0) close(err_fds[1]);
+  if (unread[1] >= 0) close(unread[1]);
   ProcessResult result;
   // Both pipes at once, so that neither fills up while the other is read.
   pollfd fds[2] = {{pipe_fds[0], POLLIN, 0}, {err_fds[0], POLLIN, 0}};

@@ -19,12 +19,34 @@ enum class Stderr {
   Apart,       // in `err`; `out` holds standard output alone
 };
 
+// How the host starts the program, where a test makes it unusual.
+struct ProcessOptions {
+  // Descriptors among 0, 1 and 2 that the program starts without.
+  std::vector<int> closed;
+  // Standard output a pipe whose reader has gone: every write to it fails
+  // (and raises SIGPIPE). `out` then holds standard error alone.
+  bool output_unread = false;
+  // The largest file the program may write, in bytes (RLIMIT_FSIZE); a
+  // write past it raises SIGXFSZ. Negative: no limit set.
+  long long file_size_limit = -1;
+  Stderr stderr_to = Stderr::WithStdout;
+};
+
 // Runs `argv` in `cwd` with the environment `env` (nothing else inherited
-// but PATH), standard input from /dev/null, and waits for it.
+// but PATH), standard input from /dev/null, and waits for it. SIGPIPE and
+// SIGXFSZ reach it with their default actions, as from a shell.
 ProcessResult RunProcess(const std::vector<std::string>& argv,
                          const std::string& cwd,
                          const std::map<std::string, std::string>& env,
-                         Stderr stderr_to = Stderr::WithStdout);
+                         const ProcessOptions& options = {});
+inline ProcessResult RunProcess(const std::vector<std::string>& argv,
+                                const std::string& cwd,
+                                const std::map<std::string, std::string>& env,
+                                Stderr stderr_to) {
+  ProcessOptions options;
+  options.stderr_to = stderr_to;
+  return RunProcess(argv, cwd, env, options);
+}
 
 // The built vexo (VEXO_BIN) and the source tree (VEXO_SOURCE).
 std::string VexoBinary();
