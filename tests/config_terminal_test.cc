@@ -3,6 +3,7 @@
 // temporary board directory), driven with the bytes a terminal sends.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -382,6 +383,48 @@ TEST_F(ConfigTerminalTest, LoneEscLeavesAtOnceButFunctionKeysDoNot) {
   EXPECT_NE(Screen().find(kPathShown), std::string::npos) << Screen();
   Press(kEsc);
   ASSERT_TRUE(Shows(kMenuShown, 5000)) << Screen();
+}
+
+void PauseMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
+
+// Keys as a slow remote link delivers them: Esc and the next key in one
+// packet, an arrow's bytes in two with a pause between them (shorter than
+// the 200 ms lone-Esc wait after the ESC, of any length after the "[").
+TEST_F(ConfigTerminalTest, KeysTogetherOrInPiecesAreTheKeysTyped) {
+  StartVexo("/CONFIG");
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("1");
+  ASSERT_TRUE(Shows(kPathShown)) << Screen();
+  // Read as one Alt key, this left the sysop on the path screen.
+  Press(std::string(kEsc) + "2");
+  ASSERT_TRUE(Shows(kTogglesShown)) << Screen();
+
+  Press(kEsc);
+  PauseMs(80);
+  Press("[B");
+  Press("\x1b[");
+  PauseMs(600);
+  Press("B");
+  // Two Downs: the highlight on the third toggle, the screen not left.
+  bool moved = false;
+  for (int tries = 0; tries < 250 && !moved; ++tries) {
+    if (tries > 0) PauseMs(20);
+    moved = Tmux::At(tmux_->Cells(), 9, 43).foreground == ansi::kWhite;
+  }
+  EXPECT_TRUE(moved) << Screen();
+  EXPECT_NE(Screen().find(kTogglesShown), std::string::npos) << Screen();
+  EXPECT_EQ(Tmux::At(tmux_->Cells(), 7, 43).foreground, ansi::kDarkGrey);
+  EXPECT_EQ(Tmux::At(tmux_->Cells(), 8, 43).foreground, ansi::kDarkGrey);
+  EXPECT_NE(Screen().find("Accept NORMAL (NRM)      : Yes"), std::string::npos)
+      << "no stray key reached a toggle\n"
+      << Screen();
+
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("4");
+  ASSERT_TRUE(Shows("exit=")) << Screen();
+  EXPECT_EQ(ShellReportedStatus(), 0) << "no toggle changed\n" << Screen();
+  EXPECT_EQ(Screen().find(kPromptShown), std::string::npos) << Screen();
 }
 
 TEST_F(ConfigTerminalTest, SignalWhileEditingRestoresTheTerminal) {

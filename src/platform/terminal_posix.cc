@@ -19,13 +19,16 @@
 namespace vexo {
 namespace {
 
-// A lone ESC is the Esc key once this long has passed without another byte;
-// short enough that the sysop does not notice, long enough for a terminal
-// to send the rest of an arrow's sequence.
-constexpr int kEscTimeoutMs = 30;
-// Once a sequence has started it cannot be the Esc key any more; a slow
-// remote link may deliver its rest a little later.
-constexpr int kSequenceTimeoutMs = 250;
+// A lone ESC is the Esc key once this long has passed without another
+// byte. An arrow's ESC [ A is one write of the sysop's terminal, but a link
+// may deliver its ESC alone and the rest a packet later: the wait covers
+// that gap on the links sysops use (see "Keys" in the README), and is still
+// short enough that the Esc key feels immediate. Once "[" or "O" has come
+// after the ESC, the sequence is never cut: its end is awaited however long.
+constexpr int kEscTimeoutMs = 200;
+// The rest of a UTF-8 character; a lone byte of another code page is a key
+// of its own once this has passed.
+constexpr int kCharacterTimeoutMs = 250;
 constexpr int kAnyKeyPauseMs = 250;
 
 constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -133,6 +136,8 @@ struct Terminal::Host {
   bool have_modes = false;
   termios modes{};
   std::string restore_before;
+  // When the first byte of the key the decoder holds came.
+  std::chrono::steady_clock::time_point held_since;
 };
 
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
@@ -210,35 +215,68 @@ void Terminal::Send(std::string_view bytes) {
   (void)WriteAll(host_->output_fd, bytes);
 }
 
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// How long a key held in pieces waits for its rest, from its first byte;
+// -1: as long as it takes.
+int HeldWaitMs(KeyDecoder::Held held) {
+  switch (held) {
+    case KeyDecoder::Held::kLoneEsc:
+      return kEscTimeoutMs;
+    case KeyDecoder::Held::kCharacter:
+      return kCharacterTimeoutMs;
+    case KeyDecoder::Held::kNothing:
+    case KeyDecoder::Held::kSequence:
+      break;
+  }
+  return -1;
+}
+
+// Milliseconds from `now` until `then`, rounded up so that a poll never
+// wakes just before it and spins.
+int MsUntil(SteadyClock::time_point now, SteadyClock::time_point then) {
+  if (then <= now) return 0;
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(then - now);
+  return static_cast<int>(ms.count());
+}
+
+}  // namespace
+
 std::optional<Key> Terminal::ReadKey(int timeout_ms) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline =
+      SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
+  bool polled = false;
   for (;;) {
     if (decoder_.has_key()) return decoder_.Next();
+    const KeyDecoder::Held held = decoder_.held();
     if (closed_) {
-      if (!decoder_.pending()) return {};
+      if (held == KeyDecoder::Held::kNothing) return {};
       decoder_.Finish();
       continue;
     }
-    int wait = -1;
-    if (decoder_.pending()) {
-      wait = decoder_.pending_lone_esc() ? kEscTimeoutMs : kSequenceTimeoutMs;
-    } else if (timeout_ms >= 0) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - Clock::now());
-      wait = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+    const auto now = SteadyClock::now();
+    std::optional<SteadyClock::time_point> until;
+    if (const int held_wait = HeldWaitMs(held); held_wait >= 0) {
+      until = host_->held_since + std::chrono::milliseconds(held_wait);
+      if (now >= *until) {
+        decoder_.Finish();
+        continue;
+      }
+    }
+    if (timeout_ms >= 0) {
+      if (polled && now >= deadline) return {};
+      if (!until || deadline < *until) until = deadline;
     }
     pollfd p{host_->input_fd, POLLIN, 0};
-    const int ready = poll(&p, 1, wait);
+    const int ready = poll(&p, 1, until ? MsUntil(now, *until) : -1);
+    polled = true;
     if (ready < 0) {
       if (errno != EINTR && errno != EAGAIN) closed_ = true;
       continue;
     }
-    if (ready == 0) {
-      if (!decoder_.pending()) return {};
-      decoder_.Finish();
-      continue;
-    }
+    if (ready == 0) continue;
     if (p.revents & POLLNVAL) {
       closed_ = true;
       continue;
@@ -246,7 +284,13 @@ std::optional<Key> Terminal::ReadKey(int timeout_ms) {
     char buffer[256];
     const ssize_t n = read(host_->input_fd, buffer, sizeof buffer);
     if (n > 0) {
+      const bool held_before = held != KeyDecoder::Held::kNothing;
       decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+      // What is held now began in these bytes unless the old piece is
+      // still waiting for its rest.
+      if (!held_before || decoder_.has_key()) {
+        host_->held_since = SteadyClock::now();
+      }
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       // End of file, a hung-up line (EIO) or an input that cannot be read:
       // no key will ever come, and waiting on would spin.
