@@ -1,6 +1,7 @@
 #include "platform/terminal.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -123,6 +124,89 @@ void RemoveHandlers() {
   }
 }
 
+// A change of the window's size reaches the terminals that read keys for
+// the screens as keys::kRedraw: the handler writes a byte to this pipe,
+// which wakes the poll for keys. Changed only with SIGWINCH blocked.
+struct ResizeWatch {
+  int users = 0;
+  int read_fd = -1, write_fd = -1;
+  struct sigaction previous {};
+};
+
+ResizeWatch g_resize;
+
+extern "C" void OnWindowResize(int) {
+  const int saved = errno;
+  const char byte = 1;
+  if (g_resize.write_fd >= 0) {
+    // A full pipe already holds a size change not yet read: enough.
+    if (write(g_resize.write_fd, &byte, 1) < 0) {
+    }
+  }
+  errno = saved;
+}
+
+class ResizeBlocked {
+ public:
+  ResizeBlocked() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~ResizeBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+bool Unblocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0 &&
+         fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
+}
+
+bool StartWatchingResizes() {
+  ResizeBlocked blocked;
+  if (g_resize.users == 0) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    if (!Unblocking(fds[0]) || !Unblocking(fds[1])) {
+      close(fds[0]);
+      close(fds[1]);
+      return false;
+    }
+    g_resize.read_fd = fds[0];
+    g_resize.write_fd = fds[1];
+    struct sigaction action {};
+    action.sa_handler = OnWindowResize;
+    sigemptyset(&action.sa_mask);
+    // Calls that the signal interrupts go on: only the poll for keys needs
+    // to wake, and the pipe sees to that.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &action, &g_resize.previous);
+  }
+  ++g_resize.users;
+  return true;
+}
+
+void StopWatchingResizes() {
+  ResizeBlocked blocked;
+  if (--g_resize.users > 0) return;
+  sigaction(SIGWINCH, &g_resize.previous, nullptr);
+  close(g_resize.read_fd);
+  close(g_resize.write_fd);
+  g_resize.read_fd = g_resize.write_fd = -1;
+}
+
+// True when a size change came since the last call.
+bool TakeResize() {
+  bool resized = false;
+  char buffer[64];
+  while (read(g_resize.read_fd, buffer, sizeof buffer) > 0) resized = true;
+  return resized;
+}
+
 void Pause(int ms) {
   timespec left{ms / 1000, (ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
@@ -136,6 +220,7 @@ struct Terminal::Host {
   bool have_modes = false;
   termios modes{};
   std::string restore_before;
+  bool watches_resizes = false;
   // When the first byte of the key the decoder holds came.
   std::chrono::steady_clock::time_point held_since;
 };
@@ -196,10 +281,12 @@ Terminal::Terminal(InputMode mode, const TerminalStreams& streams)
     // stopped screen; Ctrl-Z is just another key here.
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;
     raw_ = tcsetattr(host_->input_fd, TCSANOW, &raw) == 0;
+    if (raw_) host_->watches_resizes = StartWatchingResizes();
   }
 }
 
 Terminal::~Terminal() {
+  if (host_->watches_resizes) StopWatchingResizes();
   if (raw_) {
     // Keys typed into the screens and never read must not reach the shell.
     tcsetattr(host_->input_fd, TCSAFLUSH, &host_->modes);
@@ -269,15 +356,22 @@ std::optional<Key> Terminal::ReadKey(int timeout_ms) {
       if (polled && now >= deadline) return {};
       if (!until || deadline < *until) until = deadline;
     }
-    pollfd p{host_->input_fd, POLLIN, 0};
-    const int ready = poll(&p, 1, until ? MsUntil(now, *until) : -1);
+    pollfd p[2] = {{host_->input_fd, POLLIN, 0}, {g_resize.read_fd, POLLIN, 0}};
+    const nfds_t watched = host_->watches_resizes ? 2 : 1;
+    const int ready = poll(p, watched, until ? MsUntil(now, *until) : -1);
     polled = true;
     if (ready < 0) {
       if (errno != EINTR && errno != EAGAIN) closed_ = true;
       continue;
     }
-    if (ready == 0) continue;
-    if (p.revents & POLLNVAL) {
+    if (watched == 2 && (p[1].revents & POLLIN) && TakeResize()) {
+      return keys::kRedraw;
+    }
+    if (ready == 0 ||
+        !(p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
+      continue;
+    }
+    if (p[0].revents & POLLNVAL) {
       closed_ = true;
       continue;
     }
@@ -320,7 +414,9 @@ void WaitForAnyKey() {
   Terminal terminal(InputMode::kRaw);
   Pause(kAnyKeyPauseMs);
   terminal.DiscardTypedAhead();
-  (void)terminal.ReadKey(-1);
+  // A redraw (the window's size changed, or Ctrl-L) answers no prompt.
+  while (terminal.ReadKey(-1) == keys::kRedraw) {
+  }
 }
 
 }  // namespace vexo

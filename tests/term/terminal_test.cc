@@ -159,6 +159,25 @@ TEST_F(TerminalTest, KeysInPiecesOrTogetherAreTheKeysTyped) {
   ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
 }
 
+TEST_F(TerminalTest, ANewWindowSizeIsARedrawKey) {
+  Tmux tmux(InPane(ShellQuoted(Probe()) + " keys"));
+  ASSERT_TRUE(tmux.WaitForText("ready")) << tmux.Capture();
+  std::vector<std::string> expected = {"ready"};
+  const struct { int columns, rows; } sizes[] = {{60, 20}, {100, 30}};
+  for (const auto& size : sizes) {
+    tmux.Resize(size.columns, size.rows);
+    expected.push_back("key Redraw");
+    ASSERT_EQ(AwaitLines(tmux, expected), expected)
+        << size.columns << "x" << size.rows;
+  }
+  tmux.SendText("x");  // keys still come as typed after it
+  expected.push_back("key 'x'");
+  ASSERT_EQ(AwaitLines(tmux, expected), expected);
+  tmux.SendText("q");
+  ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+  EXPECT_EQ(tmux.exit_status(), 0);
+}
+
 TEST_F(TerminalTest, SignalLeavesTheTerminalAsItWas) {
   const struct {
     const char* name;
