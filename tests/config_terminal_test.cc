@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -425,6 +426,116 @@ TEST_F(ConfigTerminalTest, KeysTogetherOrInPiecesAreTheKeysTyped) {
   ASSERT_TRUE(Shows("exit=")) << Screen();
   EXPECT_EQ(ShellReportedStatus(), 0) << "no toggle changed\n" << Screen();
   EXPECT_EQ(Screen().find(kPromptShown), std::string::npos) << Screen();
+}
+
+TEST_F(ConfigTerminalTest, ResizedWindowIsRedrawnWholeAndSaysWhenTooSmall) {
+  StartVexo("/CONFIG");
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("1");
+  ASSERT_TRUE(Shows(kPathShown)) << Screen();
+  Type("2abc");
+  ASSERT_TRUE(Shows("[abc\u2592")) << Screen();
+
+  tmux_->Resize(60, 20);
+  ASSERT_TRUE(Shows("VEXO needs 80x24; the window is 60x20.")) << Screen();
+  EXPECT_EQ(Row(1), "VEXO needs 80x24; the window is 60x20.");
+  for (int row = 2; row <= 20; ++row) EXPECT_EQ(Row(row), "") << row;
+  EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "0");
+  Type("x");  // refused: the sysop cannot see the field
+  tmux_->Resize(80, 23);
+  ASSERT_TRUE(Shows("the window is 80x23.")) << Screen();
+
+  // Large enough again: the screen whole, nothing of the message left, and
+  // the field still being edited where it was.
+  tmux_->Resize(80, 25);
+  ASSERT_TRUE(Shows(kPathShown)) << Screen();
+  EXPECT_EQ(Screen().find("VEXO needs"), std::string::npos) << Screen();
+  EXPECT_NE(Row(7).find("     RG Sysop Log [abc\u2592"), std::string::npos)
+      << Screen();
+  EXPECT_NE(Row(2).find("Path / Filename / Number"), std::string::npos);
+  EXPECT_NE(Row(24).find("ESC to return to main menu"), std::string::npos);
+  EXPECT_EQ(tmux_->Format("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 28,6");
+
+  // Larger than needed: the same screen from the top left, the rest blank.
+  tmux_->Resize(100, 30);
+  ASSERT_TRUE(Shows(kPathShown)) << Screen();
+  {
+    const std::vector<std::string> lines = Lines(Screen());
+    for (std::size_t row = 24; row < lines.size(); ++row) {
+      EXPECT_EQ(lines[row], "") << row + 1;
+    }
+  }
+  Type("d");
+  Press(kEnter);
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("4");
+  ASSERT_TRUE(Shows(kPromptShown)) << Screen();
+  Type("Y");
+  ASSERT_TRUE(Shows("exit=")) << Screen();
+  EXPECT_EQ(ShellReportedStatus(), 0);
+  EXPECT_EQ(DecodeConfig(board_.Read("VEXO.CFG")).SysopLogPath, "abcd\\");
+}
+
+TEST_F(ConfigTerminalTest, CtrlLRedrawsAGarbledScreen) {
+  StartVexo("/CONFIG");
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("2");
+  ASSERT_TRUE(Shows(kTogglesShown)) << Screen();
+  Press(kDown);
+  Press(kDown);
+  Type(" ");
+  ASSERT_TRUE(Shows("Accept OUT OF AREA (OOA) : No")) << Screen();
+  const std::string before = tmux_->CaptureWithAttributes();
+  // Another program writing to the sysop's terminal (a wall message, line
+  // noise on the modem) garbles the screen behind the program's back.
+  {
+    std::ofstream tty(tmux_->Format("#{pane_tty}"));
+    tty << "\x1b[2J\x1b[5;5HMessage from root: the board goes down at 9"
+        << std::flush;
+  }
+  ASSERT_TRUE(Shows("Message from root")) << Screen();
+  tmux_->SendKey("C-l");
+  for (int tries = 0; tries < 250 && RowOf("Message from root") > 0; ++tries) {
+    PauseMs(20);
+  }
+  ASSERT_TRUE(Shows(kTogglesShown)) << Screen();
+  EXPECT_EQ(tmux_->CaptureWithAttributes(), before);
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+}
+
+TEST_F(ConfigTerminalTest, CursorShowsOnlyWhileAFieldIsEdited) {
+  const auto cursor = [this] { return tmux_->Format("#{cursor_flag}"); };
+  StartVexo("/CONFIG");
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  EXPECT_EQ(cursor(), "0") << "main menu";
+  Type("1");
+  ASSERT_TRUE(Shows(kPathShown)) << Screen();
+  EXPECT_EQ(cursor(), "0") << "path screen";
+  Type("8");
+  for (int tries = 0; tries < 250 && cursor() != "1"; ++tries) PauseMs(20);
+  EXPECT_EQ(tmux_->Format("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 25,13")
+      << "editing field 8";
+  Press(kEnter);
+  for (int tries = 0; tries < 250 && cursor() != "0"; ++tries) PauseMs(20);
+  EXPECT_EQ(cursor(), "0") << "after Enter";
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  EXPECT_EQ(cursor(), "0") << "main menu again";
+  Type("2");
+  ASSERT_TRUE(Shows(kTogglesShown)) << Screen();
+  EXPECT_EQ(cursor(), "0") << "toggles";
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("3");
+  ASSERT_TRUE(Shows(kAccessShown)) << Screen();
+  EXPECT_EQ(cursor(), "0") << "access screen";
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("4");
+  ASSERT_TRUE(Shows("exit=")) << Screen();
+  EXPECT_EQ(cursor(), "1") << "the shell's";
 }
 
 TEST_F(ConfigTerminalTest, SignalWhileEditingRestoresTheTerminal) {

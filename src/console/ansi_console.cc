@@ -39,7 +39,7 @@ AnsiConsole::~AnsiConsole() {
   // The shell's prompt comes below what the program left on the screen.
   SyncPosition();
   if (colours_changed_) Emit(kResetColours);
-  if (!shown_cursor_visible_) Emit(kShowCursor);
+  if (!cursor_state_known_ || !shown_cursor_visible_) Emit(kShowCursor);
   if (shape_changed_) Emit(kDefaultCursor);
   io_.Send(out_);
   out_.clear();
@@ -195,15 +195,33 @@ void AnsiConsole::Bell() { Emit(kBell); }
 
 void AnsiConsole::Tone(int, int) { Emit(kBell); }
 
+std::optional<Key> AnsiConsole::NextKey(bool wait) {
+  std::optional<Key> key = io_.ReadKey(wait ? -1 : 0);
+  if (key == keys::kRedraw) Forget();
+  return key;
+}
+
+void AnsiConsole::Forget() {
+  if (auto size = io_.Size()) terminal_rows_ = size->rows;
+  shown_foreground_ = shown_background_ = -1;
+  shown_row_ = shown_column_ = 0;
+  cursor_state_known_ = false;
+  shape_shown_ = false;
+}
+
 void AnsiConsole::Flush() {
-  if (cursor_visible_ && block_shape_ && !shape_changed_) {
+  if (cursor_visible_ && block_shape_ && !shape_shown_) {
     Emit(kBlockCursor);
-    shape_changed_ = true;
-    RegisterRestore();
+    shape_shown_ = true;
+    if (!shape_changed_) {
+      shape_changed_ = true;
+      RegisterRestore();
+    }
   }
-  if (cursor_visible_ != shown_cursor_visible_) {
+  if (!cursor_state_known_ || cursor_visible_ != shown_cursor_visible_) {
     Emit(cursor_visible_ ? kShowCursor : kHideCursor);
     shown_cursor_visible_ = cursor_visible_;
+    cursor_state_known_ = true;
   }
   // A hidden cursor may stay where the last write left it.
   if (cursor_visible_) SyncPosition();

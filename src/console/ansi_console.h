@@ -22,6 +22,10 @@ namespace vexo {
 // the terminal's top 25 rows; after text scrolled a taller terminal, rows
 // follow the scrolled text.
 //
+// A keys::kRedraw read from the keyboard (the window changed its size, or
+// Ctrl-L for a garbled screen) makes the console forget what it knew the
+// terminal shows, so that the redraw that follows is sent whole.
+//
 // Destruction resets the colours, shows the cursor with its usual shape
 // and leaves it where the program left it; the same bytes are registered
 // with `io` for an ending signal.
@@ -48,11 +52,10 @@ class AnsiConsole final : public Console {
   std::optional<TerminalSize> Size() const override { return io_.Size(); }
 
  protected:
-  std::optional<Key> NextKey(bool wait) override {
-    return io_.ReadKey(wait ? -1 : 0);
-  }
+  std::optional<Key> NextKey(bool wait) override;
 
  private:
+  void Forget();
   void Emit(std::string_view bytes);
   void PutByte(unsigned char byte);
   void LineEnd();
@@ -75,7 +78,9 @@ class AnsiConsole final : public Console {
   int shown_foreground_ = -1, shown_background_ = -1;
   int shown_row_ = 0, shown_column_ = 0;
   bool shown_cursor_visible_ = true;
+  bool cursor_state_known_ = true;
   bool shape_changed_ = false;
+  bool shape_shown_ = false;
   bool colours_changed_ = false;
   // Terminal row of row 1: grows when scrolling text moved further down a
   // terminal taller than the screen instead of scrolling it.

@@ -196,6 +196,25 @@ TEST(AnsiConsole, OutputWaitsForTheKeyWait) {
   EXPECT_EQ(console.PollKey(), std::nullopt);
 }
 
+TEST(AnsiConsole, RedrawKeyForgetsWhatTheTerminalShows) {
+  CaptureIo io;
+  io.keys_ = {keys::kRedraw};
+  AnsiConsole console(io);
+  console.ClearScreen();
+  console.SetColours(kWhite, kBlack);
+  console.MoveCursor(3, 5);
+  console.Write("a");
+  console.HideCursor();
+  EXPECT_EQ(console.WaitKey(), keys::kRedraw);
+  io.Take();
+  // The window changed: where the cursor stands, its colours and whether it
+  // shows are sent again, even where they were before.
+  console.MoveCursor(3, 6);
+  console.Write("b");
+  console.Flush();
+  EXPECT_EQ(io.Take(), "\x1b[3;6H\x1b[97;40mb\x1b[?25l");
+}
+
 TEST(AnsiConsole, LeavesTheTerminalRestored) {
   CaptureIo io;
   {

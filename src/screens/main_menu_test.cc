@@ -239,5 +239,88 @@ TEST_F(MainMenu, FiveHundredVisitsLeaveTheMenuWorking) {
   EXPECT_EQ(screen.keys_left(), 0u);
 }
 
+// Hands out the keys as ScreenBuffer does, keeping a picture of the screen
+// as the sysop sees it at each key wait: every cell's byte and colours (a
+// blank's foreground shows nowhere, and the screens clear in whatever
+// colours were set last), and the cursor where it shows.
+class PicturingScreen : public ScreenBuffer {
+ public:
+  std::vector<std::string> pictures;
+
+ protected:
+  std::optional<Key> NextKey(bool wait) override {
+    std::string picture;
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const Cell& cell = At(row, column);
+        const bool blank = cell.byte == ' ';
+        picture += static_cast<char>(cell.byte);
+        picture += static_cast<char>('a' + (blank ? 16 : cell.foreground));
+        picture += static_cast<char>('a' + cell.background);
+      }
+      picture += '\n';
+    }
+    picture += cursor_visible() ? "cursor at " + std::to_string(cursor_row()) +
+                                      "," + std::to_string(cursor_column())
+                                : "cursor hidden";
+    pictures.push_back(picture);
+    return ScreenBuffer::NextKey(wait);
+  }
+};
+
+TEST(Redraw, EveryScreenComesBackCellForCellAsItWas) {
+  using namespace keys;
+  const struct {
+    const char* name;
+    std::vector<Key> keys;
+    std::int16_t drop_file_type = 4;  // GAP; 7 (WWIV) is outside its set
+  } cases[] = {
+      {"main menu", {}},
+      {"main menu after a visit", {'2', kEsc}},
+      {"path screen", {'1'}},
+      {"path field being edited", {'1', '2', 'C', ':', 'x', kBackspace}},
+      {"path screen after edits",
+       {'1', '2', 'a', 'b', kEnter, '9', 'x', kEnter, 'e', 'y', kEnter}},
+      {"toggles with the highlight moved and values stepped",
+       {'2', kDown, kDown, kSpace, kDown, kSpace, kSpace, kUp}},
+      {"toggles with the highlight gone round", {'2', kUp, kSpace, kUp}},
+      {"toggles past a value outside its set",
+       {'2', kDown, kDown, kDown, kDown},
+       7},
+      {"toggles before the highlight reached that value", {'2'}, 7},
+      {"access screen", {'3', '3', 's', 'e', kEnter, '4', '%', '1', kEnter}},
+      {"masked field being edited", {'3', '3', 's', 'e'}},
+      {"save prompt", {'2', kSpace, kEsc, '4'}},
+  };
+  for (const auto& c : cases) {
+    MenuRun<PicturingScreen> run;
+    run.record.At(Toggle::DropFileType) = c.drop_file_type;
+    run.screen.Type(c.keys);
+    run.screen.Type(kRedraw);
+    EXPECT_THROW(run.RunMenu(), KeyboardClosed) << c.name;
+    const auto& pictures = run.screen.pictures;
+    ASSERT_GE(pictures.size(), 2u) << c.name;
+    EXPECT_EQ(pictures.back(), pictures[pictures.size() - 2]) << c.name;
+    EXPECT_TRUE(run.screen.tones().empty()) << c.name;
+  }
+}
+
+TEST_F(MainMenu, CursorShowsOnlyInAFieldBeingEdited) {
+  using namespace keys;
+  // The picture at each key wait, from the menu's first on.
+  MenuRun<PicturingScreen> run;
+  run.screen.Type(
+      {'1', '2', 'a', kEnter, kEsc, '2', kDown, kEsc, '3', '1', kEnter, kEsc});
+  EXPECT_THROW(run.RunMenu(), KeyboardClosed);
+  const bool shown[] = {false, false, true,  true, false, false, false,
+                        false, false, false, true, false, false};
+  const auto& pictures = run.screen.pictures;
+  ASSERT_EQ(pictures.size(), std::size(shown));
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_EQ(pictures[i].find("cursor hidden") == std::string::npos, shown[i])
+        << "key wait " << i;
+  }
+}
+
 }  // namespace
 }  // namespace vexo

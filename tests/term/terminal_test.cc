@@ -163,7 +163,8 @@ TEST_F(TerminalTest, ANewWindowSizeIsARedrawKey) {
   Tmux tmux(InPane(ShellQuoted(Probe()) + " keys"));
   ASSERT_TRUE(tmux.WaitForText("ready")) << tmux.Capture();
   std::vector<std::string> expected = {"ready"};
-  const struct { int columns, rows; } sizes[] = {{60, 20}, {100, 30}};
+  // Rows enough for the probe's lines, which do not follow the window.
+  const struct { int columns, rows; } sizes[] = {{100, 30}, {81, 26}};
   for (const auto& size : sizes) {
     tmux.Resize(size.columns, size.rows);
     expected.push_back("key Redraw");
