@@ -64,6 +64,8 @@ std::string Vexo(std::string_view arguments) {
          std::string(arguments);
 }
 
+void PauseMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -386,8 +388,6 @@ TEST_F(ConfigTerminalTest, LoneEscLeavesAtOnceButFunctionKeysDoNot) {
   ASSERT_TRUE(Shows(kMenuShown, 5000)) << Screen();
 }
 
-void PauseMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
-
 // Keys as a slow remote link delivers them: Esc and the next key in one
 // packet, an arrow's bytes in two with a pause between them (shorter than
 // the 200 ms lone-Esc wait after the ESC, of any length after the "[").
@@ -610,6 +610,47 @@ TEST_F(ConfigTerminalTest, KeyboardInputThatEndsQuitsUnsavedWithStatusOne) {
   EXPECT_EQ(piped.out.find('\x1b'), std::string::npos);
   EXPECT_FALSE(board_.Exists("VEXO.CFG"));
   EXPECT_TRUE(Log().ends_with(closing)) << Log();
+}
+
+TEST_F(ConfigTerminalTest, DumbTerminalIsRefusedInPlainText) {
+  const struct {
+    const char* name;
+    std::string environment;  // how the shell starts vexo
+    std::string message;
+  } cases[] = {
+      {"TERM=dumb", "TERM=dumb", "TERM is \"dumb\"."},
+      {"TERM unset", "env -u TERM", "TERM is not set."},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    // The shell waits until the pane's output is caught, from its first
+    // byte on.
+    Start("until [ -e go ]; do sleep 0.01; done; " + c.environment + " " +
+              Vexo("/CONFIG") + "; echo \"exit=$?\"",
+          dir.path());
+    tmux_->PipeOutput(dir.Path("out"));
+    dir.Write("go", "");
+    ASSERT_TRUE(Shows("exit=")) << c.name << "\n" << Screen();
+    EXPECT_EQ(ShellReportedStatus(), 1) << c.name;
+    EXPECT_EQ(Row(1),
+              "VEXO /CONFIG needs a terminal with cursor moves and colours; " +
+                  c.message)
+        << c.name;
+    std::string out;
+    for (int tries = 0; tries < 250 && out.find("exit=") == std::string::npos;
+         ++tries) {
+      PauseMs(20);
+      out = dir.Read("out");
+    }
+    const std::string sent = out.substr(0, out.find("exit="));
+    EXPECT_EQ(sent.find('\x1b'), std::string::npos) << c.name << ": " << sent;
+    EXPECT_FALSE(dir.Exists("VEXO.LOG")) << c.name;
+  }
+  // A run that is no /CONFIG goes on as before.
+  Start("TERM=dumb " + Vexo("") + "; echo \"exit=$?\"");
+  ASSERT_TRUE(Shows("exit=")) << Screen();
+  EXPECT_EQ(ShellReportedStatus(), 0) << Screen();
+  EXPECT_EQ(Row(1), kBanner[0]);
 }
 
 TEST_F(ConfigTerminalTest, SmallTerminalIsRefusedBeforeAnythingIsDrawn) {

@@ -50,6 +50,7 @@ class AnsiConsole final : public Console {
   void Tone(int hz, int ticks) override;
   void Flush() override;
   std::optional<TerminalSize> Size() const override { return io_.Size(); }
+  bool SendsEscapeSequences() const override { return true; }
 
  protected:
   std::optional<Key> NextKey(bool wait) override;

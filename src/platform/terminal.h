@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/environment.h"
 #include "platform/key_decoder.h"
 #include "platform/keys.h"
 
@@ -13,6 +14,11 @@ namespace vexo {
 
 bool StdinIsTerminal();
 bool StdoutIsTerminal();
+
+// True when `env` names no terminal type that takes cursor moves and
+// colours: TERM unset, empty or "dumb" (a terminal program's plain mode, an
+// editor's shell window).
+bool DumbTerminal(const Environment& env);
 
 // All of `bytes` to standard output, whatever it is (the fatal stop's
 // report). A failure is dropped: there is nowhere left to show it.

@@ -228,6 +228,11 @@ struct Terminal::Host {
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
+bool DumbTerminal(const Environment& env) {
+  const std::optional<std::string> term = env.Get("TERM");
+  return !term || term->empty() || *term == "dumb";
+}
+
 namespace {
 std::optional<TerminalSize> SizeOf(int fd) {
   winsize ws{};
