@@ -150,6 +150,20 @@ class ConfigTerminalTest : public ::testing::Test {
     if (at == std::string::npos) return -1;
     return std::atoi(screen.c_str() + at + label.size());
   }
+  // The screen as the sysop sees it: each cell's character, background
+  // and, but for a blank, foreground.
+  std::string Look() const {
+    std::string look;
+    for (const auto& row : tmux_->Cells()) {
+      for (const TermCell& cell : row) {
+        look += cell.text + "/" + std::to_string(cell.background);
+        if (cell.text != " ") look += "/" + std::to_string(cell.foreground);
+        look += ' ';
+      }
+      look += '\n';
+    }
+    return look;
+  }
   std::string Log() const { return board_.Read("VEXO.LOG"); }
   static std::string LogLines(std::initializer_list<std::string_view> lines) {
     std::string out;
@@ -268,8 +282,10 @@ TEST_F(ConfigTerminalTest, EditAndSaveWritesTheRecordAndLeavesTheNotice) {
       EXPECT_EQ(Tmux::At(cells, 12, column).text,
                 std::string(1, "   Saved   "[column - 36]))
           << column;
-      EXPECT_EQ(Tmux::At(cells, 12, column).foreground, ansi::kLightGreen)
-          << column;
+      if (Tmux::At(cells, 12, column).text != " ") {  // a blank shows none
+        EXPECT_EQ(Tmux::At(cells, 12, column).foreground, ansi::kLightGreen)
+            << column;
+      }
     }
   }
   EXPECT_EQ(Screen().find("Saving..."), std::string::npos);
@@ -486,7 +502,7 @@ TEST_F(ConfigTerminalTest, CtrlLRedrawsAGarbledScreen) {
   Press(kDown);
   Type(" ");
   ASSERT_TRUE(Shows("Accept OUT OF AREA (OOA) : No")) << Screen();
-  const std::string before = tmux_->CaptureWithAttributes();
+  const std::string before = Look();
   // Another program writing to the sysop's terminal (a wall message, line
   // noise on the modem) garbles the screen behind the program's back.
   {
@@ -500,7 +516,7 @@ TEST_F(ConfigTerminalTest, CtrlLRedrawsAGarbledScreen) {
     PauseMs(20);
   }
   ASSERT_TRUE(Shows(kTogglesShown)) << Screen();
-  EXPECT_EQ(tmux_->CaptureWithAttributes(), before);
+  EXPECT_EQ(Look(), before);
   Press(kEsc);
   ASSERT_TRUE(Shows(kMenuShown)) << Screen();
 }

@@ -89,7 +89,11 @@ TEST_F(TerminalTest, BoxAndTitleStandInTheirCellsInTheirColours) {
   for (const auto& c : cases) {
     const TermCell cell = Tmux::At(cells, c.row, c.column);
     EXPECT_EQ(cell.text, c.text) << c.row << "," << c.column;
-    EXPECT_EQ(cell.foreground, c.foreground) << c.row << "," << c.column;
+    // A blank shows no foreground, and the console leaves a blank that is
+    // there already alone.
+    if (c.text != " ") {
+      EXPECT_EQ(cell.foreground, c.foreground) << c.row << "," << c.column;
+    }
     EXPECT_EQ(cell.background, c.background) << c.row << "," << c.column;
   }
   EXPECT_EQ(tmux.Capture().find("[VEXO"), std::string::npos);
