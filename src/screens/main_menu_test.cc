@@ -379,7 +379,8 @@ TEST(Keystrokes, InAFieldOrOnAToggleSendAtMost32Bytes) {
       {{kSpace, kSpace, kSpace, kDown, kSpace, kDown, kUp, kDown},
        "Space, Up and Down on Yes, No and CBV",
        32},
-      {{kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown},
+      // From the third toggle to the last, over the drop file's name.
+      {{kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown},
        "Down through the toggles",
        48},
       {{kSpace, kSpace, kSpace, kSpace}, "Space on a board's name", 32},
