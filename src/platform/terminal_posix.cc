@@ -140,8 +140,8 @@ extern "C" void OnWindowResize(int) {
   const char byte = 1;
   if (g_resize.write_fd >= 0) {
     // A full pipe already holds a size change not yet read: enough.
-    if (write(g_resize.write_fd, &byte, 1) < 0) {
-    }
+    const ssize_t written = write(g_resize.write_fd, &byte, 1);
+    (void)written;
   }
   errno = saved;
 }
