@@ -3,8 +3,10 @@
 // temporary board directory), driven with the bytes a terminal sends.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -62,6 +64,8 @@ std::string Vexo(std::string_view arguments) {
   return command + ShellQuoted(support::VexoBinary()) + " " +
          std::string(arguments);
 }
+
+void PauseMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -146,6 +150,20 @@ class ConfigTerminalTest : public ::testing::Test {
     const std::size_t at = screen.find(label);
     if (at == std::string::npos) return -1;
     return std::atoi(screen.c_str() + at + label.size());
+  }
+  // The screen as the sysop sees it: each cell's character, background
+  // and, but for a blank, foreground.
+  std::string Look() const {
+    std::string look;
+    for (const auto& row : tmux_->Cells()) {
+      for (const TermCell& cell : row) {
+        look += cell.text + "/" + std::to_string(cell.background);
+        if (cell.text != " ") look += "/" + std::to_string(cell.foreground);
+        look += ' ';
+      }
+      look += '\n';
+    }
+    return look;
   }
   std::string Log() const { return board_.Read("VEXO.LOG"); }
   static std::string LogLines(std::initializer_list<std::string_view> lines) {
@@ -265,8 +283,10 @@ TEST_F(ConfigTerminalTest, EditAndSaveWritesTheRecordAndLeavesTheNotice) {
       EXPECT_EQ(Tmux::At(cells, 12, column).text,
                 std::string(1, "   Saved   "[column - 36]))
           << column;
-      EXPECT_EQ(Tmux::At(cells, 12, column).foreground, ansi::kLightGreen)
-          << column;
+      if (Tmux::At(cells, 12, column).text != " ") {  // a blank shows none
+        EXPECT_EQ(Tmux::At(cells, 12, column).foreground, ansi::kLightGreen)
+            << column;
+      }
     }
   }
   EXPECT_EQ(Screen().find("Saving..."), std::string::npos);
@@ -385,6 +405,156 @@ TEST_F(ConfigTerminalTest, LoneEscLeavesAtOnceButFunctionKeysDoNot) {
   ASSERT_TRUE(Shows(kMenuShown, 5000)) << Screen();
 }
 
+// Keys as a slow remote link delivers them: Esc and the next key in one
+// packet, an arrow's bytes in two with a pause between them (shorter than
+// the 200 ms lone-Esc wait after the ESC, of any length after the "[").
+TEST_F(ConfigTerminalTest, KeysTogetherOrInPiecesAreTheKeysTyped) {
+  StartVexo("/CONFIG");
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("1");
+  ASSERT_TRUE(Shows(kPathShown)) << Screen();
+  // Read as one Alt key, this left the sysop on the path screen.
+  Press(std::string(kEsc) + "2");
+  ASSERT_TRUE(Shows(kTogglesShown)) << Screen();
+
+  Press(kEsc);
+  PauseMs(80);
+  Press("[B");
+  Press("\x1b[");
+  PauseMs(600);
+  Press("B");
+  // Two Downs: the highlight on the third toggle, the screen not left.
+  bool moved = false;
+  for (int tries = 0; tries < 250 && !moved; ++tries) {
+    if (tries > 0) PauseMs(20);
+    moved = Tmux::At(tmux_->Cells(), 9, 43).foreground == ansi::kWhite;
+  }
+  EXPECT_TRUE(moved) << Screen();
+  EXPECT_NE(Screen().find(kTogglesShown), std::string::npos) << Screen();
+  EXPECT_EQ(Tmux::At(tmux_->Cells(), 7, 43).foreground, ansi::kDarkGrey);
+  EXPECT_EQ(Tmux::At(tmux_->Cells(), 8, 43).foreground, ansi::kDarkGrey);
+  EXPECT_NE(Screen().find("Accept NORMAL (NRM)      : Yes"), std::string::npos)
+      << "no stray key reached a toggle\n"
+      << Screen();
+
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("4");
+  ASSERT_TRUE(Shows("exit=")) << Screen();
+  EXPECT_EQ(ShellReportedStatus(), 0) << "no toggle changed\n" << Screen();
+  EXPECT_EQ(Screen().find(kPromptShown), std::string::npos) << Screen();
+}
+
+TEST_F(ConfigTerminalTest, ResizedWindowIsRedrawnWholeAndSaysWhenTooSmall) {
+  StartVexo("/CONFIG");
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("1");
+  ASSERT_TRUE(Shows(kPathShown)) << Screen();
+  Type("2abc");
+  ASSERT_TRUE(Shows("[abc\u2592")) << Screen();
+
+  tmux_->Resize(60, 20);
+  ASSERT_TRUE(Shows("VEXO needs 80x24; the window is 60x20.")) << Screen();
+  EXPECT_EQ(Row(1), "VEXO needs 80x24; the window is 60x20.");
+  for (int row = 2; row <= 20; ++row) EXPECT_EQ(Row(row), "") << row;
+  EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "0");
+  Type("x");  // refused: the sysop cannot see the field
+  tmux_->Resize(80, 23);
+  ASSERT_TRUE(Shows("the window is 80x23.")) << Screen();
+
+  // Large enough again: the screen whole, nothing of the message left, and
+  // the field still being edited where it was.
+  tmux_->Resize(80, 25);
+  ASSERT_TRUE(Shows(kPathShown)) << Screen();
+  EXPECT_EQ(Screen().find("VEXO needs"), std::string::npos) << Screen();
+  EXPECT_NE(Row(7).find("     RG Sysop Log [abc\u2592"), std::string::npos)
+      << Screen();
+  EXPECT_NE(Row(2).find("Path / Filename / Number"), std::string::npos);
+  EXPECT_NE(Row(24).find("ESC to return to main menu"), std::string::npos);
+  EXPECT_EQ(tmux_->Format("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 28,6");
+
+  // Larger than needed: the same screen from the top left, the rest blank.
+  tmux_->Resize(100, 30);
+  ASSERT_TRUE(Shows(kPathShown)) << Screen();
+  {
+    const std::vector<std::string> lines = Lines(Screen());
+    for (std::size_t row = 24; row < lines.size(); ++row) {
+      EXPECT_EQ(lines[row], "") << row + 1;
+    }
+  }
+  Type("d");
+  Press(kEnter);
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("4");
+  ASSERT_TRUE(Shows(kPromptShown)) << Screen();
+  Type("Y");
+  ASSERT_TRUE(Shows("exit=")) << Screen();
+  EXPECT_EQ(ShellReportedStatus(), 0);
+  EXPECT_EQ(DecodeConfig(board_.Read("VEXO.CFG")).SysopLogPath, "abcd\\");
+}
+
+TEST_F(ConfigTerminalTest, CtrlLRedrawsAGarbledScreen) {
+  StartVexo("/CONFIG");
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("2");
+  ASSERT_TRUE(Shows(kTogglesShown)) << Screen();
+  Press(kDown);
+  Press(kDown);
+  Type(" ");
+  ASSERT_TRUE(Shows("Accept OUT OF AREA (OOA) : No")) << Screen();
+  const std::string before = Look();
+  // Another program writing to the sysop's terminal (a wall message, line
+  // noise on the modem) garbles the screen behind the program's back.
+  {
+    std::ofstream tty(tmux_->Format("#{pane_tty}"));
+    tty << "\x1b[2J\x1b[5;5HMessage from root: the board goes down at 9"
+        << std::flush;
+  }
+  ASSERT_TRUE(Shows("Message from root")) << Screen();
+  tmux_->SendKey("C-l");
+  for (int tries = 0; tries < 250 && RowOf("Message from root") > 0; ++tries) {
+    PauseMs(20);
+  }
+  ASSERT_TRUE(Shows(kTogglesShown)) << Screen();
+  EXPECT_EQ(Look(), before);
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+}
+
+TEST_F(ConfigTerminalTest, CursorShowsOnlyWhileAFieldIsEdited) {
+  const auto cursor = [this] { return tmux_->Format("#{cursor_flag}"); };
+  StartVexo("/CONFIG");
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  EXPECT_EQ(cursor(), "0") << "main menu";
+  Type("1");
+  ASSERT_TRUE(Shows(kPathShown)) << Screen();
+  EXPECT_EQ(cursor(), "0") << "path screen";
+  Type("8");
+  for (int tries = 0; tries < 250 && cursor() != "1"; ++tries) PauseMs(20);
+  EXPECT_EQ(tmux_->Format("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 25,13")
+      << "editing field 8";
+  Press(kEnter);
+  for (int tries = 0; tries < 250 && cursor() != "0"; ++tries) PauseMs(20);
+  EXPECT_EQ(cursor(), "0") << "after Enter";
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  EXPECT_EQ(cursor(), "0") << "main menu again";
+  Type("2");
+  ASSERT_TRUE(Shows(kTogglesShown)) << Screen();
+  EXPECT_EQ(cursor(), "0") << "toggles";
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("3");
+  ASSERT_TRUE(Shows(kAccessShown)) << Screen();
+  EXPECT_EQ(cursor(), "0") << "access screen";
+  Press(kEsc);
+  ASSERT_TRUE(Shows(kMenuShown)) << Screen();
+  Type("4");
+  ASSERT_TRUE(Shows("exit=")) << Screen();
+  EXPECT_EQ(cursor(), "1") << "the shell's";
+}
+
 TEST_F(ConfigTerminalTest, SignalWhileEditingRestoresTheTerminal) {
   const struct {
     const char* name;
@@ -457,6 +627,47 @@ TEST_F(ConfigTerminalTest, KeyboardInputThatEndsQuitsUnsavedWithStatusOne) {
   EXPECT_EQ(piped.out.find('\x1b'), std::string::npos);
   EXPECT_FALSE(board_.Exists("VEXO.CFG"));
   EXPECT_TRUE(Log().ends_with(closing)) << Log();
+}
+
+TEST_F(ConfigTerminalTest, DumbTerminalIsRefusedInPlainText) {
+  const struct {
+    const char* name;
+    std::string environment;  // how the shell starts vexo
+    std::string message;
+  } cases[] = {
+      {"TERM=dumb", "TERM=dumb", "TERM is \"dumb\"."},
+      {"TERM unset", "env -u TERM", "TERM is not set."},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    // The shell waits until the pane's output is caught, from its first
+    // byte on.
+    Start("until [ -e go ]; do sleep 0.01; done; " + c.environment + " " +
+              Vexo("/CONFIG") + "; echo \"exit=$?\"",
+          dir.path());
+    tmux_->PipeOutput(dir.Path("out"));
+    dir.Write("go", "");
+    ASSERT_TRUE(Shows("exit=")) << c.name << "\n" << Screen();
+    EXPECT_EQ(ShellReportedStatus(), 1) << c.name;
+    EXPECT_EQ(Row(1),
+              "VEXO /CONFIG needs a terminal with cursor moves and colours; " +
+                  c.message)
+        << c.name;
+    std::string out;
+    for (int tries = 0; tries < 250 && out.find("exit=") == std::string::npos;
+         ++tries) {
+      PauseMs(20);
+      out = dir.Read("out");
+    }
+    const std::string sent = out.substr(0, out.find("exit="));
+    EXPECT_EQ(sent.find('\x1b'), std::string::npos) << c.name << ": " << sent;
+    EXPECT_FALSE(dir.Exists("VEXO.LOG")) << c.name;
+  }
+  // A run that is no /CONFIG goes on as before.
+  Start("TERM=dumb " + Vexo("") + "; echo \"exit=$?\"");
+  ASSERT_TRUE(Shows("exit=")) << Screen();
+  EXPECT_EQ(ShellReportedStatus(), 0) << Screen();
+  EXPECT_EQ(Row(1), kBanner[0]);
 }
 
 TEST_F(ConfigTerminalTest, SmallTerminalIsRefusedBeforeAnythingIsDrawn) {

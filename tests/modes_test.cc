@@ -370,6 +370,51 @@ TEST_F(ModesTest, SmallScreenIsRefusedBeforeAnythingIsDrawn) {
   EXPECT_FALSE(dir_.Exists("VEXO.LOG"));
 }
 
+TEST_F(ModesTest, DumbTerminalIsRefusedInPlainText) {
+  // The console of a terminal, which draws with escape sequences.
+  struct TerminalScreen : ScreenBuffer {
+    bool SendsEscapeSequences() const override { return true; }
+  };
+  const struct {
+    std::optional<std::string> term;
+    std::string_view tail;
+    int status;
+    std::string said;
+  } cases[] = {
+      {"dumb", "/CONFIG", 1,
+       "VEXO /CONFIG needs a terminal with cursor moves and colours; "
+       "TERM is \"dumb\".\r\n"},
+      {std::nullopt, "/CONFIG", 1,
+       "VEXO /CONFIG needs a terminal with cursor moves and colours; "
+       "TERM is not set.\r\n"},
+      {"", "/CONFIG", 1,
+       "VEXO /CONFIG needs a terminal with cursor moves and colours; "
+       "TERM is \"\".\r\n"},
+      {"xterm", "/CONFIG", 1, ""},  // drawn, till the keyboard ends
+      {"dumb", "", 0, ""},          // the usage screen is no screen to edit
+      {"dumb", "/INIT", 0, ""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    MapEnvironment env;
+    if (c.term) env.Set("TERM", *c.term);
+    HostFileSystem files(env, dir.path());
+    TerminalScreen screen;
+    Session session(files, env, clock_, screen);
+    std::string said;
+    const int status = RunProgram(
+        session, c.tail, {[&said](std::string_view b) { said += b; }, nullptr});
+    const std::string name =
+        std::string(c.tail) + " TERM=" + c.term.value_or("(unset)");
+    EXPECT_EQ(status, c.status) << name;
+    EXPECT_EQ(said, c.said) << name;
+    EXPECT_EQ(screen.last_row_used() == 0, !c.said.empty()) << name;
+    if (c.tail == "/CONFIG") {
+      EXPECT_EQ(dir.Exists("VEXO.LOG"), c.said.empty()) << name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vexo
 

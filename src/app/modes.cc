@@ -8,6 +8,7 @@
 #include "core/banner.h"
 #include "core/stops.h"
 #include "platform/ascii.h"
+#include "platform/terminal.h"
 #include "run/caller_run.h"
 #include "run/daily_data.h"
 #include "screens/main_menu.h"
@@ -38,6 +39,20 @@ bool ScreenTooSmall(Session& session) {
       "one has " +
       std::to_string(size->columns) + " columns and " +
       std::to_string(size->rows) + " rows.");
+  return true;
+}
+
+// A terminal that cannot take cursor moves and colours would show the
+// screens as a stream of escape sequences: say so, in plain text, before
+// anything is drawn.
+bool TerminalTooDumb(Session& session, const StopHost& host) {
+  if (!session.console.SendsEscapeSequences() || !DumbTerminal(session.env))
+    return false;
+  const std::optional<std::string> term = session.env.Get("TERM");
+  host.write_stdout(
+      "VEXO /CONFIG needs a terminal with cursor moves and colours; " +
+      (term ? "TERM is \"" + *term + "\"." : std::string("TERM is not set.")) +
+      "\r\n");
   return true;
 }
 
@@ -163,6 +178,7 @@ int RunMode(Session& session, std::string_view tail) {
 }
 
 int RunProgram(Session& session, std::string_view tail, const StopHost& host) {
+  if (ModeFor(tail) == Mode::Config && TerminalTooDumb(session, host)) return 1;
   try {
     return RunMode(session, tail);
   } catch (const FatalStop& stop) {

@@ -32,7 +32,8 @@ Mode ModeFor(std::string_view tail);
 // A FatalStop passes through to the caller (RunProgram).
 int RunMode(Session& session, std::string_view tail);
 
-// What the fatal stop needs of the host beside the session.
+// What the fatal stop, and the refusal of a terminal too dumb for the
+// screens, need of the host beside the session.
 struct StopHost {
   // Writes bytes to standard output.
   std::function<void(std::string_view)> write_stdout;
@@ -42,6 +43,9 @@ struct StopHost {
 };
 
 // RunMode, ending a FatalStop with the fatal-stop report and exit status 1.
+// "/CONFIG" whose console sends escape sequences to a terminal that takes
+// none (DumbTerminal) is refused first: one line in plain text through
+// `host`, exit status 1, nothing drawn or logged.
 int RunProgram(Session& session, std::string_view tail, const StopHost& host);
 
 }  // namespace vexo

@@ -28,10 +28,25 @@ int ForegroundCode(int pc) {
 }
 int BackgroundCode(int pc) { return 40 + kAnsiOfPc[pc]; }
 
+// A blank shows only its background: its foreground is nowhere to see.
+bool IsBlank(unsigned char byte) { return byte == ' ' || byte == 0; }
+
+// ESC [ n letter, n left out where it is 1.
+std::string Csi(int n, char letter) {
+  std::string s = "\x1b[";
+  if (n != 1) s += std::to_string(n);
+  s += letter;
+  return s;
+}
+
+const std::string& Shorter(const std::string& a, const std::string& b) {
+  return b.size() < a.size() ? b : a;
+}
+
 }  // namespace
 
 AnsiConsole::AnsiConsole(TerminalIo& io) : io_(io) {
-  if (auto size = io_.Size()) terminal_rows_ = size->rows;
+  LearnSize();
   RegisterRestore();
 }
 
@@ -39,7 +54,7 @@ AnsiConsole::~AnsiConsole() {
   // The shell's prompt comes below what the program left on the screen.
   LeaveScreen();
   if (colours_changed_) Emit(kResetColours);
-  if (!shown_cursor_visible_) Emit(kShowCursor);
+  if (!cursor_state_known_ || !shown_cursor_visible_) Emit(kShowCursor);
   if (shape_changed_) Emit(kDefaultCursor);
   io_.Send(out_);
   out_.clear();
@@ -91,9 +106,40 @@ void AnsiConsole::LeaveScreen() {
   lowest_row_ = 0;
 }
 
+void AnsiConsole::LearnSize() {
+  if (auto size = io_.Size()) {
+    terminal_rows_ = size->rows;
+    wide_enough_ = size->columns >= kScreenColumns;
+  }
+}
+
 void AnsiConsole::Emit(std::string_view bytes) {
   out_ += bytes;
   if (out_.size() >= kFlushAt) Send();
+}
+
+int AnsiConsole::TerminalRow(int row) const {
+  return std::max(row + row_offset_, 1);
+}
+
+void AnsiConsole::ForgetCells() {
+  for (auto& row : cells_) row.fill(ShownCell{});
+}
+
+void AnsiConsole::Forget() {
+  LearnSize();
+  ForgetCells();
+  shown_foreground_ = shown_background_ = -1;
+  shown_row_ = shown_column_ = 0;
+  cursor_state_known_ = false;
+  shape_shown_ = false;
+}
+
+bool AnsiConsole::LooksAsAsked(const ShownCell& cell,
+                               unsigned char byte) const {
+  if (!cell.known || cell.background != background_) return false;
+  if (IsBlank(byte)) return IsBlank(cell.byte);
+  return cell.byte == byte && cell.foreground == foreground_;
 }
 
 void AnsiConsole::SyncColours() {
@@ -117,29 +163,97 @@ void AnsiConsole::SyncColours() {
   colours_changed_ = true;
 }
 
+// Columns `from` to `to` - 1 of `row` may be written again as they stand,
+// in the colours the terminal has set now, without changing their look:
+// a way to move right that costs a byte a column.
+bool AnsiConsole::CanRewrite(int row, int from, int to) const {
+  if (shown_background_ < 0) return false;
+  for (int column = from; column < to; ++column) {
+    const ShownCell& cell = cells_[row - 1][column - 1];
+    if (!cell.known || cell.byte < 0x20 || cell.byte > 0x7E ||
+        cell.background != shown_background_ ||
+        (cell.foreground != shown_foreground_ && !IsBlank(cell.byte))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string AnsiConsole::Rewrite(int row, int from, int to) const {
+  std::string bytes;
+  for (int column = from; column < to; ++column) {
+    bytes += static_cast<char>(cells_[row - 1][column - 1].byte);
+  }
+  return bytes;
+}
+
+// The shortest way along the row the cursor stands on, from column `from`
+// (81: at column 80 with the line's end pending) to `to`: a move, or the
+// cells between written again.
+std::string AnsiConsole::SameRowMove(int from, int to) const {
+  if (to == from) return "";
+  if (to == 1) return "\r";
+  std::string best = Csi(to, 'G');
+  best = Shorter(best, "\r" + Csi(to - 1, 'C'));
+  // A move from a pending line end is taken differently by terminals;
+  // from column 1 every terminal agrees.
+  if (from > kScreenColumns) return best;
+  if (to > from) {
+    best = Shorter(best, Csi(to - from, 'C'));
+    if (static_cast<std::size_t>(to - from) < best.size() &&
+        CanRewrite(row_, from, to)) {
+      best = Rewrite(row_, from, to);
+    }
+  } else if (to < from) {
+    best = Shorter(best, Csi(from - to, 'D'));
+    best =
+        Shorter(best, std::string(static_cast<std::size_t>(from - to), '\b'));
+  }
+  return best;
+}
+
 void AnsiConsole::SyncPosition() {
   if (!position_known_) return;
-  if (shown_row_ == row_ && shown_column_ == column_) return;
   // Column 81 cannot be addressed; column 80 serves, as only a line end or
   // a move can follow there.
   const int column = std::min(column_, kScreenColumns);
-  const int terminal_row = std::max(row_ + row_offset_, 1);
-  if (shown_row_ == row_ && column == 1) {
-    Emit("\r");
-  } else if (shown_row_ > 0 && shown_row_ + 1 == row_ && column == 1 &&
-             terminal_row < terminal_rows_) {
-    Emit(kLineEnd);  // the next row, where no scrolling can happen
-  } else if (shown_row_ == row_) {
-    Emit("\x1b[" + std::to_string(column) + "G");
-  } else if (column == 1) {
-    Emit(terminal_row == 1 ? std::string("\x1b[H")
-                           : "\x1b[" + std::to_string(terminal_row) + "H");
-  } else {
-    Emit("\x1b[" + std::to_string(terminal_row) + ";" + std::to_string(column) +
-         "H");
+  if (shown_row_ == row_ &&
+      (shown_column_ == column_ ||
+       (column_ > kScreenColumns && shown_column_ >= kScreenColumns))) {
+    return;
   }
+  const int terminal_row = TerminalRow(row_);
+  std::string best = column == 1 ? (terminal_row == 1 ? std::string("\x1b[H")
+                                                      : Csi(terminal_row, 'H'))
+                                 : "\x1b[" + std::to_string(terminal_row) +
+                                       ";" + std::to_string(column) + "H";
+  const int down = row_ - shown_row_;
+  if (shown_row_ == 0 || shown_column_ == 0) {
+    // Where the cursor stands is not known: only the absolute move.
+  } else if (!wide_enough_) {
+    // A narrow terminal wraps the rows where the picture does not: only
+    // moves that do not count columns, besides the absolute one.
+    if (down == 0) best = column == 1 ? "\r" : Csi(column, 'G');
+    if (down == 1 && column == 1 && terminal_row < terminal_rows_) {
+      best = kLineEnd;
+    }
+  } else {
+    // Along the row, up or down first where the cursor stands on another.
+    const std::string vertical =
+        down == 0 ? "" : (down > 0 ? Csi(down, 'B') : Csi(-down, 'A'));
+    best = Shorter(best, vertical + SameRowMove(shown_column_, column));
+    // Down by line ends to column 1, where no line end can scroll.
+    if (down > 0 && down <= 3 && terminal_row <= terminal_rows_) {
+      std::string ends;
+      for (int i = 0; i < down; ++i) ends += kLineEnd;
+      best = Shorter(best, ends + (column == 1 ? "" : SameRowMove(1, column)));
+    }
+  }
+  // Cells written again as a move keep their look: only a blank's
+  // foreground can change, and no one sees it.
+  Emit(best);
   shown_row_ = row_;
-  shown_column_ = column_;
+  shown_column_ = column;
 }
 
 void AnsiConsole::LineEnd() {
@@ -147,43 +261,80 @@ void AnsiConsole::LineEnd() {
     Emit(kLineEnd);
     return;
   }
+  const int below = row_ + row_offset_ + 1;
+  if (row_ < kScreenRows && below <= terminal_rows_ && wide_enough_) {
+    // Only a move: sent when something is written there.
+    ++row_;
+    column_ = 1;
+    return;
+  }
   SyncPosition();
   // A line end on the last row scrolls, and the new row takes the current
-  // background, as on the PC.
+  // background, as on the PC. At the bottom of a terminal with fewer rows
+  // the terminal scrolls where the screen does not, and the rows follow the
+  // text up.
   if (row_ == kScreenRows) {
     SyncColours();
     if (lowest_row_ > 0) --lowest_row_;  // the rows moved up with the text
   }
   Emit(kLineEnd);
-  const int terminal_row =
-      std::min(row_ + row_offset_ + 1, std::max(terminal_rows_, 1));
-  row_ = std::min(row_ + 1, kScreenRows);
-  column_ = 1;
+  const bool scrolled = below > terminal_rows_;
+  const int terminal_row = std::min(below, std::max(terminal_rows_, 1));
+  if (row_ == kScreenRows) {
+    std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
+  } else {
+    ++row_;
+  }
   row_offset_ = terminal_row - row_;
+  ShownCell fresh;
+  if (scrolled && row_ == kScreenRows) {
+    fresh = {' ', -1, static_cast<signed char>(background_), true};
+  }
+  cells_[row_ - 1].fill(fresh);
+  column_ = 1;
   shown_row_ = row_;
   shown_column_ = 1;
 }
 
 void AnsiConsole::PutByte(unsigned char byte) {
-  if (position_known_) {
-    if (column_ > kScreenColumns) LineEnd();
-    SyncPosition();
-    lowest_row_ = std::max(lowest_row_, row_);
+  if (!position_known_) {
+    SyncColours();
+    std::string utf8;
+    AppendCp437AsUtf8(byte, utf8);
+    Emit(utf8);
+    return;
   }
+  if (column_ > kScreenColumns) LineEnd();
+  lowest_row_ = std::max(lowest_row_, row_);
+  const int terminal_row = row_ + row_offset_;
+  const bool mapped =
+      wide_enough_ && terminal_row >= 1 && terminal_row <= terminal_rows_;
+  ShownCell& cell = cells_[row_ - 1][column_ - 1];
+  if (mapped && LooksAsAsked(cell, byte)) {
+    ++column_;
+    return;
+  }
+  SyncPosition();
   SyncColours();
   std::string utf8;
   AppendCp437AsUtf8(byte, utf8);
   Emit(utf8);
-  if (position_known_) {
-    ++column_;
-    shown_column_ = column_;
+  if (mapped) {
+    cell = {byte, static_cast<signed char>(foreground_),
+            static_cast<signed char>(background_), true};
+  } else {
+    // Written where the picture cannot follow: off the terminal's rows,
+    // or wrapped by a narrow one.
+    ForgetCells();
   }
+  ++column_;
+  shown_column_ = column_;
 }
 
 void AnsiConsole::ClearScreen() {
   SyncColours();
   Emit(kEraseScreen);
-  if (auto size = io_.Size()) terminal_rows_ = size->rows;
+  LearnSize();
   row_offset_ = 0;
   if (!position_known_) {
     shown_row_ = shown_column_ = 0;  // the erase left the cursor anywhere
@@ -191,6 +342,8 @@ void AnsiConsole::ClearScreen() {
   position_known_ = true;
   row_ = column_ = 1;
   lowest_row_ = 0;
+  const ShownCell blank{' ', -1, static_cast<signed char>(background_), true};
+  for (auto& row : cells_) row.fill(blank);
 }
 
 void AnsiConsole::SetColours(int foreground, int background) {
@@ -234,15 +387,25 @@ void AnsiConsole::Bell() { Emit(kBell); }
 
 void AnsiConsole::Tone(int, int) { Emit(kBell); }
 
+std::optional<Key> AnsiConsole::NextKey(bool wait) {
+  std::optional<Key> key = io_.ReadKey(wait ? -1 : 0);
+  if (key == keys::kRedraw) Forget();
+  return key;
+}
+
 void AnsiConsole::Flush() {
-  if (cursor_visible_ && block_shape_ && !shape_changed_) {
+  if (cursor_visible_ && block_shape_ && !shape_shown_) {
     Emit(kBlockCursor);
-    shape_changed_ = true;
-    RegisterRestore();
+    shape_shown_ = true;
+    if (!shape_changed_) {
+      shape_changed_ = true;
+      RegisterRestore();
+    }
   }
-  if (cursor_visible_ != shown_cursor_visible_) {
+  if (!cursor_state_known_ || cursor_visible_ != shown_cursor_visible_) {
     Emit(cursor_visible_ ? kShowCursor : kHideCursor);
     shown_cursor_visible_ = cursor_visible_;
+    cursor_state_known_ = true;
   }
   // A hidden cursor may stay where the last write left it.
   if (cursor_visible_) SyncPosition();

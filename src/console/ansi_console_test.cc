@@ -98,19 +98,94 @@ TEST(AnsiConsole, MovesTakeTheShortestSequence) {
   console.ClearScreen();
   console.Write("a");
   console.Flush();
+  // Each case writes its letter where the one before left the cursor.
   const struct {
     int row, column;
+    char letter;
     std::string move;
-  } cases[] = {{1, 10, "\x1b[10G"},    {1, 1, "\r"},     {5, 1, "\x1b[5H"},
-               {7, 12, "\x1b[7;12H"},  {1, 1, "\x1b[H"}, {2, 1, "\r\n"},
-               {25, 80, "\x1b[25;80H"}};
+  } cases[] = {
+      {1, 10, 'b', "\x1b[8C"},
+      {1, 1, 'c', "\r"},
+      {5, 1, 'd', "\x1b[5H"},
+      {7, 12, 'e', "\x1b[7;12H"},
+      {1, 1, 'f', "\x1b[H"},
+      {2, 1, 'g', "\r\n"},
+      {4, 3, 'h', "\x1b[2B "},
+      {3, 4, 'i', "\x1b[A"},
+      {25, 80, 'j', "\x1b[25;80H"},
+      {25, 76, 'k', "\x1b[76G"},  // from the pending line end: absolute
+      {25, 74, 'l', "\b\b\b"},
+      // Over two cells already right: they are written again.
+      {25, 77, 'm', " k"},
+  };
   io.Take();
   for (const auto& c : cases) {
     console.MoveCursor(c.row, c.column);
-    console.Write("z");
+    console.Write(std::string(1, c.letter));
     console.Flush();
-    EXPECT_EQ(io.Take(), c.move + "z") << c.row << "," << c.column;
+    EXPECT_EQ(io.Take(), c.move + c.letter) << c.row << "," << c.column;
   }
+}
+
+TEST(AnsiConsole, CellsThatAlreadyLookRightAreNotSent) {
+  CaptureIo io;
+  AnsiConsole console(io);
+  console.ClearScreen();
+  console.SetColours(kLightGreen, kBlack);
+  console.MoveCursor(3, 1);
+  console.Write("Label:    value");
+  console.HideCursor();
+  console.Flush();
+  io.Take();
+  // The same text again, and blanks in another foreground: nothing to send.
+  console.MoveCursor(3, 1);
+  console.Write("Label:");
+  console.SetForeground(kWhite);
+  console.Write("    ");
+  console.Flush();
+  EXPECT_EQ(io.Take(), "");
+  // Only the cells that change, with the colours they change to.
+  console.MoveCursor(3, 1);
+  console.SetForeground(kLightGreen);
+  console.Write("Label:    vALUE");
+  console.Flush();
+  EXPECT_EQ(io.Take(), "\x1b[4DALUE");
+  console.SetForeground(kWhite);
+  console.MoveCursor(3, 11);
+  console.Write("vALUE");
+  console.Flush();
+  EXPECT_EQ(io.Take(), "\x1b[5D\x1b[97mvALUE");
+  // A cell of another background is no blank of this one.
+  console.SetColours(kWhite, kBlue);
+  console.MoveCursor(3, 7);
+  console.Write(" ");
+  console.Flush();
+  EXPECT_EQ(io.Take(), "\x1b[7G\x1b[44m ");
+}
+
+TEST(AnsiConsole, BackspaceInAWideFieldSendsOneCell) {
+  // What the field editor writes for a Backspace in a 45-column field that
+  // holds "C:\RG\LOGS": the shortened value, the fill bytes, the cursor.
+  CaptureIo io;
+  AnsiConsole console(io);
+  console.ClearScreen();
+  console.SetColours(kLightGrey, kBlack);
+  console.MoveCursor(7, 25);
+  console.Write("[" + std::string(45, '\xB1') + "]");
+  console.SetColours(kLightMagenta, kBlack);
+  console.MoveCursor(7, 26);
+  console.ShowCursor(3, 8);
+  console.Write("C:\\RG\\LOGS");
+  console.Flush();
+  io.Take();
+  console.SetForeground(kLightMagenta);
+  console.MoveCursor(7, 26);
+  console.Write("C:\\RG\\LOG");
+  console.SetForeground(kLightGrey);
+  console.WriteLine(std::string(36, '\xB1'));
+  console.MoveCursor(7, 35);
+  console.Flush();
+  EXPECT_EQ(io.Take(), "\b\x1b[37m\u2592\b");
 }
 
 TEST(AnsiConsole, KeystrokeInAFieldSendsJustTheCharacter) {
@@ -141,7 +216,7 @@ TEST(AnsiConsole, TextGoesOutAsUtf8) {
     console.MoveCursor(3, 10);
     console.Write("\xB1\xB3\xF0\x07");
   }
-  EXPECT_EQ(io.Take(), "╔══╗\r\n║  ║\r\n╚══╝\x1b[10G▒│≡•\x1b[0m\x1b[4H");
+  EXPECT_EQ(io.Take(), "╔══╗\r\n║  ║\r\n╚══╝\x1b[5C▒│≡•\x1b[0m\x1b[4H");
 }
 
 TEST(AnsiConsole, WritingColumn80WrapsLikeTheScreen) {
@@ -168,7 +243,46 @@ TEST(AnsiConsole, ScrollingOnATallTerminalKeepsRowsOnTheText) {
   console.MoveCursor(24, 1);
   console.Write("b");
   console.Flush();
-  EXPECT_EQ(io.Take(), "\x1b[0;37;40m\x1b[2J\x1b[25Ha\r\n\x1b[25Hb");
+  // The cursor stands on the terminal's row 26 now, program row 25.
+  EXPECT_EQ(io.Take(), "\x1b[0;37;40m\x1b[2J\x1b[25Ha\r\n\x1b[Ab");
+}
+
+TEST(AnsiConsole, ATerminalOfFewerRowsScrollsAtItsBottom) {
+  CaptureIo io;
+  io.size_ = {4, 80};
+  AnsiConsole console(io);
+  console.ClearScreen();
+  for (const char* line : {"l1", "l2", "l3", "l4", "l5", "l6"}) {
+    console.WriteLine(line);
+  }
+  console.Flush();
+  EXPECT_EQ(io.Take(),
+            "\x1b[0;37;40m\x1b[2J\x1b[Hl1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\n");
+  // Row 1 went off the terminal's top: what is written there is sent,
+  // even what the row held.
+  console.MoveCursor(1, 1);
+  console.Write("l1");
+  console.Flush();
+  EXPECT_EQ(io.Take(), "\x1b[Hl1");
+}
+
+TEST(AnsiConsole, ANarrowTerminalGetsEveryCell) {
+  CaptureIo io;
+  io.size_ = {25, 60};
+  AnsiConsole console(io);
+  console.ClearScreen();
+  console.MoveCursor(2, 70);
+  console.Write("abc");
+  console.Flush();
+  io.Take();
+  // It wraps the row where the screen does not: nothing is taken as shown,
+  // and no move counts columns from where the cursor stands.
+  console.MoveCursor(2, 70);
+  console.Write("abc");
+  console.MoveCursor(2, 75);
+  console.Write(" ");
+  console.Flush();
+  EXPECT_EQ(io.Take(), "\x1b[70Gabc\x1b[75G ");
 }
 
 TEST(AnsiConsole, BeforeAnyPositionTextGoesWhereTheCursorStands) {
@@ -196,6 +310,25 @@ TEST(AnsiConsole, OutputWaitsForTheKeyWait) {
   EXPECT_EQ(console.PollKey(), std::nullopt);
 }
 
+TEST(AnsiConsole, RedrawKeyForgetsWhatTheTerminalShows) {
+  CaptureIo io;
+  io.keys_ = {keys::kRedraw};
+  AnsiConsole console(io);
+  console.ClearScreen();
+  console.SetColours(kWhite, kBlack);
+  console.MoveCursor(3, 5);
+  console.Write("a");
+  console.HideCursor();
+  EXPECT_EQ(console.WaitKey(), keys::kRedraw);
+  io.Take();
+  // The window changed: where the cursor stands, its colours and whether it
+  // shows are sent again, even where they were before.
+  console.MoveCursor(3, 6);
+  console.Write("b");
+  console.Flush();
+  EXPECT_EQ(io.Take(), "\x1b[3;6H\x1b[97;40mb\x1b[?25l");
+}
+
 TEST(AnsiConsole, LeavesTheTerminalRestored) {
   CaptureIo io;
   {
@@ -212,7 +345,7 @@ TEST(AnsiConsole, LeavesTheTerminalRestored) {
     console.Flush();
     io.Take();
   }
-  EXPECT_EQ(io.Take(), "\x1b[20;5H\x1b[0m\x1b[?25h\x1b[0 q");
+  EXPECT_EQ(io.Take(), "\r\n\x1b[5G\x1b[0m\x1b[?25h\x1b[0 q");
   EXPECT_EQ(io.restore_, "");
 }
 

@@ -74,6 +74,9 @@ class Console {
   virtual std::optional<TerminalSize> Size() const {
     return TerminalSize{kScreenRows, kScreenColumns};
   }
+  // True when the console draws with escape sequences, which the terminal
+  // must understand.
+  virtual bool SendsEscapeSequences() const { return false; }
 
  protected:
   // The backend's keyboard: the next key, waiting for it when `wait`.

@@ -52,6 +52,9 @@ class ScreenBuffer : public Console {
   }
   // Each byte of `text` as one key.
   void TypeText(std::string_view text);
+  // The size of the host's window that Size answers (80x25 until set).
+  void SetSize(TerminalSize size) { size_ = size; }
+  std::optional<TerminalSize> Size() const override { return size_; }
 
   const Cell& At(int row, int column) const {
     return rows_[row - 1][column - 1];
@@ -94,6 +97,7 @@ class ScreenBuffer : public Console {
   std::vector<ToneEvent> tones_;
   std::deque<Key> keys_;
   std::vector<ScreenRow> scrolled_off_;
+  TerminalSize size_{kScreenRows, kScreenColumns};
 };
 
 }  // namespace vexo

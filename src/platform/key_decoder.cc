@@ -81,9 +81,9 @@ Step Escape(std::string_view s, bool finished) {
     if (s.size() == 2) return finished ? Step{2, keys::kOther} : kNeedMore;
     return ControlSequence(s, finished);
   }
-  // Alt held with a key sends ESC before it; ESC before a control byte, a
-  // second ESC or a non-ASCII byte was the Esc key pressed on its own.
-  if (next >= 0x20 && next <= 0x7F) return {2, keys::kOther};
+  // The screens take no Alt keys, and what Alt would send (ESC, then the
+  // key) is what a sysop typing Esc and then the key quickly sends too:
+  // both are Esc, then the key.
   return {1, keys::kEsc};
 }
 
@@ -125,6 +125,7 @@ Step DecodeOne(std::string_view s, bool finished) {
   if (b == 0x1B) return Escape(s, finished);
   if (b == 0x7F || b == 0x08) return {1, keys::kBackspace};
   if (b == '\r') return {1, keys::kEnter};
+  if (b == 0x0C) return {1, keys::kRedraw};  // Ctrl-L
   if (b >= 0x80) return Utf8(s, finished);
   return {1, Key::Char(static_cast<char>(b))};
 }
@@ -141,6 +142,13 @@ std::optional<Key> KeyDecoder::Next() {
   const Key key = keys_.front();
   keys_.pop_front();
   return key;
+}
+
+KeyDecoder::Held KeyDecoder::held() const {
+  if (partial_.empty()) return Held::kNothing;
+  if (partial_[0] != '\x1b') return Held::kCharacter;
+  if (partial_.size() == 1) return Held::kLoneEsc;
+  return Held::kSequence;
 }
 
 void KeyDecoder::Finish() { Decode(true); }

@@ -25,6 +25,12 @@ Keys Chars(std::string_view bytes) {
   return keys;
 }
 
+// ESC and then `rest`, kept apart so that a hex escape cannot swallow a
+// digit that follows.
+std::string EscThen(std::string_view rest) {
+  return "\x1b" + std::string(rest);
+}
+
 TEST(DecodeKeys, TerminalSequencesBecomeKeyValues) {
   const struct {
     std::string bytes;
@@ -50,6 +56,7 @@ TEST(DecodeKeys, TerminalSequencesBecomeKeyValues) {
       {"\0"s, '\0'},
       {"\x1a", '\x1a'},
       {"\t", '\t'},
+      {"\x0c", keys::kRedraw},  // Ctrl-L
   };
   for (const auto& c : cases)
     EXPECT_EQ(DecodeKeys(c.bytes), Keys{c.key}) << Show(c.bytes);
@@ -71,8 +78,6 @@ TEST(DecodeKeys, OtherSequencesAreOneOtherKeyNeverEscAndLetters) {
       "\x1b[201~",         // bracketed paste end
       "\x1b[?1;2c",        // a terminal's answer to an attribute query
       "\x1b[<1A",          // private marker: not an arrow
-      "\x1bx",             // Alt-x
-      "\x1b\x7f",          // Alt-Backspace
       "\xc3\xa9",          // U+00E9
       "\xe2\x82\xac",      // U+20AC
       "\xf0\x9f\x98\x80",  // U+1F600
@@ -88,6 +93,23 @@ TEST(DecodeKeys, KeysInARowKeepTheirOrder) {
   EXPECT_EQ(DecodeKeys("\x1b\x1b[B"), (Keys{keys::kEsc, keys::kDown}));
   EXPECT_EQ(DecodeKeys("\x1b\r"), (Keys{keys::kEsc, keys::kEnter}));
   EXPECT_EQ(DecodeKeys("\x1b\x1b"), (Keys{keys::kEsc, keys::kEsc}));
+}
+
+TEST(DecodeKeys, EscBeforeAnythingButABracketOrOIsEscThenThatKey) {
+  const struct {
+    std::string bytes;
+    Keys keys;
+  } cases[] = {
+      {EscThen("2"), {keys::kEsc, '2'}},  // leaving a screen, then "2"
+      {EscThen("x"), {keys::kEsc, 'x'}},  // what Alt-x sends: no Alt keys
+      {EscThen("o"), {keys::kEsc, 'o'}},
+      {EscThen("\x7f"), {keys::kEsc, keys::kBackspace}},
+      {EscThen("\x0c"), {keys::kEsc, keys::kRedraw}},
+      {EscThen("\xc3\xa9"), {keys::kEsc, keys::kOther}},
+      {EscThen("1\x1b[A"), {keys::kEsc, '1', keys::kUp}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DecodeKeys(c.bytes), c.keys) << Show(c.bytes);
 }
 
 TEST(DecodeKeys, BrokenBytesAreKeysOfTheirOwn) {
@@ -121,34 +143,49 @@ TEST(DecodeKeys, AnEndlessSequenceIsCutAndHeldToABound) {
 }
 
 TEST(KeyDecoder, SequenceInPiecesWaitsForItsEnd) {
+  using Held = KeyDecoder::Held;
   KeyDecoder d;
   d.Feed("\x1b");
-  EXPECT_TRUE(d.pending_lone_esc());
+  EXPECT_EQ(d.held(), Held::kLoneEsc);
   EXPECT_FALSE(d.has_key());
   d.Feed("[");
-  EXPECT_TRUE(d.pending());
-  EXPECT_FALSE(d.pending_lone_esc());
+  EXPECT_EQ(d.held(), Held::kSequence);
   d.Feed("1;5");
   EXPECT_FALSE(d.has_key());
+  EXPECT_EQ(d.held(), Held::kSequence);
   d.Feed("Bx");
   EXPECT_EQ(d.Next(), keys::kDown);
   EXPECT_EQ(d.Next(), 'x');
   EXPECT_EQ(d.Next(), std::nullopt);
-  EXPECT_FALSE(d.pending());
+  EXPECT_EQ(d.held(), Held::kNothing);
+  d.Feed("\x1bO");
+  EXPECT_EQ(d.held(), Held::kSequence);
+  d.Feed("A");
+  EXPECT_EQ(d.Next(), keys::kUp);
 }
 
 TEST(KeyDecoder, PauseAfterLoneEscMakesItEsc) {
+  using Held = KeyDecoder::Held;
   KeyDecoder d;
   d.Feed("a\x1b");
   EXPECT_EQ(d.Next(), 'a');
   EXPECT_FALSE(d.has_key());
   d.Finish();
   EXPECT_EQ(d.Next(), keys::kEsc);
-  EXPECT_FALSE(d.pending());
+  EXPECT_EQ(d.held(), Held::kNothing);
   d.Feed("\xe2\x82");
-  EXPECT_TRUE(d.pending());
+  EXPECT_EQ(d.held(), Held::kCharacter);
   d.Feed("\xac");
   EXPECT_EQ(d.Next(), keys::kOther);
+}
+
+TEST(KeyDecoder, KeyAfterALoneEscEndsItsWaitAtOnce) {
+  KeyDecoder d;
+  d.Feed("\x1b");
+  d.Feed("3");
+  EXPECT_EQ(d.Next(), keys::kEsc);
+  EXPECT_EQ(d.Next(), '3');
+  EXPECT_EQ(d.held(), KeyDecoder::Held::kNothing);
 }
 
 }  // namespace

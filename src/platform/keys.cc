@@ -17,7 +17,8 @@ std::ostream& operator<<(std::ostream& out, const Key& key) {
                 {keys::kDown, "Down"},
                 {keys::kLeft, "Left"},
                 {keys::kRight, "Right"},
-                {keys::kOther, "Other"}};
+                {keys::kOther, "Other"},
+                {keys::kRedraw, "Redraw"}};
   for (const auto& n : kNames) {
     if (key == n.key) return out << n.name;
   }

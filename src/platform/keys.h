@@ -66,6 +66,10 @@ inline constexpr Key kRight = Key::Extended(0x4D);
 // Any key that the program has no name for (function keys, Home, a
 // non-ASCII character): an extended key no screen accepts.
 inline constexpr Key kOther = Key::Extended(0xFF);
+// Not a key for a screen to act on but a request to draw the screen whole
+// again: Ctrl-L, as in every full-screen program, or the terminal window
+// changing its size. No DOS key has this scan code.
+inline constexpr Key kRedraw = Key::Extended(0xFE);
 }  // namespace keys
 
 // The key's name for a test's failure or a probe's line: "Up", "Esc" and

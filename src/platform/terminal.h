@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/environment.h"
 #include "platform/key_decoder.h"
 #include "platform/keys.h"
 
@@ -13,6 +14,11 @@ namespace vexo {
 
 bool StdinIsTerminal();
 bool StdoutIsTerminal();
+
+// True when `env` names no terminal type that takes cursor moves and
+// colours: TERM unset, empty or "dumb" (a terminal program's plain mode, an
+// editor's shell window).
+bool DumbTerminal(const Environment& env);
 
 // All of `bytes` to standard output, whatever it is (the fatal stop's
 // report). A failure is dropped: there is nowhere left to show it.
@@ -75,8 +81,11 @@ class Terminal final : public TerminalIo {
   Terminal& operator=(const Terminal&) = delete;
 
   void Send(std::string_view bytes) override;
-  // A lone ESC becomes Esc after about 30 ms without a further byte; the
-  // rest of a started sequence is awaited for a little longer.
+  // A lone ESC becomes Esc after 200 ms without a further byte; once "[" or
+  // "O" has followed it, the rest of the sequence is awaited however long it
+  // takes (never Esc and letters); the rest of a UTF-8 character for 250
+  // ms. `timeout_ms` bounds these waits too: a key still in pieces at the
+  // deadline stays held for the next call.
   std::optional<Key> ReadKey(int timeout_ms) override;
   bool input_closed() const override { return closed_; }
   std::optional<TerminalSize> Size() const override;

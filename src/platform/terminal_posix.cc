@@ -1,6 +1,7 @@
 #include "platform/terminal.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -19,13 +20,16 @@
 namespace vexo {
 namespace {
 
-// A lone ESC is the Esc key once this long has passed without another byte;
-// short enough that the sysop does not notice, long enough for a terminal
-// to send the rest of an arrow's sequence.
-constexpr int kEscTimeoutMs = 30;
-// Once a sequence has started it cannot be the Esc key any more; a slow
-// remote link may deliver its rest a little later.
-constexpr int kSequenceTimeoutMs = 250;
+// A lone ESC is the Esc key once this long has passed without another
+// byte. An arrow's ESC [ A is one write of the sysop's terminal, but a link
+// may deliver its ESC alone and the rest a packet later: the wait covers
+// that gap on the links sysops use (see "Keys" in the README), and is still
+// short enough that the Esc key feels immediate. Once "[" or "O" has come
+// after the ESC, the sequence is never cut: its end is awaited however long.
+constexpr int kEscTimeoutMs = 200;
+// The rest of a UTF-8 character; a lone byte of another code page is a key
+// of its own once this has passed.
+constexpr int kCharacterTimeoutMs = 250;
 constexpr int kAnyKeyPauseMs = 250;
 
 // Signals whose default action ends the program and that a handler can
@@ -181,6 +185,89 @@ void RemoveHandlers() {
   });
 }
 
+// A change of the window's size reaches the terminals that read keys for
+// the screens as keys::kRedraw: the handler writes a byte to this pipe,
+// which wakes the poll for keys. Changed only with SIGWINCH blocked.
+struct ResizeWatch {
+  int users = 0;
+  int read_fd = -1, write_fd = -1;
+  struct sigaction previous {};
+};
+
+ResizeWatch g_resize;
+
+extern "C" void OnWindowResize(int) {
+  const int saved = errno;
+  const char byte = 1;
+  if (g_resize.write_fd >= 0) {
+    // A full pipe already holds a size change not yet read: enough.
+    const ssize_t written = write(g_resize.write_fd, &byte, 1);
+    (void)written;
+  }
+  errno = saved;
+}
+
+class ResizeBlocked {
+ public:
+  ResizeBlocked() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~ResizeBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+bool Unblocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0 &&
+         fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
+}
+
+bool StartWatchingResizes() {
+  ResizeBlocked blocked;
+  if (g_resize.users == 0) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    if (!Unblocking(fds[0]) || !Unblocking(fds[1])) {
+      close(fds[0]);
+      close(fds[1]);
+      return false;
+    }
+    g_resize.read_fd = fds[0];
+    g_resize.write_fd = fds[1];
+    struct sigaction action {};
+    action.sa_handler = OnWindowResize;
+    sigemptyset(&action.sa_mask);
+    // Calls that the signal interrupts go on: only the poll for keys needs
+    // to wake, and the pipe sees to that.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &action, &g_resize.previous);
+  }
+  ++g_resize.users;
+  return true;
+}
+
+void StopWatchingResizes() {
+  ResizeBlocked blocked;
+  if (--g_resize.users > 0) return;
+  sigaction(SIGWINCH, &g_resize.previous, nullptr);
+  close(g_resize.read_fd);
+  close(g_resize.write_fd);
+  g_resize.read_fd = g_resize.write_fd = -1;
+}
+
+// True when a size change came since the last call.
+bool TakeResize() {
+  bool resized = false;
+  char buffer[64];
+  while (read(g_resize.read_fd, buffer, sizeof buffer) > 0) resized = true;
+  return resized;
+}
+
 void Pause(int ms) {
   timespec left{ms / 1000, (ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
@@ -194,10 +281,18 @@ struct Terminal::Host {
   bool have_modes = false;
   termios modes{};
   std::string restore_before;
+  bool watches_resizes = false;
+  // When the first byte of the key the decoder holds came.
+  std::chrono::steady_clock::time_point held_since;
 };
 
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+bool DumbTerminal(const Environment& env) {
+  const std::optional<std::string> term = env.Get("TERM");
+  return !term || term->empty() || *term == "dumb";
+}
 
 namespace {
 std::optional<TerminalSize> SizeOf(int fd) {
@@ -267,10 +362,12 @@ Terminal::Terminal(InputMode mode, const TerminalStreams& streams)
     // stopped screen; Ctrl-Z is just another key here.
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;
     raw_ = tcsetattr(host_->input_fd, TCSANOW, &raw) == 0;
+    if (raw_) host_->watches_resizes = StartWatchingResizes();
   }
 }
 
 Terminal::~Terminal() {
+  if (host_->watches_resizes) StopWatchingResizes();
   if (raw_) {
     // Keys typed into the screens and never read must not reach the shell.
     tcsetattr(host_->input_fd, TCSAFLUSH, &host_->modes);
@@ -286,43 +383,89 @@ void Terminal::Send(std::string_view bytes) {
   (void)WriteAll(host_->output_fd, bytes);
 }
 
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// How long a key held in pieces waits for its rest, from its first byte;
+// -1: as long as it takes.
+int HeldWaitMs(KeyDecoder::Held held) {
+  switch (held) {
+    case KeyDecoder::Held::kLoneEsc:
+      return kEscTimeoutMs;
+    case KeyDecoder::Held::kCharacter:
+      return kCharacterTimeoutMs;
+    case KeyDecoder::Held::kNothing:
+    case KeyDecoder::Held::kSequence:
+      break;
+  }
+  return -1;
+}
+
+// Milliseconds from `now` until `then`, rounded up so that a poll never
+// wakes just before it and spins.
+int MsUntil(SteadyClock::time_point now, SteadyClock::time_point then) {
+  if (then <= now) return 0;
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(then - now);
+  return static_cast<int>(ms.count());
+}
+
+}  // namespace
+
 std::optional<Key> Terminal::ReadKey(int timeout_ms) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline =
+      SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
+  bool polled = false;
   for (;;) {
     if (decoder_.has_key()) return decoder_.Next();
+    const KeyDecoder::Held held = decoder_.held();
     if (closed_) {
-      if (!decoder_.pending()) return {};
+      if (held == KeyDecoder::Held::kNothing) return {};
       decoder_.Finish();
       continue;
     }
-    int wait = -1;
-    if (decoder_.pending()) {
-      wait = decoder_.pending_lone_esc() ? kEscTimeoutMs : kSequenceTimeoutMs;
-    } else if (timeout_ms >= 0) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - Clock::now());
-      wait = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+    const auto now = SteadyClock::now();
+    std::optional<SteadyClock::time_point> until;
+    if (const int held_wait = HeldWaitMs(held); held_wait >= 0) {
+      until = host_->held_since + std::chrono::milliseconds(held_wait);
+      if (now >= *until) {
+        decoder_.Finish();
+        continue;
+      }
     }
-    pollfd p{host_->input_fd, POLLIN, 0};
-    const int ready = poll(&p, 1, wait);
+    if (timeout_ms >= 0) {
+      if (polled && now >= deadline) return {};
+      if (!until || deadline < *until) until = deadline;
+    }
+    pollfd p[2] = {{host_->input_fd, POLLIN, 0}, {g_resize.read_fd, POLLIN, 0}};
+    const nfds_t watched = host_->watches_resizes ? 2 : 1;
+    const int ready = poll(p, watched, until ? MsUntil(now, *until) : -1);
+    polled = true;
     if (ready < 0) {
       if (errno != EINTR && errno != EAGAIN) closed_ = true;
       continue;
     }
-    if (ready == 0) {
-      if (!decoder_.pending()) return {};
-      decoder_.Finish();
+    if (watched == 2 && (p[1].revents & POLLIN) && TakeResize()) {
+      return keys::kRedraw;
+    }
+    if (ready == 0 ||
+        !(p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
       continue;
     }
-    if (p.revents & POLLNVAL) {
+    if (p[0].revents & POLLNVAL) {
       closed_ = true;
       continue;
     }
     char buffer[256];
     const ssize_t n = read(host_->input_fd, buffer, sizeof buffer);
     if (n > 0) {
+      const bool held_before = held != KeyDecoder::Held::kNothing;
       decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+      // What is held now began in these bytes unless the old piece is
+      // still waiting for its rest.
+      if (!held_before || decoder_.has_key()) {
+        host_->held_since = SteadyClock::now();
+      }
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       // End of file, a hung-up line (EIO) or an input that cannot be read:
       // no key will ever come, and waiting on would spin.
@@ -352,7 +495,9 @@ void WaitForAnyKey() {
   Terminal terminal(InputMode::kRaw);
   Pause(kAnyKeyPauseMs);
   terminal.DiscardTypedAhead();
-  (void)terminal.ReadKey(-1);
+  // A redraw (the window's size changed, or Ctrl-L) answers no prompt.
+  while (terminal.ReadKey(-1) == keys::kRedraw) {
+  }
 }
 
 }  // namespace vexo

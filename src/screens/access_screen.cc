@@ -35,9 +35,12 @@ const std::array<Field, 4> kAccessFields = {{
 
 void RunAccessScreen(Console& console, ConfigRecord& record,
                      bool& changes_made) {
-  Draw(console);
-  ShowFieldValues(console, record, kAccessFields);
-  RunFieldKeys(console, record, changes_made, kAccessFields);
+  const DrawScreen draw = [&] {
+    Draw(console);
+    ShowFieldValues(console, record, kAccessFields);
+  };
+  draw();
+  RunFieldKeys(console, record, changes_made, kAccessFields, draw);
 }
 
 }  // namespace vexo

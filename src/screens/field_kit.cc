@@ -1,6 +1,7 @@
 #include "screens/field_kit.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "console/blocks.h"
@@ -32,7 +33,57 @@ std::string Shown(const Field& field, std::string_view value) {
 
 int Length(const std::string& value) { return static_cast<int>(value.size()); }
 
+bool TooSmall(const std::optional<TerminalSize>& size) {
+  return size && (size->rows < kSmallestWindow.rows ||
+                  size->columns < kSmallestWindow.columns);
+}
+
+// In place of a screen that does not fit: one line, cut to the window's
+// width so that it stays one line.
+void ShowTooSmall(Console& console, TerminalSize size) {
+  std::string line = "VEXO needs " + std::to_string(kSmallestWindow.columns) +
+                     "x" + std::to_string(kSmallestWindow.rows) +
+                     "; the window is " + std::to_string(size.columns) + "x" +
+                     std::to_string(size.rows) + ".";
+  if (size.columns > 0 && line.size() > static_cast<std::size_t>(size.columns))
+    line.resize(static_cast<std::size_t>(size.columns));
+  console.SetColours(kLightGrey, kBlack);
+  console.ClearScreen();
+  console.HideCursor();
+  console.Write(line);
+}
+
+// The start of editing, and its return after a redraw: the value written
+// anew in light magenta with the cursor behind it.
+void ShowEditing(Console& console, const Field& field,
+                 const std::string& value) {
+  console.SetColours(kLightMagenta, kBlack);
+  console.MoveCursor(field.row, field.column);
+  console.ShowCursor(3, 8);
+  console.Write(Shown(field, value));
+}
+
 }  // namespace
+
+Key ScreenKey(Console& console, const DrawScreen& draw) {
+  bool too_small = false;
+  for (;;) {
+    const Key key = KeyWait(console);
+    if (key == keys::kRedraw) {
+      const std::optional<TerminalSize> size = console.Size();
+      too_small = TooSmall(size);
+      if (too_small) {
+        ShowTooSmall(console, *size);
+      } else {
+        draw();
+      }
+    } else if (too_small) {
+      InvalidKeyTone(console);
+    } else {
+      return key;
+    }
+  }
+}
 
 const Field* FieldForKey(std::span<const Field> fields, Key key) {
   if (key.extended()) return nullptr;
@@ -73,14 +124,15 @@ void ShowFieldValues(Console& console, const ConfigRecord& record,
 }
 
 void EditField(Console& console, ConfigRecord& record, bool& changes_made,
-               const Field& field) {
+               const Field& field, const DrawScreen& draw) {
   std::string& value = record.String(field.string_index);
-  console.SetColours(kLightMagenta, kBlack);
-  console.MoveCursor(field.row, field.column);
-  console.ShowCursor(3, 8);
-  console.Write(Shown(field, value));
+  ShowEditing(console, field, value);
+  const DrawScreen redraw = [&] {
+    draw();
+    ShowEditing(console, field, value);
+  };
   for (;;) {
-    const Key key = KeyWait(console);
+    const Key key = ScreenKey(console, redraw);
     if (key.printable()) {
       // Counted as a change even when the field is full: the sysop meant to
       // change something, and the save prompt should ask.
@@ -133,12 +185,12 @@ void WriteToggleValueName(Console& console, const ConfigRecord& record,
 }
 
 void RunFieldKeys(Console& console, ConfigRecord& record, bool& changes_made,
-                  std::span<const Field> fields) {
+                  std::span<const Field> fields, const DrawScreen& draw) {
   for (;;) {
-    const Key key = KeyWait(console);
+    const Key key = ScreenKey(console, draw);
     if (key == keys::kEsc) return;
     if (const Field* chosen = FieldForKey(fields, key)) {
-      EditField(console, record, changes_made, *chosen);
+      EditField(console, record, changes_made, *chosen, draw);
     } else {
       InvalidKeyTone(console);
     }

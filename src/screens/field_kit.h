@@ -1,6 +1,7 @@
 // src/screens/field_kit.h: the blocks the configuration screens share: the
 // field line, the field editor, the masked field and the value-name printer.
 #pragma once
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -33,6 +34,22 @@ inline constexpr char kFillByte = '\xB1';
 // The separator after a field's selection key.
 inline constexpr char kKeySeparator = '\xB3';
 
+// Draws a configuration screen whole as it stands now (frame, texts,
+// current values), for a redraw.
+using DrawScreen = std::function<void()>;
+
+// The smallest window the screens are drawn in: rows 1 to 24 of 80
+// columns.
+inline constexpr TerminalSize kSmallestWindow{24, kScreenColumns};
+
+// The next key for a screen's key loop, redraws answered here:
+// keys::kRedraw (Ctrl-L, or the window changed its size) runs `draw` and is
+// never returned. While the window is smaller than kSmallestWindow, one
+// line says so in place of the screen, the cursor is hidden, every other
+// key sounds the invalid-key tone, and `draw` runs once the window is large
+// enough again. Throws KeyboardClosed when the keyboard ends.
+Key ScreenKey(Console& console, const DrawScreen& draw);
+
 // The field whose selection key is `key`, the letters a-z taken as upper
 // case; nullptr when none is (extended keys included).
 const Field* FieldForKey(std::span<const Field> fields, Key key);
@@ -58,15 +75,17 @@ void ShowFieldValues(Console& console, const ConfigRecord& record,
 // with the cursor shown behind the value. Every change is made at once and
 // sets `changes_made` (a printable key sets it even when a full field
 // refuses the character); refused keys sound the invalid-key tone. Never
-// clears `changes_made`. Leaves the cursor hidden. Throws KeyboardClosed
+// clears `changes_made`. A redraw runs `draw`, the screen the field stands
+// on, and goes on editing. Leaves the cursor hidden. Throws KeyboardClosed
 // when the keyboard ends.
 void EditField(Console& console, ConfigRecord& record, bool& changes_made,
-               const Field& field);
+               const Field& field, const DrawScreen& draw);
 
-// The key loop of a screen of fields: a field's key (a-z taken as A-Z)
-// edits that field, Esc returns, any other key sounds the invalid-key tone.
+// The key loop of a screen of fields, which `draw` draws whole: a field's
+// key (a-z taken as A-Z) edits that field, Esc returns, any other key
+// sounds the invalid-key tone.
 void RunFieldKeys(Console& console, ConfigRecord& record, bool& changes_made,
-                  std::span<const Field> fields);
+                  std::span<const Field> fields, const DrawScreen& draw);
 
 // The name the screens show for a toggle value ("Yes", "No ", "CBV", or
 // the board and its drop file in 23 characters); empty outside 1-10.

@@ -17,12 +17,16 @@ using support::Fill;
 using support::HasText;
 using support::RecordingScreen;
 
-// A field being edited on the in-memory screen.
+// A field being edited on the in-memory screen; its screen, for a redraw,
+// is only counted.
 struct FieldKit : ::testing::Test, support::ScreenState<> {
   void Edit(const Field& field) {
-    EditField(screen, record, changes_made, field);
+    EditField(screen, record, changes_made, field, [this] { ++draws; });
   }
+  int draws = 0;
 };
+
+constexpr auto kNoScreen = [] {};
 
 // The area-code field of the path screen and the password field of the
 // access screen, with their field lines drawn.
@@ -95,8 +99,8 @@ TEST_F(FieldKit, KeystrokeWritesOnlyItsCharacter) {
   record.AreaCode = "6";
   record.AutoValidationPassword = "ab";
   rec.Type({'0', '4', keys::kEnter, 'c', keys::kEnter});
-  EditField(rec, record, changes_made, kAreaCode);
-  EditField(rec, record, changes_made, kPassword);
+  EditField(rec, record, changes_made, kAreaCode, kNoScreen);
+  EditField(rec, record, changes_made, kPassword, kNoScreen);
   EXPECT_EQ(rec.AfterKey(1), std::vector<std::string>{"0"});
   EXPECT_EQ(rec.AfterKey(2), std::vector<std::string>{"4"});
   EXPECT_EQ(rec.AfterKey(4), std::vector<std::string>{"*"});
@@ -160,7 +164,7 @@ TEST_F(FieldKit, OtherKeysSoundTheToneAndKeepEditing) {
     r.AreaCode = "60";
     bool changed = false;
     fresh.Type({key, '4', keys::kEnter});
-    EditField(fresh, r, changed, kAreaCode);
+    EditField(fresh, r, changed, kAreaCode, kNoScreen);
     EXPECT_EQ(r.AreaCode, "604") << "key " << key;
     EXPECT_EQ(fresh.tones().size(), 1u) << "key " << key;
   }
@@ -204,6 +208,76 @@ TEST_F(FieldKit, MaskedBackspaceRewritesMaskCharacters) {
   EXPECT_TRUE(HasText(screen, 11, 54, "**", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 11, 56, Fill(8), kLightGrey, kBlack));
   EXPECT_EQ(screen.cursor_column(), 56);
+}
+
+TEST_F(FieldKit, RedrawDrawsTheScreenAndGoesOnEditing) {
+  record.AreaCode = "6";
+  screen.Type({'0', keys::kRedraw, '4'});
+  EXPECT_THROW(Edit(kAreaCode), KeyboardClosed);
+  EXPECT_EQ(draws, 1);
+  EXPECT_EQ(record.AreaCode, "604");
+  EXPECT_TRUE(screen.tones().empty());  // a redraw is no refused key
+  EXPECT_TRUE(HasText(screen, 5, 26, "604", kLightMagenta, kBlack));
+  EXPECT_TRUE(screen.cursor_visible());
+  EXPECT_EQ(screen.cursor_row(), 5);
+  EXPECT_EQ(screen.cursor_column(), 29);
+}
+
+// A screen whose window the test sizes, with the size changing as the keys
+// come: each size change comes with its redraw.
+struct ResizedScreen : ScreenBuffer {
+  std::vector<TerminalSize> sizes;  // taken one at each redraw
+ protected:
+  std::optional<Key> NextKey(bool wait) override {
+    std::optional<Key> key = ScreenBuffer::NextKey(wait);
+    if (key == keys::kRedraw && !sizes.empty()) {
+      SetSize(sizes.front());
+      sizes.erase(sizes.begin());
+    }
+    return key;
+  }
+};
+
+TEST(ScreenKey, TooSmallAWindowShowsOneLineAndRefusesKeysUntilItGrows) {
+  ResizedScreen screen;
+  screen.sizes = {{20, 60}, {24, 79}, {24, 80}};
+  int draws = 0;
+  const DrawScreen draw = [&] {
+    ++draws;
+    screen.ClearScreen();
+    screen.Write("the screen");
+  };
+  screen.Type(
+      {keys::kRedraw, 'a', keys::kRedraw, keys::kEsc, keys::kRedraw, 'b'});
+  screen.ShowCursor(3, 8);
+  EXPECT_EQ(ScreenKey(screen, draw), 'b');
+  EXPECT_EQ(draws, 1);
+  EXPECT_EQ(screen.tones().size(), 2u);  // "a" and Esc, while too small
+  EXPECT_EQ(screen.RowText(1).substr(0, 10), "the screen");
+}
+
+TEST(ScreenKey, TheTooSmallLineFitsTheWindow) {
+  const struct {
+    TerminalSize size;
+    std::string line;
+  } cases[] = {
+      {{20, 60}, "VEXO needs 80x24; the window is 60x20."},
+      {{30, 79}, "VEXO needs 80x24; the window is 79x30."},
+      {{10, 20}, "VEXO needs 80x24; th"},
+  };
+  for (const auto& c : cases) {
+    ResizedScreen screen;
+    screen.sizes = {c.size};
+    screen.Type(keys::kRedraw);
+    screen.ShowCursor(3, 8);
+    EXPECT_THROW(ScreenKey(screen, [] { FAIL() << "drawn"; }), KeyboardClosed);
+    EXPECT_TRUE(HasText(screen, 1, 1, c.line, kLightGrey, kBlack)) << c.line;
+    EXPECT_EQ(screen.At(1, static_cast<int>(c.line.size()) + 1).byte, ' ');
+    for (int row = 2; row <= kScreenRows; ++row) {
+      EXPECT_EQ(screen.RowText(row), std::string(kScreenColumns, ' '));
+    }
+    EXPECT_FALSE(screen.cursor_visible()) << c.line;
+  }
 }
 
 // The widths live with the fields; VEXO.CFG has room of its own for each

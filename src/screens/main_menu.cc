@@ -6,6 +6,7 @@
 #include "console/blocks.h"
 #include "core/banner.h"
 #include "screens/access_screen.h"
+#include "screens/field_kit.h"
 #include "screens/path_screen.h"
 #include "screens/toggles_screen.h"
 
@@ -66,8 +67,12 @@ void DrawSavePrompt(Console& console) {
 // The prompt cannot be left back into the menu: only a yes or a no ends it.
 MenuChoice SavePrompt(Console& console) {
   DrawSavePrompt(console);
+  const DrawScreen draw = [&console] {
+    DrawMenu(console);
+    DrawSavePrompt(console);
+  };
   for (;;) {
-    const Key key = KeyWait(console);
+    const Key key = ScreenKey(console, draw);
     if (key == 'Y' || key == 'y') {
       console.SetColours(kLightGreen, kBlack);
       WriteCentred(console, 12, kSaving);
@@ -91,12 +96,15 @@ void ShowExitBanner(Console& console) {
 
 MenuChoice RunMainMenu(Console& console, ConfigRecord& record,
                        bool& changes_made, const LogMessage& log) {
+  // The cursor shows only where the sysop types: in a field being edited.
+  console.HideCursor();
+  const DrawScreen draw = [&console] { DrawMenu(console); };
   // Each visit to a screen returns here and redraws the menu: a loop, so
   // that any number of visits costs no stack or memory.
   for (;;) {
     DrawMenu(console);
     for (bool redraw = false; !redraw;) {
-      const Key key = KeyWait(console);
+      const Key key = ScreenKey(console, draw);
       redraw = true;
       if (key == '1') {
         log(kEnteringPaths);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/ansi_console.h"
 #include "console/screen_buffer.h"
 #include "core/banner.h"
 #include "support/samples.h"
@@ -237,6 +238,188 @@ TEST_F(MainMenu, FiveHundredVisitsLeaveTheMenuWorking) {
   EXPECT_EQ(RunMenu(), MenuChoice::Unchanged);
   EXPECT_EQ(log, expected);
   EXPECT_EQ(screen.keys_left(), 0u);
+}
+
+// Hands out the keys as ScreenBuffer does, keeping a picture of the screen
+// as the sysop sees it at each key wait: every cell's byte and colours (a
+// blank's foreground shows nowhere, and the screens clear in whatever
+// colours were set last), and the cursor where it shows.
+class PicturingScreen : public ScreenBuffer {
+ public:
+  std::vector<std::string> pictures;
+
+ protected:
+  std::optional<Key> NextKey(bool wait) override {
+    std::string picture;
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const Cell& cell = At(row, column);
+        const bool blank = cell.byte == ' ';
+        picture += static_cast<char>(cell.byte);
+        picture += static_cast<char>('a' + (blank ? 16 : cell.foreground));
+        picture += static_cast<char>('a' + cell.background);
+      }
+      picture += '\n';
+    }
+    picture += cursor_visible() ? "cursor at " + std::to_string(cursor_row()) +
+                                      "," + std::to_string(cursor_column())
+                                : "cursor hidden";
+    pictures.push_back(picture);
+    return ScreenBuffer::NextKey(wait);
+  }
+};
+
+TEST(Redraw, EveryScreenComesBackCellForCellAsItWas) {
+  using namespace keys;
+  const struct {
+    const char* name;
+    std::vector<Key> keys;
+    std::int16_t drop_file_type = 4;  // GAP; 7 (WWIV) is outside its set
+  } cases[] = {
+      {"main menu", {}},
+      {"main menu after a visit", {'2', kEsc}},
+      {"path screen", {'1'}},
+      {"path field being edited", {'1', '2', 'C', ':', 'x', kBackspace}},
+      {"path screen after edits",
+       {'1', '2', 'a', 'b', kEnter, '9', 'x', kEnter, 'e', 'y', kEnter}},
+      {"toggles with the highlight moved and values stepped",
+       {'2', kDown, kDown, kSpace, kDown, kSpace, kSpace, kUp}},
+      {"toggles with the highlight gone round", {'2', kUp, kSpace, kUp}},
+      {"toggles past a value outside its set",
+       {'2', kDown, kDown, kDown, kDown},
+       7},
+      {"toggles before the highlight reached that value", {'2'}, 7},
+      {"access screen", {'3', '3', 's', 'e', kEnter, '4', '%', '1', kEnter}},
+      {"masked field being edited", {'3', '3', 's', 'e'}},
+      {"save prompt", {'2', kSpace, kEsc, '4'}},
+  };
+  for (const auto& c : cases) {
+    MenuRun<PicturingScreen> run;
+    run.record.At(Toggle::DropFileType) = c.drop_file_type;
+    run.screen.Type(c.keys);
+    run.screen.Type(kRedraw);
+    EXPECT_THROW(run.RunMenu(), KeyboardClosed) << c.name;
+    const auto& pictures = run.screen.pictures;
+    ASSERT_GE(pictures.size(), 2u) << c.name;
+    EXPECT_EQ(pictures.back(), pictures[pictures.size() - 2]) << c.name;
+    EXPECT_TRUE(run.screen.tones().empty()) << c.name;
+  }
+}
+
+TEST_F(MainMenu, CursorShowsOnlyInAFieldBeingEdited) {
+  using namespace keys;
+  // The picture at each key wait, from the menu's first on.
+  MenuRun<PicturingScreen> run;
+  run.screen.Type(
+      {'1', '2', 'a', kEnter, kEsc, '2', kDown, kEsc, '3', '1', kEnter, kEsc});
+  EXPECT_THROW(run.RunMenu(), KeyboardClosed);
+  const bool shown[] = {false, false, true,  true, false, false, false,
+                        false, false, false, true, false, false};
+  const auto& pictures = run.screen.pictures;
+  ASSERT_EQ(pictures.size(), std::size(shown));
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_EQ(pictures[i].find("cursor hidden") == std::string::npos, shown[i])
+        << "key wait " << i;
+  }
+}
+
+// The terminal under the real ANSI console: hands out scripted keys and
+// keeps the bytes sent in answer to each.
+class KeystrokeTerminal final : public TerminalIo {
+ public:
+  explicit KeystrokeTerminal(std::vector<Key> keys) : keys_(std::move(keys)) {}
+  void Send(std::string_view bytes) override { sending_ += bytes; }
+  std::optional<Key> ReadKey(int) override {
+    answers.push_back(std::exchange(sending_, {}));
+    if (next_ == keys_.size()) return std::nullopt;
+    return keys_[next_++];
+  }
+  bool input_closed() const override { return next_ == keys_.size(); }
+  std::optional<TerminalSize> Size() const override {
+    return TerminalSize{25, 80};
+  }
+  void SetRestoreSequence(std::string_view) override {}
+
+  // answers[i + 1]: what key i made the console send; answers[0]: the
+  // menu's first drawing.
+  std::vector<std::string> answers;
+
+ private:
+  std::vector<Key> keys_;
+  std::size_t next_ = 0;
+  std::string sending_;
+};
+
+// A sysop on a slow link waits for every byte a keystroke sends: in a field
+// or on a toggle no key sends more than 32. The one exception is a
+// highlight moving onto or off a board's name ("Spitfire (SFDOORS.DAT)"):
+// up to 21 characters must go again in the other colour, as no sequence
+// changes the colour of what a terminal shows.
+TEST(Keystrokes, InAFieldOrOnAToggleSendAtMost32Bytes) {
+  using namespace keys;
+  struct Step {
+    std::vector<Key> keys;
+    const char* what;
+    std::size_t most;  // bytes for each of the keys; 0: not measured
+  };
+  const Step steps[] = {
+      {{'1'}, "the path screen", 0},
+      {{'2'}, "selecting the 45-column field", 32},
+      {{'C', ':', '\\', 'R', 'G', '\\', 'L', 'O', 'G', 'S'}, "typing", 32},
+      {{kBackspace, kBackspace, kBackspace}, "Backspace", 32},
+      {{kUp, kEsc, kOther, '\t'}, "refused keys", 32},
+      {{kEnter}, "Enter", 32},
+      {{'1'}, "selecting the area code", 32},
+      {{'6', '0', '4', '5'}, "typing into and past a full field", 32},
+      {{kBackspace, kBackspace, kBackspace, kBackspace},
+       "Backspace to empty",
+       32},
+      {{kEnter, kEsc}, "back to the menu", 0},
+      {{'2'}, "the toggles screen", 0},
+      {{kSpace, kSpace, kSpace, kDown, kSpace, kDown, kUp, kDown},
+       "Space, Up and Down on Yes, No and CBV",
+       32},
+      // From the third toggle to the last, over the drop file's name.
+      {{kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown},
+       "Down through the toggles",
+       48},
+      {{kSpace, kSpace, kSpace, kSpace}, "Space on a board's name", 32},
+      {{kDown, kUp}, "off and onto a board's name", 48},
+      {{kEnter, 'x'}, "refused keys", 32},
+      {{kEsc}, "back to the menu", 0},
+      {{'3'}, "the access screen", 0},
+      {{'3'}, "selecting the password", 32},
+      {{'s', 'e', kBackspace, kBackspace, kBackspace, 'x', kEnter},
+       "the masked password",
+       32},
+  };
+  std::vector<Key> keys;
+  for (const Step& step : steps) {
+    keys.insert(keys.end(), step.keys.begin(), step.keys.end());
+  }
+  KeystrokeTerminal terminal(keys);
+  ConfigRecord record;
+  SetToggleDefaults(record);
+  bool changes_made = false;
+  {
+    AnsiConsole console(terminal);
+    EXPECT_THROW(
+        RunMainMenu(console, record, changes_made, [](std::string_view) {}),
+        KeyboardClosed);
+  }
+  ASSERT_EQ(terminal.answers.size(), keys.size() + 1);
+  std::size_t key = 0;
+  for (const Step& step : steps) {
+    for (const Key& k : step.keys) {
+      ++key;
+      const std::string& sent = terminal.answers[key];
+      if (step.most > 0) {
+        EXPECT_LE(sent.size(), step.most) << step.what << ", key " << k;
+      }
+    }
+  }
+  EXPECT_EQ(record.SysopLogPath, "C:\\RG\\L");
+  EXPECT_EQ(record.AutoValidationPassword, "x");
 }
 
 }  // namespace

@@ -65,9 +65,12 @@ const std::array<Field, 14> kPathFields = {{
 }};
 
 void RunPathScreen(Console& console, ConfigRecord& record, bool& changes_made) {
-  Draw(console);
-  ShowFieldValues(console, record, kPathFields);
-  RunFieldKeys(console, record, changes_made, kPathFields);
+  const DrawScreen draw = [&] {
+    Draw(console);
+    ShowFieldValues(console, record, kPathFields);
+  };
+  draw();
+  RunFieldKeys(console, record, changes_made, kPathFields, draw);
 }
 
 }  // namespace vexo

@@ -122,25 +122,41 @@ std::span<const ToggleValue> CycleSet(Toggle index) {
 
 void RunTogglesScreen(Console& console, ConfigRecord& record,
                       bool& changes_made) {
-  Draw(console, record);
   int current = 1;
+  // The toggles repainted since the screen was drawn: a redraw paints them
+  // so again, as a value outside its cycle set shows only once the
+  // highlight has passed over it.
+  std::array<bool, kToggleCount + 1> repainted{};
+  const auto repaint = [&](int toggle, bool highlighted) {
+    Repaint(console, record, toggle, highlighted);
+    repainted[static_cast<std::size_t>(toggle)] = true;
+  };
+  const DrawScreen draw = [&] {
+    Draw(console, record);
+    for (int i = 1; i <= kToggleCount; ++i) {
+      if (repainted[static_cast<std::size_t>(i)]) {
+        Repaint(console, record, i, i == current);
+      }
+    }
+  };
+  Draw(console, record);
   for (;;) {
-    const Key key = KeyWait(console);
+    const Key key = ScreenKey(console, draw);
     if (key == keys::kSpace) {
       changes_made = true;
       std::int16_t& value = record.At(AsToggle(current));
       const bool was_in_set = InCycleSet(AsToggle(current), value);
       value = NextValue(AsToggle(current), value);
       if (!was_in_set) BlankValue(console, current);
-      Repaint(console, record, current, true);
+      repaint(current, true);
     } else if (key == keys::kUp || key == keys::kDown) {
-      Repaint(console, record, current, false);
+      repaint(current, false);
       if (key == keys::kUp) {
         current = current == 1 ? kToggleCount : current - 1;
       } else {
         current = current == kToggleCount ? 1 : current + 1;
       }
-      Repaint(console, record, current, true);
+      repaint(current, true);
     } else if (key == keys::kEsc) {
       return;
     } else {

@@ -239,6 +239,15 @@ void Tmux::SendKey(std::string_view name) const {
   Run({"send-keys", std::string(name)});
 }
 
+void Tmux::PipeOutput(const std::string& path) const {
+  Run({"pipe-pane", "-o", "cat >> " + ShellQuoted(path)});
+}
+
+void Tmux::Resize(int columns, int rows) const {
+  Run({"resize-window", "-x", std::to_string(columns), "-y",
+       std::to_string(rows)});
+}
+
 std::string Tmux::Capture() const { return Run({"capture-pane", "-p"}); }
 
 std::string Tmux::CaptureWithAttributes() const {

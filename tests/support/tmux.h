@@ -74,6 +74,12 @@ class Tmux {
   void SendBytes(std::string_view bytes) const;
   // A key by tmux's name for it ("C-c").
   void SendKey(std::string_view name) const;
+  // From now on, appends every byte the pane's program writes to the
+  // terminal to the file at `path`.
+  void PipeOutput(const std::string& path) const;
+  // Gives the window (and its one pane) a new size, as a sysop dragging
+  // his terminal's corner does; the program in it gets SIGWINCH.
+  void Resize(int columns, int rows) const;
 
   // The pane's text, one line per row, trailing blanks cut.
   std::string Capture() const;

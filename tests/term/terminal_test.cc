@@ -39,6 +39,19 @@ std::vector<std::string> LinesFrom(const std::string& capture,
   return lines;
 }
 
+// Polls (bounded) until the lines from "ready" on are `expected`, or more.
+std::vector<std::string> AwaitLines(const Tmux& tmux,
+                                    const std::vector<std::string>& expected) {
+  std::vector<std::string> lines;
+  for (int tries = 0; tries < 500 && lines.size() < expected.size(); ++tries) {
+    if (tries > 0) usleep(20000);
+    lines = LinesFrom(tmux.Capture(), "ready");
+  }
+  return lines;
+}
+
+void PauseMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
+
 class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,7 +89,11 @@ TEST_F(TerminalTest, BoxAndTitleStandInTheirCellsInTheirColours) {
   for (const auto& c : cases) {
     const TermCell cell = Tmux::At(cells, c.row, c.column);
     EXPECT_EQ(cell.text, c.text) << c.row << "," << c.column;
-    EXPECT_EQ(cell.foreground, c.foreground) << c.row << "," << c.column;
+    // A blank shows no foreground, and the console leaves a blank that is
+    // there already alone.
+    if (c.text != " ") {
+      EXPECT_EQ(cell.foreground, c.foreground) << c.row << "," << c.column;
+    }
     EXPECT_EQ(cell.background, c.background) << c.row << "," << c.column;
   }
   EXPECT_EQ(tmux.Capture().find("[VEXO"), std::string::npos);
@@ -103,14 +120,64 @@ TEST_F(TerminalTest, KeysFromTheTerminalAreDecoded) {
     expected.push_back(c.shown);
     // Each key's answer comes before the next key is sent: one line per
     // key, none half-read, and the lone Esc answered without a further key.
-    std::vector<std::string> lines;
-    for (int tries = 0; tries < 500 && lines.size() < expected.size();
-         ++tries) {
-      if (tries > 0) usleep(20000);
-      lines = LinesFrom(tmux.Capture(), "ready");
-    }
-    ASSERT_EQ(lines, expected) << "after " << c.shown;
+    ASSERT_EQ(AwaitLines(tmux, expected), expected) << "after " << c.shown;
   }
+  tmux.SendText("q");
+  ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+  EXPECT_EQ(tmux.exit_status(), 0);
+}
+
+// What a remote link does to keys: Esc and the next key in one packet, an
+// arrow's bytes in two. The lone-Esc wait is 200 ms; tmux adds a few ms of
+// its own to each pause.
+TEST_F(TerminalTest, KeysInPiecesOrTogetherAreTheKeysTyped) {
+  Tmux tmux(InPane(ShellQuoted(Probe()) + " keys"));
+  ASSERT_TRUE(tmux.WaitForText("ready")) << tmux.Capture();
+  const struct {
+    const char* name;
+    std::vector<std::string> pieces;
+    int pause_ms;  // between the pieces
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"Esc and a digit in one write",
+       {std::string(term_keys::kEsc) + "2"},
+       0,
+       {"key Esc", "key '2'"}},
+      {"Esc and a letter in one write", {"\x1bx"}, 0, {"key Esc", "key 'x'"}},
+      {"arrow cut after its ESC", {"\x1b", "[A"}, 80, {"key Up"}},
+      // Once "[" or "O" has come, no pause makes Esc of it.
+      {"arrow cut after its [", {"\x1b[", "B"}, 600, {"key Down"}},
+      {"SS3 arrow cut after its O", {"\x1bO", "A"}, 600, {"key Up"}},
+      {"Ctrl-L", {"\x0c"}, 0, {"key Redraw"}},
+  };
+  std::vector<std::string> expected = {"ready"};
+  for (const auto& c : cases) {
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      if (i > 0) PauseMs(c.pause_ms);
+      tmux.SendBytes(c.pieces[i]);
+    }
+    expected.insert(expected.end(), c.shown.begin(), c.shown.end());
+    ASSERT_EQ(AwaitLines(tmux, expected), expected) << c.name;
+  }
+  tmux.SendText("q");
+  ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+}
+
+TEST_F(TerminalTest, ANewWindowSizeIsARedrawKey) {
+  Tmux tmux(InPane(ShellQuoted(Probe()) + " keys"));
+  ASSERT_TRUE(tmux.WaitForText("ready")) << tmux.Capture();
+  std::vector<std::string> expected = {"ready"};
+  // Rows enough for the probe's lines, which do not follow the window.
+  const struct { int columns, rows; } sizes[] = {{100, 30}, {81, 26}};
+  for (const auto& size : sizes) {
+    tmux.Resize(size.columns, size.rows);
+    expected.push_back("key Redraw");
+    ASSERT_EQ(AwaitLines(tmux, expected), expected)
+        << size.columns << "x" << size.rows;
+  }
+  tmux.SendText("x");  // keys still come as typed after it
+  expected.push_back("key 'x'");
+  ASSERT_EQ(AwaitLines(tmux, expected), expected);
   tmux.SendText("q");
   ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
   EXPECT_EQ(tmux.exit_status(), 0);
