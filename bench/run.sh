@@ -153,5 +153,5 @@ awk -v t="$t_true" -v r="$t_run" -v m="$m" 'BEGIN {
 echo "  (each time includes the shell's fork and exec of the command)"
 
 echo
-echo "== The screens: bytes sent to the terminal for one keystroke"
-echo "  (measured by the screens' own benchmark; not built here)"
+echo "== The screens: bytes sent to the terminal for one keystroke (ANSI console)"
+"$build/bench/vexo_keystroke_bytes"

@@ -1,0 +1,109 @@
+// The bytes the configuration screens send a terminal for one keystroke,
+// through the real ANSI console: what a sysop on a slow link waits for.
+// Prints, for each kind of key, the most and the fewest bytes one key of
+// that kind sent, and what a whole screen costs.
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "config/config_record.h"
+#include "console/ansi_console.h"
+#include "screens/main_menu.h"
+
+namespace vexo {
+namespace {
+
+// A terminal of 80x25 that answers the keys given and keeps, for each key,
+// what the console sent in answer to it.
+class RecordingTerminal final : public TerminalIo {
+ public:
+  explicit RecordingTerminal(std::vector<Key> keys) : keys_(std::move(keys)) {}
+  void Send(std::string_view bytes) override { sending_ += bytes; }
+  std::optional<Key> ReadKey(int) override {
+    answers.push_back(std::exchange(sending_, {}));
+    if (next_ == keys_.size()) return std::nullopt;
+    return keys_[next_++];
+  }
+  bool input_closed() const override { return next_ == keys_.size(); }
+  std::optional<TerminalSize> Size() const override {
+    return TerminalSize{25, 80};
+  }
+  void SetRestoreSequence(std::string_view) override {}
+
+  // answers[i + 1]: what key i made the console send.
+  std::vector<std::string> answers;
+
+ private:
+  std::vector<Key> keys_;
+  std::size_t next_ = 0;
+  std::string sending_;
+};
+
+struct Step {
+  std::vector<Key> keys;
+  const char* what;
+};
+
+}  // namespace
+}  // namespace vexo
+
+int main() {
+  using namespace vexo;
+  using namespace vexo::keys;
+  const Step steps[] = {
+      {{'1'}, "main menu -> path screen (whole screen)"},
+      {{'2'}, "selecting a 45-column field"},
+      {{'C', ':', '\\', 'R', 'G', '\\', 'L', 'O', 'G', 'S'}, "typing a char"},
+      {{kBackspace, kBackspace, kBackspace}, "Backspace in a 45-column field"},
+      {{kUp, kEsc, kOther, '\t'}, "a refused key"},
+      {{kEnter}, "Enter"},
+      {{'1'}, "selecting the area code"},
+      {{'6', '0', '4', '5'}, "typing into and past a full field"},
+      {{kBackspace, kBackspace, kBackspace, kBackspace},
+       "Backspace in a 3-column field"},
+      {{kEnter, kEsc}, "Enter, then Esc back to the menu (whole menu)"},
+      {{'2'}, "main menu -> toggles screen (whole screen)"},
+      {{kSpace, kSpace, kSpace}, "Space on Yes/No/CBV"},
+      {{kDown, kUp, kDown, kDown}, "Up/Down between Yes/No/CBV toggles"},
+      {{kDown, kDown, kDown, kDown, kDown, kDown, kDown},
+       "Down through the toggles (some onto a board's name)"},
+      {{kSpace, kSpace, kSpace, kSpace}, "Space on a board's name"},
+      {{kDown, kUp}, "Up/Down off and onto a board's name"},
+      {{kEsc}, "Esc back to the menu (whole menu)"},
+      {{'3'}, "main menu -> access screen (whole screen)"},
+      {{'3'}, "selecting the password"},
+      {{'s', 'e', kBackspace, kBackspace}, "the masked password"},
+  };
+  std::vector<Key> keys;
+  for (const Step& step : steps)
+    keys.insert(keys.end(), step.keys.begin(), step.keys.end());
+  RecordingTerminal terminal(keys);
+  ConfigRecord record;
+  SetToggleDefaults(record);
+  bool changes_made = false;
+  {
+    AnsiConsole console(terminal);
+    try {
+      (void)RunMainMenu(console, record, changes_made, [](std::string_view) {});
+    } catch (const KeyboardClosed&) {
+    }
+  }
+  std::printf("  %-56s %5s %5s\n", "keystroke", "least", "most");
+  std::size_t key = 0;
+  for (const Step& step : steps) {
+    std::size_t least = static_cast<std::size_t>(-1), most = 0;
+    for (std::size_t i = 0; i < step.keys.size(); ++i) {
+      ++key;
+      const std::size_t sent =
+          key < terminal.answers.size() ? terminal.answers[key].size() : 0;
+      least = std::min(least, sent);
+      most = std::max(most, sent);
+    }
+    std::printf("  %-56s %5zu %5zu\n", step.what, least, most);
+  }
+  return 0;
+}
