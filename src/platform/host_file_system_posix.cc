@@ -161,14 +161,16 @@ Result<std::string> HostFileSystem::HostPath(std::string_view dos_name) const {
 }
 
 Result<std::string> HostFileSystem::FilePath(std::string_view dos_name) const {
-  auto path = HostPath(dos_name);
-  if (!path) return path.failure();
-  if (IsDirectory(*path)) {
+  using End = ResolvedName::End;
+  auto name = ResolveDosName(dos_name, env_, current_dir_, /*known=*/nullptr);
+  if (!name) return name.failure();
+  if (name->end == End::Directory ||
+      (name->end == End::Unknown && IsDirectory(name->path))) {
     Failure directory = FailureFromErrno(EISDIR);
     directory.kind = FailureKind::AccessError;
-    return OnFile(std::move(directory), dos_name, ShownPath(*path));
+    return OnFile(std::move(directory), dos_name, ShownPath(name->path));
   }
-  return path;
+  return std::move(name->path);
 }
 
 Result<std::unique_ptr<File>> HostFileSystem::OpenForReading(
