@@ -53,6 +53,7 @@ class KnownDirectories {
   const std::string* Find(const std::string& spelled) const;
   void Add(std::string spelled, std::string found);
   void Clear() { found_.clear(); }
+  bool empty() const { return found_.empty(); }
 
  private:
   std::unordered_map<std::string, std::string> found_;

@@ -160,9 +160,19 @@ Result<std::string> HostFileSystem::HostPath(std::string_view dos_name) const {
   return ResolveDosName(dos_name, env_, current_dir_);
 }
 
-Result<std::string> HostFileSystem::FilePath(std::string_view dos_name) const {
+Result<std::string> HostFileSystem::FilePath(std::string_view dos_name,
+                                             bool trust, bool& trusted) const {
   using End = ResolvedName::End;
-  auto name = ResolveDosName(dos_name, env_, current_dir_, /*known=*/nullptr);
+  bool knew = false;
+  Result<ResolvedName> name = [&] {
+    std::lock_guard lock(known_mutex_);
+    if (!trust) known_.Clear();
+    knew = !known_.empty();
+    return ResolveDosName(dos_name, env_, current_dir_, &known_);
+  }();
+  // A name that could not be resolved may have been misled by any of the
+  // directories known.
+  trusted = name ? name->known : knew;
   if (!name) return name.failure();
   if (name->end == End::Directory ||
       (name->end == End::Unknown && IsDirectory(name->path))) {
@@ -173,36 +183,52 @@ Result<std::string> HostFileSystem::FilePath(std::string_view dos_name) const {
   return std::move(name->path);
 }
 
+template <typename Operation>
+auto HostFileSystem::WithFilePath(std::string_view dos_name,
+                                  Operation operation) const {
+  bool trusted = false;
+  auto path = FilePath(dos_name, /*trust=*/true, trusted);
+  auto result =
+      path ? operation(*path) : decltype(operation(*path))(path.failure());
+  if (result || !trusted) return result;
+  path = FilePath(dos_name, /*trust=*/false, trusted);
+  if (!path) return decltype(result)(path.failure());
+  return operation(*path);
+}
+
 Result<std::unique_ptr<File>> HostFileSystem::OpenForReading(
     std::string_view dos_name) const {
-  auto path = FilePath(dos_name);
-  if (!path) return path.failure();
-  FileNames names{std::string(dos_name), ShownPath(*path)};
-  auto fd = OpenFd(*path, O_RDONLY);
-  if (!fd) return OnFile(fd.failure(), names.dos_name, names.host_path);
-  return std::unique_ptr<File>(
-      std::make_unique<PosixFile>(*fd, std::move(names)));
+  return WithFilePath(
+      dos_name, [&](const std::string& path) -> Result<std::unique_ptr<File>> {
+        FileNames names{std::string(dos_name), ShownPath(path)};
+        auto fd = OpenFd(path, O_RDONLY);
+        if (!fd) return OnFile(fd.failure(), names.dos_name, names.host_path);
+        return std::unique_ptr<File>(
+            std::make_unique<PosixFile>(*fd, std::move(names)));
+      });
 }
 
 Result<std::unique_ptr<File>> HostFileSystem::OpenForWriting(
     std::string_view dos_name, WriteMode mode) const {
-  auto path = FilePath(dos_name);
-  if (!path) return path.failure();
-  const FileNames names{std::string(dos_name), ShownPath(*path)};
-  Result<std::unique_ptr<File>> file =
-      mode == WriteMode::Replace || mode == WriteMode::Record
-          ? OpenToReplace(*path, names, mode)
-          : OpenInPlace(*path, names, mode);
-  if (!file) return OnFile(file.failure(), names.dos_name, names.host_path);
-  return file;
+  return WithFilePath(dos_name, [&](const std::string& path) {
+    const FileNames names{std::string(dos_name), ShownPath(path)};
+    Result<std::unique_ptr<File>> file =
+        mode == WriteMode::Replace || mode == WriteMode::Record
+            ? OpenToReplace(path, names, mode)
+            : OpenInPlace(path, names, mode);
+    if (!file)
+      return Result<std::unique_ptr<File>>(
+          OnFile(file.failure(), names.dos_name, names.host_path));
+    return file;
+  });
 }
 
 Status HostFileSystem::Delete(std::string_view dos_name) const {
-  auto path = FilePath(dos_name);
-  if (!path) return path.failure();
-  if (::unlink(path->c_str()) != 0)
-    return OnFile(LastFailure(), dos_name, ShownPath(*path));
-  return {};
+  return WithFilePath(dos_name, [&](const std::string& path) -> Status {
+    if (::unlink(path.c_str()) != 0)
+      return OnFile(LastFailure(), dos_name, ShownPath(path));
+    return {};
+  });
 }
 
 }  // namespace vexo
