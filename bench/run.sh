@@ -3,8 +3,9 @@
 # run and its scan on generated sysop logs against ripgrep
 # (rg -c -i 'number: ') and against a plain read of the same file, measured
 # in the same run, with the peak memory of each; then the whole run on the
-# example board against starting `true`. Medians of RUNS runs (default 7;
-# 101 for the short runs); this is a benchmark, not a test.
+# example board against starting `true`, on the disk and in memory, with
+# the stat calls of a run where strace is installed. Medians of RUNS runs
+# (default 7; 101 for the short runs); this is a benchmark, not a test.
 #   bench/run.sh <build directory>
 # The logs (about 4.2 GiB at LOG_MIB=1024) are written under the build
 # directory and deleted afterwards; with less free disk the logs are made
@@ -44,6 +45,9 @@ trap 'rm -rf "$data"' EXIT INT TERM
 echo "Generating sysop logs of $mib MiB in $data ..."
 "$tool" generate "$data" "$mib"
 for f in "$data"/*.log; do cat "$f" >/dev/null; done
+# The logs on the disk before anything is timed: a run puts the files it
+# replaces on the disk, and that would otherwise wait for the logs too.
+sync
 
 # A copy of the example board whose node 1 log (TEMP1\TEMPLOG.1, which a
 # later run of the day reads) is the log of the case.
@@ -144,13 +148,40 @@ echo
 echo "== The whole run on the example board against starting true ($short_runs runs each):"
 rm -f "$board/RG/TEMP1/TEMPLOG.1"
 cp "$here/../examples/board/RG/TEMP1/TEMPLOG.1" "$board/RG/TEMP1/TEMPLOG.1"
-t_true=$(median "$short_runs" /bin/true)
-t_run=$(median "$short_runs" "${run[@]}")
-m=$(peak "${run[@]}")
-awk -v t="$t_true" -v r="$t_run" -v m="$m" 'BEGIN {
-  printf "  true %.2f ms, vexo run %.2f ms: %.2fx true  peak %s MiB\n",
-      t * 1000, r * 1000, r / t, m }'
+# label, board: the run's time against true's, and its peak memory. A run
+# replaces three files and puts each on the disk (fsync): on a disk that
+# is slow to flush that wait is most of the run, so the run is also timed
+# on a board in memory (tmpfs), where only the program's own work counts.
+board_row() {
+  local t_true t_run m
+  export VEXO_DRIVE_C="$2"
+  cd "$2/RG"
+  t_true=$(median "$short_runs" /bin/true)
+  t_run=$(median "$short_runs" "${run[@]}")
+  m=$(peak "${run[@]}")
+  awk -v l="$1" -v t="$t_true" -v r="$t_run" -v m="$m" 'BEGIN {
+    printf "  %-24s true %.2f ms, vexo run %.2f ms: %.2fx true  peak %s MiB\n",
+        l, t * 1000, r * 1000, r / t, m }'
+}
+board_row "board on disk:" "$board"
+memory=""
+if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ]; then
+  memory=$(mktemp -d /dev/shm/vexo-bench.XXXXXX)
+  trap 'rm -rf "$data" "$memory"' EXIT INT TERM
+  cp -R "$board" "$memory/board"
+  board_row "board in memory (tmpfs):" "$memory/board"
+  export VEXO_DRIVE_C="$board"
+  cd "$board/RG"
+fi
 echo "  (each time includes the shell's fork and exec of the command)"
+if command -v strace >/dev/null; then
+  strace -f -o "$data/strace.out" "${run[@]}" >/dev/null 2>&1 || true
+  stats='^[0-9]+ +(newfstatat|fstatat64|statx|stat|lstat|fstat)\('
+  by_path='^[0-9]+ +((newfstatat|fstatat64|statx)\(AT_FDCWD|stat\(|lstat\()'
+  echo "  stat calls a run (strace): $(grep -cE "$stats" "$data/strace.out")," \
+      "$(grep -cE "$by_path" "$data/strace.out") of them by path"
+fi
+[ -z "$memory" ] || rm -rf "$memory"
 
 echo
 echo "== The screens: bytes sent to the terminal for one keystroke (ANSI console)"

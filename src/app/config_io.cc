@@ -16,6 +16,13 @@ void ReadRecord(Session& session) {
   session.config = DecodeConfig(bytes);
 }
 
+// A run reads VEXO.CFG from the one open that found it there.
+void ReadRecord(Session& session, File& file) {
+  std::string bytes =
+      Must(vexo::ReadRecord(file, kConfigFileSize), Unit::Config, Op::Read);
+  session.config = DecodeConfig(bytes);
+}
+
 }  // namespace
 
 void LoadConfigForEditing(Session& session) {
@@ -26,9 +33,8 @@ void LoadConfigForEditing(Session& session) {
 
 bool LoadConfigForRun(Session& session) {
   session.Progress("Reading Configuration file");
-  if (auto file =
-          session.files.OpenForReading(session.InConfigDir(kConfigName));
-      !file) {
+  auto file = session.files.OpenForReading(session.InConfigDir(kConfigName));
+  if (!file) {
     Console& con = session.console;
     con.Bell();
     con.WriteLine(
@@ -43,7 +49,7 @@ bool LoadConfigForRun(Session& session) {
     session.Log("Error when opening configuration file");
     return false;
   }
-  ReadRecord(session);
+  ReadRecord(session, **file);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/ascii.h"
 
@@ -38,6 +39,15 @@ Result<DosNameParts> SplitDosName(std::string_view dos_name) {
     rest.remove_prefix(n);
   }
   return parts;
+}
+
+const std::string* KnownDirectories::Find(const std::string& spelled) const {
+  auto found = found_.find(spelled);
+  return found == found_.end() ? nullptr : &found->second;
+}
+
+void KnownDirectories::Add(std::string spelled, std::string found) {
+  found_.insert_or_assign(std::move(spelled), std::move(found));
 }
 
 bool IsBadComponent(std::string_view component) {

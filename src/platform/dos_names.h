@@ -12,6 +12,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/environment.h"
@@ -40,6 +41,34 @@ bool IsBadComponent(std::string_view component);
 // "Bad file name" for `dos_name`, a name DOS refuses.
 Failure BadDosName(std::string_view dos_name);
 
+// The directories that earlier resolves found, so that a program which
+// opens many files in a few directories looks at each directory once: the
+// host path as a name spelled it, with the host path of the directory it
+// came to (the same, or one whose name differs in the case of letters).
+// Only directories go in, never files: a run makes and removes files, but
+// no directory.
+class KnownDirectories {
+ public:
+  // The directory found for `spelled`, or null.
+  const std::string* Find(const std::string& spelled) const;
+  void Add(std::string spelled, std::string found);
+  void Clear() { found_.clear(); }
+  bool empty() const { return found_.empty(); }
+
+ private:
+  std::unordered_map<std::string, std::string> found_;
+};
+
+// A DOS name's host path and what a resolve learnt of it on the way.
+struct ResolvedName {
+  std::string path;
+  // Whether `path` names a directory (links followed), where the resolve
+  // found out; else the caller must look.
+  enum class End { Unknown, Directory, NoDirectory } end = End::Unknown;
+  // A directory of the name came from KnownDirectories, not from the host.
+  bool known = false;
+};
+
 // The host path of `dos_name`, relative names starting in `current_dir`.
 // Fails with "Bad file name" for a name DOS would refuse and "Path not
 // found" for a missing drive, a drive whose directory is gone, or a
@@ -49,5 +78,13 @@ Failure BadDosName(std::string_view dos_name);
 Result<std::string> ResolveDosName(std::string_view dos_name,
                                    const Environment& env,
                                    const std::string& current_dir);
+
+// As above, looking at each entry of the host once. With `known`, the
+// directories found there are not looked at again and those found now are
+// added.
+Result<ResolvedName> ResolveDosName(std::string_view dos_name,
+                                    const Environment& env,
+                                    const std::string& current_dir,
+                                    KnownDirectories* known);
 
 }  // namespace vexo

@@ -21,9 +21,33 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-bool Exists(const std::string& path) {
+// What the host has at a path: whether there is an entry of that name (a
+// symbolic link counts, wherever it leads) and whether it is a directory,
+// links followed. Each entry of a name is looked at once, for both.
+struct Entry {
+  bool exists = false;
+  bool directory = false;
+  int error = 0;  // why it is no directory: stat's errno, or ENOTDIR
+};
+
+// The entry as stat(2) sees it: a link that leads nowhere counts as none.
+Entry StatEntry(const std::string& path) {
   struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
+  if (stat(path.c_str(), &st) != 0) return {.error = errno};
+  const bool directory = S_ISDIR(st.st_mode);
+  return {
+      .exists = true, .directory = directory, .error = directory ? 0 : ENOTDIR};
+}
+
+// One stat(2) for an entry that is there; lstat(2) only where stat fails,
+// to tell a link that leads nowhere from no entry at all.
+Entry LookAt(const std::string& path) {
+  Entry entry = StatEntry(path);
+  if (!entry.exists) {
+    struct stat st {};
+    entry.exists = lstat(path.c_str(), &st) == 0;
+  }
+  return entry;
 }
 
 std::string Join(const std::string& dir, std::string_view name) {
@@ -58,22 +82,27 @@ Failure MissingPath(std::string_view dos_name, std::string path,
   return OnFile(std::move(missing), dos_name, ShownPath(path));
 }
 
-// The errno value that tells why `path` is no directory.
-int NoDirectoryError(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return errno;
-  return ENOTDIR;
-}
-
 }  // namespace
 
 Result<std::string> ResolveDosName(std::string_view dos_name,
                                    const Environment& env,
                                    const std::string& current_dir) {
+  Result<ResolvedName> name = ResolveDosName(dos_name, env, current_dir,
+                                             /*known=*/nullptr);
+  if (!name) return name.failure();
+  return std::move(name->path);
+}
+
+Result<ResolvedName> ResolveDosName(std::string_view dos_name,
+                                    const Environment& env,
+                                    const std::string& current_dir,
+                                    KnownDirectories* known) {
+  using End = ResolvedName::End;
   Result<DosNameParts> name = SplitDosName(dos_name);
   if (!name) return name.failure();
   const std::vector<std::string_view>& parts = name->components;
-  std::string path;
+  ResolvedName resolved;
+  std::string& path = resolved.path;
   if (name->drive != 0) {
     const std::string variable = std::string("VEXO_DRIVE_") + name->drive;
     auto drive = env.Get(variable);
@@ -85,9 +114,17 @@ Result<std::string> ResolveDosName(std::string_view dos_name,
     }
     path = *drive;
     // The drive's directory is the first directory of the name: when it is
-    // gone, the path is missing, not just the file.
-    if (!IsDirectory(path))
-      return MissingPath(dos_name, path, parts, NoDirectoryError(path));
+    // gone, the path is missing, not just the file. Known only as spelled:
+    // a directory found for another spelling is not the drive's.
+    if (const std::string* found = known ? known->Find(path) : nullptr;
+        found != nullptr && *found == path) {
+      resolved.known = true;
+    } else if (Entry root = StatEntry(path); !root.directory) {
+      return MissingPath(dos_name, path, parts, root.error);
+    } else if (known != nullptr) {
+      known->Add(path, path);
+    }
+    resolved.end = End::Directory;
   } else if (name->from_root) {
     path = "/";
   } else {
@@ -107,27 +144,45 @@ Result<std::string> ResolveDosName(std::string_view dos_name,
         path.resize(before.back());
         before.pop_back();
       }
-      continue;
+      continue;  // the path stays a directory of the name, found before
     }
     if (name->drive != 0) before.push_back(path.size());
     std::string spelled = Join(path, parts[i]);
-    if (parts[i] == "." || parts[i] == ".." || Exists(spelled)) {
+    // Only the name's directories can be known; its end, which may be a
+    // file made or removed since, is looked at each time.
+    if (const std::string* found =
+            known != nullptr && !last ? known->Find(spelled) : nullptr) {
+      path = *found;
+      resolved.known = true;
+      resolved.end = End::Directory;
+      continue;
+    }
+    const bool dots = parts[i] == "." || parts[i] == "..";
+    Entry entry = dots ? StatEntry(spelled) : LookAt(spelled);
+    std::string key = last || known == nullptr ? std::string() : spelled;
+    if (dots || entry.exists) {
       path = std::move(spelled);
     } else if (std::string match = MatchIgnoringCase(path, parts[i]);
                !match.empty()) {
       path = Join(path, match);
+      entry = StatEntry(path);
     } else if (last) {
       path = std::move(spelled);  // a file yet to be created keeps its spelling
     } else {
       return MissingPath(dos_name, path, {parts.begin() + i, parts.end()},
                          ENOENT);
     }
-    if (!last && !IsDirectory(path)) {
+    if (last) {
+      resolved.end = entry.directory ? End::Directory : End::NoDirectory;
+    } else if (!entry.directory) {
       return MissingPath(dos_name, path, {parts.begin() + i + 1, parts.end()},
-                         NoDirectoryError(path));
+                         entry.error);
+    } else {
+      if (known != nullptr) known->Add(std::move(key), path);
+      resolved.end = End::Directory;
     }
   }
-  return path;
+  return resolved;
 }
 
 }  // namespace vexo

@@ -71,17 +71,7 @@ Result<std::string> FileSystem::ReadRecord(std::string_view dos_name,
                                            std::size_t size) const {
   auto file = OpenForReading(dos_name);
   if (!file) return file.failure();
-  std::string bytes(size, '\0');
-  std::size_t got = 0;
-  while (got < size) {
-    Result<std::size_t> n = (*file)->Read(bytes.data() + got, size - got);
-    if (!n) return n.failure();
-    if (*n == 0) break;
-    got += *n;
-  }
-  bytes.resize(got);
-  if (Status closed = (*file)->Close(); !closed) return closed.failure();
-  return bytes;
+  return vexo::ReadRecord(**file, size);
 }
 
 Status FileSystem::WriteRecord(std::string_view dos_name,
@@ -91,6 +81,20 @@ Status FileSystem::WriteRecord(std::string_view dos_name,
   if (Status written = (*file)->WriteAt(0, bytes); !written) return written;
   if (Status synced = (*file)->Sync(); !synced) return synced;
   return (*file)->Close();
+}
+
+Result<std::string> ReadRecord(File& file, std::size_t size) {
+  std::string bytes(size, '\0');
+  std::size_t got = 0;
+  while (got < size) {
+    Result<std::size_t> n = file.Read(bytes.data() + got, size - got);
+    if (!n) return n.failure();
+    if (*n == 0) break;
+    got += *n;
+  }
+  bytes.resize(got);
+  if (Status closed = file.Close(); !closed) return closed.failure();
+  return bytes;
 }
 
 }  // namespace vexo

@@ -93,4 +93,8 @@ class FileSystem {
   Status WriteRecord(std::string_view dos_name, std::string_view bytes) const;
 };
 
+// The first `size` bytes of `file`, opened and not yet read (fewer when it
+// is shorter); closes it. FileSystem::ReadRecord on a file already open.
+Result<std::string> ReadRecord(File& file, std::size_t size);
+
 }  // namespace vexo

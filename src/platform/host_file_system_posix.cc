@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "platform/dos_names.h"
@@ -39,19 +40,36 @@ Result<int> OpenToWrite(const std::string& path, WriteMode mode) {
   return Failure{FailureKind::IllegalFunctionCall};
 }
 
+std::optional<struct stat> StatOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return st;
+}
+
+// The file that a replacement takes the place of, and what stat(2) says of
+// it: nothing where it fails.
+struct Target {
+  std::string path;
+  std::optional<struct stat> old;
+};
+
 // The file that a replacement of `path` takes the place of: `path` itself,
 // or, where it is a symbolic link, the file the link leads to, so that the
 // sysop's link stays a link.
-Result<std::string> ReplacementTarget(std::string path) {
+Result<Target> ReplacementTarget(std::string path) {
   constexpr int kMostLinks = 40;  // as many as the host itself follows
   for (int links = 0; links < kMostLinks; ++links) {
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (lstat(path.c_str(), &st) != 0) return Target{std::move(path), {}};
+    if (!S_ISLNK(st.st_mode)) return Target{std::move(path), st};
     std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
     if (n < 0) return LastFailure();
     target.resize(static_cast<std::size_t>(n));
-    if (target.empty()) return path;
+    if (target.empty()) {
+      std::optional<struct stat> old = StatOf(path);
+      return Target{std::move(path), old};
+    }
     if (target.front() != '/') {
       const std::size_t slash = path.rfind('/');
       if (slash != std::string::npos) target.insert(0, path, 0, slash + 1);
@@ -81,13 +99,12 @@ Status CopyInto(const std::string& from, int to) {
 // and, where the host allows, its owner and group, so that whoever could
 // read the old file (the board, the sysop) can read the new one; a file
 // that is new gets `new_mode` less the umask.
-Result<std::unique_ptr<File>> OpenReplacement(const std::string& target,
+Result<std::unique_ptr<File>> OpenReplacement(const Target& target,
                                               const FileNames& names,
                                               bool keep_old_bytes,
                                               mode_t new_mode) {
-  struct stat old {};
-  const bool had_old = stat(target.c_str(), &old) == 0;
-  std::string temp = target + ".tmp" + std::to_string(::getpid());
+  const bool had_old = target.old.has_value();
+  std::string temp = target.path + ".tmp" + std::to_string(::getpid());
   const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_EXCL;
   const mode_t mode = had_old ? 0600 : new_mode;
   auto fd = Created(OpenFd(temp, flags, mode));
@@ -98,14 +115,15 @@ Result<std::unique_ptr<File>> OpenReplacement(const std::string& target,
     fd = OpenFd(temp, flags, mode);
     if (!fd) return fd.failure();
   }
-  auto file = std::make_unique<PosixFile>(*fd, names, std::move(temp), target);
+  auto file =
+      std::make_unique<PosixFile>(*fd, names, std::move(temp), target.path);
   if (had_old) {
     // Not being the owner, the program may not give the file away: it is
     // then the program's, with the old file's mode.
-    (void)::fchown(*fd, old.st_uid, old.st_gid);
-    if (::fchmod(*fd, old.st_mode & 07777) != 0) return LastFailure();
+    (void)::fchown(*fd, target.old->st_uid, target.old->st_gid);
+    if (::fchmod(*fd, target.old->st_mode & 07777) != 0) return LastFailure();
     if (keep_old_bytes) {
-      if (Status copied = CopyInto(target, *fd); !copied)
+      if (Status copied = CopyInto(target.path, *fd); !copied)
         return copied.failure();
     }
   }
@@ -117,12 +135,11 @@ Result<std::unique_ptr<File>> OpenReplacement(const std::string& target,
 // for a record, a file of several hard links (the rename would part this
 // name from the others) or one the program may write but not read (its
 // bytes after the record could not be kept).
-bool WrittenInPlace(const std::string& target, WriteMode mode) {
-  struct stat st {};
-  if (stat(target.c_str(), &st) != 0) return false;
-  if (!S_ISREG(st.st_mode)) return true;
+bool WrittenInPlace(const Target& target, WriteMode mode) {
+  if (!target.old) return false;
+  if (!S_ISREG(target.old->st_mode)) return true;
   return mode == WriteMode::Record &&
-         (st.st_nlink > 1 || ::access(target.c_str(), R_OK) != 0);
+         (target.old->st_nlink > 1 || ::access(target.path.c_str(), R_OK) != 0);
 }
 
 Result<std::unique_ptr<File>> OpenInPlace(const std::string& target,
@@ -141,15 +158,15 @@ Result<std::unique_ptr<File>> OpenToReplace(const std::string& path,
   const bool record = mode == WriteMode::Record;
   const WriteMode in_place = record ? mode : WriteMode::Create;
   if (WrittenInPlace(*target, mode))
-    return OpenInPlace(*target, names, in_place);
+    return OpenInPlace(target->path, names, in_place);
   auto file = OpenReplacement(*target, names, /*keep_old_bytes=*/record,
                               record ? 0600 : 0666);
   // A directory where the program may write the file but make no new one
   // beside it (a board's directory set up so) still gets the file, in
   // place, as before files were replaced whole.
   if (!file && file.failure().kind == FailureKind::AccessError &&
-      ::access(target->c_str(), W_OK) == 0) {
-    return OpenInPlace(*target, names, in_place);
+      ::access(target->path.c_str(), W_OK) == 0) {
+    return OpenInPlace(target->path, names, in_place);
   }
   return file;
 }
@@ -160,47 +177,75 @@ Result<std::string> HostFileSystem::HostPath(std::string_view dos_name) const {
   return ResolveDosName(dos_name, env_, current_dir_);
 }
 
-Result<std::string> HostFileSystem::FilePath(std::string_view dos_name) const {
-  auto path = HostPath(dos_name);
-  if (!path) return path.failure();
-  if (IsDirectory(*path)) {
+Result<std::string> HostFileSystem::FilePath(std::string_view dos_name,
+                                             bool trust, bool& trusted) const {
+  using End = ResolvedName::End;
+  bool knew = false;
+  Result<ResolvedName> name = [&] {
+    std::lock_guard lock(known_mutex_);
+    if (!trust) known_.Clear();
+    knew = !known_.empty();
+    return ResolveDosName(dos_name, env_, current_dir_, &known_);
+  }();
+  // A name that could not be resolved may have been misled by any of the
+  // directories known.
+  trusted = name ? name->known : knew;
+  if (!name) return name.failure();
+  if (name->end == End::Directory ||
+      (name->end == End::Unknown && IsDirectory(name->path))) {
     Failure directory = FailureFromErrno(EISDIR);
     directory.kind = FailureKind::AccessError;
-    return OnFile(std::move(directory), dos_name, ShownPath(*path));
+    return OnFile(std::move(directory), dos_name, ShownPath(name->path));
   }
-  return path;
+  return std::move(name->path);
+}
+
+template <typename Operation>
+auto HostFileSystem::WithFilePath(std::string_view dos_name,
+                                  Operation operation) const {
+  bool trusted = false;
+  auto path = FilePath(dos_name, /*trust=*/true, trusted);
+  auto result =
+      path ? operation(*path) : decltype(operation(*path))(path.failure());
+  if (result || !trusted) return result;
+  path = FilePath(dos_name, /*trust=*/false, trusted);
+  if (!path) return decltype(result)(path.failure());
+  return operation(*path);
 }
 
 Result<std::unique_ptr<File>> HostFileSystem::OpenForReading(
     std::string_view dos_name) const {
-  auto path = FilePath(dos_name);
-  if (!path) return path.failure();
-  FileNames names{std::string(dos_name), ShownPath(*path)};
-  auto fd = OpenFd(*path, O_RDONLY);
-  if (!fd) return OnFile(fd.failure(), names.dos_name, names.host_path);
-  return std::unique_ptr<File>(
-      std::make_unique<PosixFile>(*fd, std::move(names)));
+  return WithFilePath(
+      dos_name, [&](const std::string& path) -> Result<std::unique_ptr<File>> {
+        FileNames names{std::string(dos_name), ShownPath(path)};
+        auto fd = OpenFd(path, O_RDONLY);
+        if (!fd) return OnFile(fd.failure(), names.dos_name, names.host_path);
+        return std::unique_ptr<File>(
+            std::make_unique<PosixFile>(*fd, std::move(names)));
+      });
 }
 
 Result<std::unique_ptr<File>> HostFileSystem::OpenForWriting(
     std::string_view dos_name, WriteMode mode) const {
-  auto path = FilePath(dos_name);
-  if (!path) return path.failure();
-  const FileNames names{std::string(dos_name), ShownPath(*path)};
-  Result<std::unique_ptr<File>> file =
-      mode == WriteMode::Replace || mode == WriteMode::Record
-          ? OpenToReplace(*path, names, mode)
-          : OpenInPlace(*path, names, mode);
-  if (!file) return OnFile(file.failure(), names.dos_name, names.host_path);
-  return file;
+  return WithFilePath(dos_name, [&](const std::string& path) {
+    const FileNames names{std::string(dos_name), ShownPath(path)};
+    Result<std::unique_ptr<File>> file =
+        mode == WriteMode::Replace || mode == WriteMode::Record
+            ? OpenToReplace(path, names, mode)
+            : OpenInPlace(path, names, mode);
+    if (!file)
+      return Result<std::unique_ptr<File>>(
+          OnFile(file.failure(), names.dos_name, names.host_path));
+    return file;
+  });
 }
 
 Status HostFileSystem::Delete(std::string_view dos_name) const {
-  auto path = FilePath(dos_name);
-  if (!path) return path.failure();
-  if (::unlink(path->c_str()) != 0)
-    return OnFile(LastFailure(), dos_name, ShownPath(*path));
-  return {};
+  return WithFilePath(dos_name, [&](const std::string& path) -> Status {
+    if (::unlink(path.c_str()) != 0)
+      return OnFile(LastFailure(), dos_name, ShownPath(path));
+    return {};
+  });
 }
 
 }  // namespace vexo

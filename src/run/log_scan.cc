@@ -69,6 +69,10 @@ bool MatchesAt(std::string_view line, std::size_t index,
 // `below[0]` stands for the byte 128 - i before it, of `below[1]` for the
 // byte 64 - i before it.
 // Most lines are short, so this finds the line's start without a search.
+// Each telling byte looks at its own 128 bytes: masks of 64-byte blocks
+// shared by the telling bytes of neighbouring lines cost more than they
+// save where a block holds at most one (a log of logons with the mark at
+// column 66), measured with AVX2.
 struct EndsBefore {
   std::uint64_t below[2];
 };
