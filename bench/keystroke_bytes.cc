@@ -12,36 +12,11 @@
 
 #include "config/config_record.h"
 #include "console/ansi_console.h"
+#include "console/scripted_terminal.h"
 #include "screens/main_menu.h"
 
 namespace vexo {
 namespace {
-
-// A terminal of 80x25 that answers the keys given and keeps, for each key,
-// what the console sent in answer to it.
-class RecordingTerminal final : public TerminalIo {
- public:
-  explicit RecordingTerminal(std::vector<Key> keys) : keys_(std::move(keys)) {}
-  void Send(std::string_view bytes) override { sending_ += bytes; }
-  std::optional<Key> ReadKey(int) override {
-    answers.push_back(std::exchange(sending_, {}));
-    if (next_ == keys_.size()) return std::nullopt;
-    return keys_[next_++];
-  }
-  bool input_closed() const override { return next_ == keys_.size(); }
-  std::optional<TerminalSize> Size() const override {
-    return TerminalSize{25, 80};
-  }
-  void SetRestoreSequence(std::string_view) override {}
-
-  // answers[i + 1]: what key i made the console send.
-  std::vector<std::string> answers;
-
- private:
-  std::vector<Key> keys_;
-  std::size_t next_ = 0;
-  std::string sending_;
-};
 
 struct Step {
   std::vector<Key> keys;
@@ -81,7 +56,7 @@ int main() {
   std::vector<Key> keys;
   for (const Step& step : steps)
     keys.insert(keys.end(), step.keys.begin(), step.keys.end());
-  RecordingTerminal terminal(keys);
+  ScriptedTerminal terminal(keys);
   ConfigRecord record;
   SetToggleDefaults(record);
   bool changes_made = false;

@@ -7,6 +7,7 @@
 
 #include "console/ansi_console.h"
 #include "console/screen_buffer.h"
+#include "console/scripted_terminal.h"
 #include "core/banner.h"
 #include "support/samples.h"
 #include "support/screen_checks.h"
@@ -323,33 +324,6 @@ TEST_F(MainMenu, CursorShowsOnlyInAFieldBeingEdited) {
   }
 }
 
-// The terminal under the real ANSI console: hands out scripted keys and
-// keeps the bytes sent in answer to each.
-class KeystrokeTerminal final : public TerminalIo {
- public:
-  explicit KeystrokeTerminal(std::vector<Key> keys) : keys_(std::move(keys)) {}
-  void Send(std::string_view bytes) override { sending_ += bytes; }
-  std::optional<Key> ReadKey(int) override {
-    answers.push_back(std::exchange(sending_, {}));
-    if (next_ == keys_.size()) return std::nullopt;
-    return keys_[next_++];
-  }
-  bool input_closed() const override { return next_ == keys_.size(); }
-  std::optional<TerminalSize> Size() const override {
-    return TerminalSize{25, 80};
-  }
-  void SetRestoreSequence(std::string_view) override {}
-
-  // answers[i + 1]: what key i made the console send; answers[0]: the
-  // menu's first drawing.
-  std::vector<std::string> answers;
-
- private:
-  std::vector<Key> keys_;
-  std::size_t next_ = 0;
-  std::string sending_;
-};
-
 // A sysop on a slow link waits for every byte a keystroke sends: in a field
 // or on a toggle no key sends more than 32. The one exception is a
 // highlight moving onto or off a board's name ("Spitfire (SFDOORS.DAT)"):
@@ -397,7 +371,7 @@ TEST(Keystrokes, InAFieldOrOnAToggleSendAtMost32Bytes) {
   for (const Step& step : steps) {
     keys.insert(keys.end(), step.keys.begin(), step.keys.end());
   }
-  KeystrokeTerminal terminal(keys);
+  ScriptedTerminal terminal(keys);
   ConfigRecord record;
   SetToggleDefaults(record);
   bool changes_made = false;
