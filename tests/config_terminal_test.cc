@@ -144,6 +144,13 @@ class ConfigTerminalTest : public ::testing::Test {
     if (!text.empty()) Type(text);
     Press(kEnter);
   }
+  // Sends `signal` to the vexo /CONFIG running in the pane.
+  void SignalVexo(int signal) const {
+    const std::vector<int> vexo =
+        ChildrenOf(std::stoi(tmux_->Format("#{pane_pid}")), "/CONFIG");
+    ASSERT_EQ(vexo.size(), 1u);
+    ASSERT_EQ(kill(vexo[0], signal), 0);
+  }
   // The exit status the shell reported, or -1 before it did.
   int ShellReportedStatus(std::string_view label = "exit=") const {
     const std::string screen = Screen();
@@ -578,10 +585,7 @@ TEST_F(ConfigTerminalTest, SignalWhileEditingRestoresTheTerminal) {
     if (c.typed) {
       tmux_->SendKey("C-c");
     } else {
-      const std::vector<int> vexo =
-          ChildrenOf(std::stoi(tmux_->Format("#{pane_pid}")), "/CONFIG");
-      ASSERT_EQ(vexo.size(), 1u) << c.name;
-      ASSERT_EQ(kill(vexo[0], c.signal), 0) << c.name;
+      ASSERT_NO_FATAL_FAILURE(SignalVexo(c.signal)) << c.name;
     }
     ASSERT_TRUE(Shows("AFTER")) << c.name << "\n" << Screen();
 
@@ -922,10 +926,7 @@ TEST_F(ConfigTerminalTest, EverySignalThatEndsTheProgramRestoresTheTerminal) {
     ASSERT_TRUE(Shows(kPathShown)) << c.name;
     Type("2abc");
     ASSERT_TRUE(Shows("[abc\u2592")) << c.name << "\n" << Screen();
-    const std::vector<int> vexo =
-        ChildrenOf(std::stoi(tmux_->Format("#{pane_pid}")), "/CONFIG");
-    ASSERT_EQ(vexo.size(), 1u) << c.name;
-    ASSERT_EQ(kill(vexo[0], c.signal), 0) << c.name;
+    ASSERT_NO_FATAL_FAILURE(SignalVexo(c.signal)) << c.name;
     ASSERT_TRUE(Shows("AFTER")) << c.name << "\n" << Screen();
 
     EXPECT_EQ(ShellReportedStatus("status="), 128 + c.signal) << c.name << "\n"
