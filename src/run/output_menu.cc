@@ -1,6 +1,7 @@
 #include "run/output_menu.h"
 
 #include "core/stops.h"
+#include "platform/ascii.h"
 #include "run/message_input.h"
 #include "run/tokens.h"
 
@@ -25,6 +26,13 @@ constexpr std::string_view kGoToMenu = "-^";
 constexpr std::string_view kTerminating = "Terminating call...";
 constexpr std::string_view kSearchingCbv = "Searching for CBV program...";
 constexpr std::string_view kBatchExtension = ".BAT ";
+// The board cuts a command's options to this many characters every time it
+// loads a menu: a longer call-back command reaches the door cut short.
+constexpr std::size_t kBoardOptionsWidth = 50;
+constexpr std::string_view kCommandCutLog =
+    "Call-back command longer than 50 characters; the board cuts it";
+constexpr std::string_view kCommandCutProgress =
+    "Call-back command longer than 50 characters";
 
 constexpr std::string_view kDoorCodes[] = {"DG", "DS", "DW", "DC",
                                            "DD", "DP", "D-"};
@@ -165,9 +173,12 @@ void WriteOutputMenu(Session& session, const CallerId& caller) {
   if (verdict == static_cast<std::int16_t>(ToggleValue::Yes)) {
     WritePasswordFile(session);
     menu.Record({access, kShowFile, std::string(kPasswordFileName)});
-    menu.Record(
-        {access, kAutoValidate,
-         config.AutoValidationPassword + ";" + config.ValidatedSubscription});
+    // The board validates only to a level A to Z and changes nothing for
+    // any other: a lower-case letter kept from an earlier VEXO.CFG would
+    // tell the caller "validated" and leave him as he was.
+    menu.Record({access, kAutoValidate,
+                 config.AutoValidationPassword + ";" +
+                     AsciiUpper(config.ValidatedSubscription)});
   }
   if (verdict == static_cast<std::int16_t>(ToggleValue::No)) {
     menu.Record({"", kShowLine, std::string(kTerminating)});
@@ -177,9 +188,14 @@ void WriteOutputMenu(Session& session, const CallerId& caller) {
   }
   if (verdict == static_cast<std::int16_t>(ToggleValue::Cbv)) {
     menu.Record({access, kShowLine, std::string(kSearchingCbv)});
-    menu.Record({access, door_code,
-                 config.CbvPath + config.CbvBatchName +
-                     std::string(kBatchExtension) + config.CbvCommandLine});
+    std::string command = config.CbvPath + config.CbvBatchName +
+                          std::string(kBatchExtension) + config.CbvCommandLine;
+    const bool cut = command.size() > kBoardOptionsWidth;
+    menu.Record({access, door_code, std::move(command)});
+    if (cut) {
+      session.Log(kCommandCutLog);
+      session.Progress(kCommandCutProgress);
+    }
   }
   if (config.Is(Toggle::UseValidationCycle, ToggleValue::Yes)) {
     menu.Record({access, kGoToMenu, config.OutputMenuName});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,43 @@ TEST_F(OutputMenuTest, MissingDirectoriesAreFatalStops) {
       EXPECT_EQ(stop.op, Op::Create) << c.name;
     }
   }
+}
+
+// A VEXO.CFG saved before the access screen stored the level in upper case
+// may hold "b": the board would say "validated" and change nothing.
+TEST_F(OutputMenuTest, TheValidationLevelIsWrittenInUpperCase) {
+  session.config.ValidatedSubscription = "b";
+  WriteOutputMenu(session, kNormal);
+  EXPECT_EQ(SplitCrLf(Menu())[34], "OPENUP;B");
+  EXPECT_EQ(session.config.ValidatedSubscription, "b");  // VEXO.CFG as it was
+}
+
+// The board cuts a command's options to 50 characters whenever it loads
+// the menu: the record is written whole, and the sysop is told.
+TEST_F(OutputMenuTest, ACallBackCommandLongerThanTheBoardReadsIsReported) {
+  Set(Toggle::AcceptNormal, kCbv);
+  const std::string prefix = "C:\\CBV\\CALLBACK.BAT ";  // 20 characters
+  const std::string log_line =
+      " [VEXO]: Call-back command longer than 50 characters; the board cuts it";
+  const std::string progress =
+      "-=[ Call-back command longer than 50 characters ]=-";
+  const auto count = [](const Lines& lines, const std::string& line) {
+    return std::count(lines.begin(), lines.end(), line);
+  };
+  // 50 characters in all are read whole; 51 are cut.
+  session.config.CbvCommandLine = std::string(30, 'x');
+  WriteOutputMenu(session, kNormal);
+  EXPECT_EQ(SplitCrLf(Menu())[34], prefix + std::string(30, 'x'));
+  EXPECT_EQ(count(LogMessages(), log_line), 0);
+
+  session.config.CbvCommandLine = std::string(31, 'x');
+  WriteOutputMenu(session, kNormal);
+  EXPECT_EQ(SplitCrLf(Menu())[34], prefix + std::string(31, 'x'));
+  EXPECT_EQ(count(LogMessages(), log_line), 1);
+  EXPECT_EQ(count(ScreenLines(), progress), 1);
+  // The record comes first, then the line that says it is cut.
+  const Lines log = LogMessages();
+  EXPECT_EQ(log.back(), log_line);
 }
 
 }  // namespace

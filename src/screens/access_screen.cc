@@ -27,7 +27,8 @@ void Draw(Console& console) {
 // its wider field ends in column 63 like "1" and "3".
 const std::array<Field, 4> kAccessFields = {{
     {'1', 9, 54, 10, 15, "               New User Access Level ", "]"},
-    {'2', 10, 54, 1, 16, " Validated Access Subscription Level ", "] (A-Z)"},
+    {'2', 10, 54, 1, 16, " Validated Access Subscription Level ", "] (A-Z)",
+     /*masked=*/false, /*upper_case=*/true},
     {'3', 11, 54, 10, 17, "            Auto-Validation Password ", "]",
      /*masked=*/true},
     {'4', 12, 41, 23, 18, " CBV Batch Command line ", "]"},

@@ -63,12 +63,19 @@ TEST_F(AccessScreen, PasswordIsTypedAndCorrectedBehindMasks) {
   EXPECT_EQ(screen.RowText(11).find("sec"), std::string::npos);
 }
 
-TEST_F(AccessScreen, SubscriptionLevelHoldsOneCharacterAsTyped) {
+// The board takes the level only as a letter A to Z: a lower-case letter
+// is stored in upper case; anything else is kept as typed.
+TEST_F(AccessScreen, SubscriptionLevelHoldsOneCharacterInUpperCase) {
   screen.Type({'2', 'b', 'c', keys::kEnter, keys::kEsc});
   Drive(RunAccessScreen);
-  EXPECT_EQ(record.ValidatedSubscription, "b");
+  EXPECT_EQ(record.ValidatedSubscription, "B");
   EXPECT_EQ(screen.tones().size(), 1u);
-  EXPECT_TRUE(HasText(screen, 10, 54, "b", kLightMagenta, kBlack));
+  EXPECT_TRUE(HasText(screen, 10, 54, "B", kLightMagenta, kBlack));
+
+  support::ScreenState<> digit;
+  digit.screen.Type({'2', '7', keys::kEnter, keys::kEsc});
+  digit.Drive(RunAccessScreen);
+  EXPECT_EQ(digit.record.ValidatedSubscription, "7");
 }
 
 TEST_F(AccessScreen, BackspaceEmptiesTheSubscriptionLevel) {

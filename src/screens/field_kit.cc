@@ -138,7 +138,8 @@ void EditField(Console& console, ConfigRecord& record, bool& changes_made,
       // change something, and the save prompt should ask.
       changes_made = true;
       if (Length(value) < field.width) {
-        const char typed = key.byte();
+        const char typed =
+            field.upper_case ? AsciiUpper(key.byte()) : key.byte();
         value += typed;
         console.SetForeground(kLightMagenta);
         console.MoveCursor(field.row, field.column + Length(value) - 1);

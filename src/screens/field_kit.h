@@ -21,6 +21,9 @@ struct Field {
   std::string_view label = {};   // between the key and the "["
   std::string_view suffix = {};  // behind the value area ("]", ".MSG]...")
   bool masked = false;
+  // Letters a-z are stored as A-Z: the board takes a validation level only
+  // as an upper-case letter and changes nothing for any other.
+  bool upper_case = false;
 };
 
 // Shown once per character of a masked field (the auto-validation
