@@ -15,52 +15,68 @@ using support::CrLf;
 
 constexpr long long kEvening = 921791107;  // 03-18-1999 21:05:07
 
-// The sysop's board keeps colour codes in the sysop log (Renegade's
-// default). An earlier caller's line has "Number: " at position 60; this
-// caller's error-corrected call adds "/Reliable" and pushes it to 70.
-TEST(SysopLogLayout,
-     ColourCodesKeptOnAReliableCallGiveTheEarlierNumberAndAWarning) {
-  support::TempDir board;
-  std::filesystem::copy(support::SourceDir() + "/examples/board", board.path(),
-                        std::filesystem::copy_options::recursive);
-  // Node 1's log, which a later run of the day reads.
-  board.Write(
-      "RG/TEMP1/TEMPLOG.1",
-      CrLf({"", "              Renegade SysOp log for 03-18-1999", "",
-            "^3Logon node 1^5 [2:30 PM  Thu Mar 18, 1999]^4 (2400 baud) "
-            "Number: 5559876",
-            "^31236^4 -- ^0Carl Dean^4 -- ^3Today 1",
-            "^3Logoff^5 [2:44 PM  Thu Mar 18, 1999]", "",
-            "^3Logon node 1^5 [9:05 PM  Thu Mar 18, 1999]^4 (14400 "
-            "baud/Reliable) Number: 6045551234",
-            "^31238^4 -- ^0John Smith^4 -- ^3Today 1",
-            "   Opened door C:\\RG\\VEXO\\VEXO.EXE /PATH=C:\\RG\\VEXO\\ on "
-            "03-18-1999 at 9:05 pm"}));
-  std::map<std::string, std::string> env = support::FakeClockEnv(kEvening);
-  env["VEXO_DRIVE_C"] = board.path();
-  const auto vexo = [&](const std::string& option, const std::string& cwd) {
-    return support::RunProcess({support::VexoBinary(), option}, board.Path(cwd),
-                               env);
+// The caller is judged by the logon line of their own call alone, never by
+// an earlier caller's line: node 1's log, which a later run of the day
+// reads, holds an earlier caller who gave 604 555-1234, the number of this
+// caller's door file.
+TEST(SysopLogLayout, TheCallerIsJudgedByTheirOwnLogonLineAlone) {
+  const std::string earlier =
+      "^3Logon node 1^5 [2:30 PM  Thu Mar 18, 1999]^4 (2400 baud) "
+      "Number: 6045551234";
+  const struct {
+    const char* name;
+    std::string logon;
+    bool warning;
+  } cases[] = {
+      // The board keeps colour codes in the sysop log (its default): this
+      // caller's error-corrected call adds "/Reliable" and pushes
+      // "Number: " to position 70, outside the columns looked at.
+      {"colour codes kept on a reliable call",
+       "^3Logon node 1^5 [9:05 PM  Thu Mar 18, 1999]^4 (14400 "
+       "baud/Reliable) Number: 5559876",
+       true},
+      // A modem that reported no number: the board writes no "Number:".
+      {"a caller without caller ID",
+       "Logon node 1 [9:12 PM  Thu Mar 18, 1999] (2400 baud)", false},
   };
-  ASSERT_EQ(vexo("/INIT", "RG/VEXO/NODE1").exit_status, 0);
-  const support::ProcessResult run = vexo("/PATH=C:/RG/VEXO/NODE1/", "RG");
-  EXPECT_EQ(run.exit_status, 0) << run.out;
-  EXPECT_NE(run.out.find("-=[ Caller was identified as 604-555-9876 ]=-\n"
-                         "-=[ Number in Door file is 604-555-1234 ]=-\n"
-                         "-=[ User name is JOHN SMITH on Node: 1 ]=-\n"
-                         "-=[ Caller-ID mark outside columns 41 to 65 "
-                         "ignored ]=-\n"),
-            std::string::npos)
-      << run.out;
-  const std::string log = board.Read("RG/VEXO/NODE1/VEXO.LOG");
-  EXPECT_NE(log.find(" [VEXO]: User name is JOHN SMITH on Node: 1\r\n"
-                     "21:05:07 | 03-18-1999 [VEXO]: Caller-ID mark outside "
-                     "columns 41 to 65 ignored; strip colour codes off the "
-                     "sysop log\r\n"
-                     "21:05:07 | 03-18-1999 [VEXO]: Searching for Message "
-                     "output type\r\n"),
-            std::string::npos)
-      << log;
+  for (const auto& c : cases) {
+    support::TempDir board;
+    std::filesystem::copy(support::SourceDir() + "/examples/board",
+                          board.path(),
+                          std::filesystem::copy_options::recursive);
+    board.Write(
+        "RG/TEMP1/TEMPLOG.1",
+        CrLf({"", "              Renegade SysOp log for 03-18-1999", "",
+              earlier, "^31236^4 -- ^0Carl Dean^4 -- ^3Today 1",
+              "^3Logoff^5 [2:44 PM  Thu Mar 18, 1999]", "", c.logon,
+              "^31238^4 -- ^0John Smith^4 -- ^3Today 1",
+              "   Opened door C:\\RG\\VEXO\\VEXO.EXE /PATH=C:\\RG\\VEXO\\ on "
+              "03-18-1999 at 9:05 pm"}));
+    std::map<std::string, std::string> env = support::FakeClockEnv(kEvening);
+    env["VEXO_DRIVE_C"] = board.path();
+    const auto vexo = [&](const std::string& option, const std::string& cwd) {
+      return support::RunProcess({support::VexoBinary(), option},
+                                 board.Path(cwd), env);
+    };
+    ASSERT_EQ(vexo("/INIT", "RG/VEXO/NODE1").exit_status, 0) << c.name;
+    const support::ProcessResult run = vexo("/PATH=C:/RG/VEXO/NODE1/", "RG");
+    EXPECT_EQ(run.exit_status, 0) << c.name << "\n" << run.out;
+    // No number: the area code and two hyphens.
+    EXPECT_NE(run.out.find("-=[ Caller was identified as 604-- ]=-\n"
+                           "-=[ Number in Door file is 604-555-1234 ]=-\n"
+                           "-=[ User name is JOHN SMITH on Node: 1 ]=-\n"),
+              std::string::npos)
+        << c.name << "\n" << run.out;
+    const std::string log = board.Read("RG/VEXO/NODE1/VEXO.LOG");
+    EXPECT_EQ(log.find(" [VEXO]: Caller was identified as 604-555-1234"),
+              std::string::npos)
+        << c.name << "\n" << log;
+    EXPECT_EQ(log.find("21:05:07 | 03-18-1999 [VEXO]: Caller-ID mark outside "
+                       "columns 41 to 65 ignored; strip colour codes off the "
+                       "sysop log\r\n") != std::string::npos,
+              c.warning)
+        << c.name << "\n" << log;
+  }
 }
 
 }  // namespace

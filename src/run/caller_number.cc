@@ -31,7 +31,8 @@ constexpr std::string_view kMarkOutsideProgress =
 
 }  // namespace
 
-SysopLogScan ScanSysopLog(Session& session, std::string_view log_name) {
+SysopLogScan ScanSysopLog(Session& session, std::string_view log_name,
+                          std::string_view node) {
   Result<RandomReader> random = session.files.OpenRandom(log_name);
   std::optional<TextReader> stream;
   if (!random && random.failure().kind == FailureKind::IllegalFunctionCall) {
@@ -42,7 +43,7 @@ SysopLogScan ScanSysopLog(Session& session, std::string_view log_name) {
   session.Log(kReadingLog);
   session.Progress(kReadingProgress);
   if (stream) {
-    LogScan scan = Must(ScanForward(*stream), Unit::SysopLog, Op::Read);
+    LogScan scan = Must(ScanForward(*stream, node), Unit::SysopLog, Op::Read);
     Must(stream->Close(), Unit::SysopLog, Op::Close);
     return {std::move(scan.raw), scan.mark_outside_window};
   }
@@ -50,7 +51,8 @@ SysopLogScan ScanSysopLog(Session& session, std::string_view log_name) {
   // processor the program may use.
   ScanOptions options;
   options.threads = UsableCpus();
-  LogScan scan = Must(ScanBackward(*random, options), Unit::SysopLog, Op::Read);
+  LogScan scan =
+      Must(ScanBackward(*random, node, options), Unit::SysopLog, Op::Read);
   return {std::move(scan.raw), scan.mark_outside_window};
 }
 

@@ -20,11 +20,13 @@ struct SysopLogScan {
 };
 
 // Opens the sysop log (FatalStop when it cannot be opened, before anything
-// is logged), logs and shows that it reads it, and scans it. A log that
+// is logged), logs and shows that it reads it, and scans it for the call
+// on `node` (the drop file's node number). A log that
 // cannot be read from its end (a pipe or a device) is read from its start
 // instead. FatalStop when the log cannot be read, or turns out shorter
 // than its size while it is read ("Input past end of file").
-SysopLogScan ScanSysopLog(Session& session, std::string_view log_name);
+SysopLogScan ScanSysopLog(Session& session, std::string_view log_name,
+                          std::string_view node);
 
 // The caller for `raw`, the caller-ID text as the scan found it:
 // - "Local" is the keyboard logon: class Local, number "Local";

@@ -30,7 +30,7 @@ struct Board : support::BoardSession<> {
 TEST(ScanSysopLog, LogsThenScansFromTheEnd) {
   Board board;
   board.dir.Write("RG/SYSOP.LOG", Sample("RG/LOGS/SYSOP.LOG"));
-  EXPECT_EQ(ScanSysopLog(board.session, "RG\\SYSOP.LOG").raw, "6045551234");
+  EXPECT_EQ(ScanSysopLog(board.session, "RG\\SYSOP.LOG", "1").raw, "6045551234");
   EXPECT_EQ(board.LogMessages(),
             std::vector<std::string>{" [VEXO]: Reading Renegade Log file"});
   EXPECT_EQ(board.ScreenLines(),
@@ -62,7 +62,8 @@ TEST(ScanSysopLog, TellsOfAMarkOutsideTheWindowAfterTheLastHit) {
   for (const auto& c : cases) {
     Board board;
     board.dir.Write("RG/SYSOP.LOG", c.log);
-    const SysopLogScan scan = ScanSysopLog(board.session, "RG\\SYSOP.LOG");
+    // For a node without a logon line in the log: the last hit counts.
+    const SysopLogScan scan = ScanSysopLog(board.session, "RG\\SYSOP.LOG", "2");
     EXPECT_EQ(scan.raw, c.raw) << c.name;
     EXPECT_EQ(scan.mark_outside_window, c.outside) << c.name;
   }
@@ -70,7 +71,7 @@ TEST(ScanSysopLog, TellsOfAMarkOutsideTheWindowAfterTheLastHit) {
 
 TEST(ScanSysopLog, DeviceIsReadFromItsStart) {
   Board board;
-  EXPECT_EQ(ScanSysopLog(board.session, "\\dev\\null").raw, "");
+  EXPECT_EQ(ScanSysopLog(board.session, "\\dev\\null", "1").raw, "");
   EXPECT_EQ(board.LogMessages().size(), 1u);
 }
 
@@ -87,7 +88,7 @@ TEST(ScanSysopLog, LogThatCannotBeOpenedStopsBeforeAnythingIsLogged) {
     Board board;
     board.dir.MakeDir("RG");
     try {
-      ScanSysopLog(board.session, c.log);
+      ScanSysopLog(board.session, c.log, "1");
       ADD_FAILURE() << c.name << ": no fatal stop";
     } catch (const FatalStop& stop) {
       EXPECT_EQ(stop.failure.Description(), c.description) << c.name;
@@ -185,7 +186,7 @@ TEST(ScanSysopLog, LogThatFailsWhileReadIsTheFatalStopOfTheRead) {
                     board.env, board.clock, board.screen);
     session.log.Open(board.files, board.clock, "VEXO.LOG");
     try {
-      ScanSysopLog(session, "RG\\SYSOP.LOG");
+      ScanSysopLog(session, "RG\\SYSOP.LOG", "1");
       ADD_FAILURE() << name << ": no fatal stop";
     } catch (const FatalStop& stop) {
       EXPECT_EQ(stop.failure.Description(),

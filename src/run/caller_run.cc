@@ -19,7 +19,7 @@ void RunCallerIdentification(Session& session) {
   const DailyData daily = CheckDailyData(session);
   const DropFileValues drop = ReadDropFile(session);
   const std::string log_name = SelectSysopLog(session, daily, drop.node);
-  SysopLogScan scan = ScanSysopLog(session, log_name);
+  SysopLogScan scan = ScanSysopLog(session, log_name, drop.node);
   const CallerId caller =
       Classify(std::move(scan.raw), session.config.AreaCode);
   ReportCaller(session, caller, drop, scan.mark_outside_window);

@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::string_view kNumberMark = "NUMBER: ";
 constexpr std::string_view kKeyboardMark = "(KEYBOARD)";
+constexpr std::string_view kLogonMark = "LOGON NODE ";
 constexpr std::string_view kLocal = "Local";
 constexpr std::size_t kNpos = static_cast<std::size_t>(-1);
 
@@ -33,12 +34,28 @@ constexpr std::size_t kLastHitIndex = kLastHitPosition - 1;
 // blank after it is checked with it) and the bracket of "(KEYBOARD)".
 constexpr std::size_t kColonAt = 6;
 constexpr std::size_t kBracketAt = 9;
+// A logon line is told by the N that ends "Logon", with a blank and the N
+// of "node" after it; its line may start only an even number of bytes
+// (colour codes) before the L.
+constexpr std::size_t kLogonAt = 4;
 // The highest offset within a line of a telling byte that can still be
 // part of a hit, and of one that can be part of any mark in the cut line.
 constexpr std::size_t kLastWindowTell = kLastHitIndex + kBracketAt;
 constexpr std::size_t kLastLineTell = kMaxLineBytes - 1;
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The telling byte's kind, by the byte itself.
+enum class Tell { kNumber, kKeyboard, kLogon };
+Tell TellAt(char c) {
+  return c == ':' ? Tell::kNumber : c == ')' ? Tell::kKeyboard : Tell::kLogon;
+}
+
+// What a segment's scan still looks for: every mark (until one outside the
+// window is known), hits and logon lines, or logon lines alone (once the
+// last hit is known).
+enum class Want { kEverything, kHitsAndLogons, kLogons };
 
 // Whether the bytes at `p` spell `mark`, a-z in either case.
 bool SpellsMark(const char* p, std::string_view mark) {
@@ -81,10 +98,14 @@ std::size_t Highest64(std::uint64_t bits) {
   return 63 - static_cast<std::size_t>(std::countl_zero(bits));
 }
 
-// Whether the telling byte at `k`, with `ends` before it, may begin a hit:
-// its line must start where the mark begins at a position in the window.
-// Near the buffer's start the line may start with the buffer: say yes.
-bool MayHit(bool colon, std::size_t k, const EndsBefore& ends) {
+// Whether the telling byte at `k`, with `ends` before it, is one the scan
+// must look at. A mark's line must start where the mark begins at a
+// position in the window, unless marks anywhere are wanted; a logon line's
+// an even number of bytes before its L (more than 128 bytes before the
+// telling byte is left to the scan). Near the buffer's start the line may
+// start with the buffer: say yes.
+bool Wanted(Tell tell, std::size_t k, const EndsBefore& ends, Want want) {
+  if (tell != Tell::kLogon && want == Want::kEverything) return true;
   if (k < 128) return true;
   std::size_t back_to_end;
   if (ends.below[1] != 0) {
@@ -92,18 +113,20 @@ bool MayHit(bool colon, std::size_t k, const EndsBefore& ends) {
   } else if (ends.below[0] != 0) {
     back_to_end = 128 - Highest64(ends.below[0]);
   } else {
-    return false;
+    return tell == Tell::kLogon;
   }
-  const std::size_t back = colon ? kColonAt : kBracketAt;
+  if (tell == Tell::kLogon)
+    return back_to_end > kLogonAt && (back_to_end - 1 - kLogonAt) % 2 == 0;
+  const std::size_t back = tell == Tell::kNumber ? kColonAt : kBracketAt;
   return back_to_end > kFirstHitIndex + back &&
          back_to_end <= kLastHitIndex + back + 1;
 }
 
 // `last_candidate` gives the highest telling byte in [lo, hi) with the
-// line ends before it; with `hits_only`, only one that may begin a hit.
+// line ends before it, of those `want` asks for.
 struct Kernels {
   std::size_t (*last_candidate)(const char* p, std::size_t lo, std::size_t hi,
-                                bool hits_only, EndsBefore& ends);
+                                Want want, EndsBefore& ends);
   std::size_t (*last_line_end)(const char* p, std::size_t lo, std::size_t hi);
 };
 
@@ -136,25 +159,41 @@ __m128i Ends(const char* p) {
   return _mm_or_si128(Is(v, '\r'), Is(v, '\n'));
 }
 
-// First step: a colon before a blank, or a closing bracket.
-__m128i FirstStep(const char* p) {
+__m128i Folded(const char* p) {
+  return _mm_or_si128(Load(p), _mm_set1_epi8(0x20));
+}
+
+// First step: a colon before a blank, a closing bracket, or an N between
+// a blank and an N; with `logons`, the last alone.
+__m128i FirstStep(const char* p, bool logons) {
   const __m128i v = Load(p);
-  return _mm_or_si128(_mm_and_si128(Is(v, ':'), Is(Load(p + 1), ' ')),
-                      Is(v, ')'));
+  const __m128i blank_after = Is(Load(p + 1), ' ');
+  const __m128i n_blank_n = _mm_and_si128(
+      _mm_and_si128(Is(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'n'),
+                    Is(Folded(p + 2), 'n')),
+      blank_after);
+  if (logons) return n_blank_n;
+  return _mm_or_si128(
+      _mm_or_si128(_mm_and_si128(Is(v, ':'), blank_after), Is(v, ')')),
+      n_blank_n);
 }
 
 // Second step over a block whose first step found something.
 std::uint32_t SecondStep(const char* p, __m128i first) {
-  const __m128i fold = _mm_set1_epi8(0x20);
-  const __m128i before = _mm_or_si128(Load(p - 1), fold);
-  const __m128i colon = _mm_and_si128(
-      Is(before, 'r'), Is(_mm_or_si128(Load(p - kColonAt), fold), 'n'));
+  const __m128i before = Folded(p - 1);
+  const __m128i colon =
+      _mm_and_si128(Is(before, 'r'), Is(Folded(p - kColonAt), 'n'));
   const __m128i bracket =
       _mm_and_si128(Is(before, 'd'), Is(Load(p - kBracketAt), '('));
-  const __m128i is_colon = Is(Load(p), ':');
-  return Bits(
-      _mm_and_si128(first, _mm_or_si128(_mm_and_si128(is_colon, colon),
-                                        _mm_andnot_si128(is_colon, bracket))));
+  const __m128i logon =
+      _mm_and_si128(Is(before, 'o'), Is(Folded(p - kLogonAt), 'l'));
+  const __m128i v = Load(p);
+  const __m128i is_colon = Is(v, ':'), is_bracket = Is(v, ')');
+  const __m128i ok = _mm_or_si128(
+      _mm_or_si128(_mm_and_si128(is_colon, colon),
+                   _mm_and_si128(is_bracket, bracket)),
+      _mm_andnot_si128(_mm_or_si128(is_colon, is_bracket), logon));
+  return Bits(_mm_and_si128(first, ok));
 }
 
 EndsBefore EndsBelow(const char* q) {
@@ -172,29 +211,30 @@ EndsBefore EndsBelow(const char* q) {
 // Of the telling bytes `m` of the block at `at`, from the highest, the
 // first the scan must look at.
 inline std::size_t Pick(const char* p, std::size_t at, std::uint32_t m,
-                        bool hits_only, EndsBefore& ends) {
+                        Want want, EndsBefore& ends) {
   while (m != 0) {
     const std::size_t k = Highest(at, m);
     ends = EndsBelow(p + k);
-    if (!hits_only || MayHit(p[k] == ':', k, ends)) return k;
+    if (Wanted(TellAt(p[k]), k, ends, want)) return k;
     m &= ~(std::uint32_t{1} << (k - at));
   }
   return kNpos;
 }
 
 std::size_t LastCandidate(const char* p, std::size_t lo, std::size_t hi,
-                          bool hits_only, EndsBefore& ends) {
+                          Want want, EndsBefore& ends) {
+  const bool logons = want == Want::kLogons;
   while (hi - lo >= 64) {
     const std::size_t b = hi - 64;
     __m128i first[4];
-    for (int i = 0; i < 4; ++i) first[i] = FirstStep(p + b + 16 * i);
+    for (int i = 0; i < 4; ++i) first[i] = FirstStep(p + b + 16 * i, logons);
     const __m128i any = _mm_or_si128(_mm_or_si128(first[0], first[1]),
                                      _mm_or_si128(first[2], first[3]));
     if (Bits(any) != 0) {
       for (int i = 3; i >= 0; --i) {
         const std::size_t at = b + 16 * static_cast<std::size_t>(i);
         if (const std::uint32_t m = SecondStep(p + at, first[i])) {
-          const std::size_t k = Pick(p, at, m, hits_only, ends);
+          const std::size_t k = Pick(p, at, m, want, ends);
           if (k != kNpos) return k;
         }
       }
@@ -204,9 +244,9 @@ std::size_t LastCandidate(const char* p, std::size_t lo, std::size_t hi,
   while (hi > lo) {
     const std::size_t b = hi - lo >= 16 ? hi - 16 : lo;
     const std::uint32_t m =
-        SecondStep(p + b, FirstStep(p + b)) & Below(b, hi, 16);
+        SecondStep(p + b, FirstStep(p + b, logons)) & Below(b, hi, 16);
     if (m != 0) {
-      const std::size_t k = Pick(p, b, m, hits_only, ends);
+      const std::size_t k = Pick(p, b, m, want, ends);
       if (k != kNpos) return k;
     }
     hi = b;
@@ -260,23 +300,38 @@ VEXO_AVX2 inline __m256i Ends(const char* p) {
   return _mm256_or_si256(Is(v, '\r'), Is(v, '\n'));
 }
 
-VEXO_AVX2 inline __m256i FirstStep(const char* p) {
+VEXO_AVX2 inline __m256i Folded(const char* p) {
+  return _mm256_or_si256(Load(p), _mm256_set1_epi8(0x20));
+}
+
+VEXO_AVX2 inline __m256i FirstStep(const char* p, bool logons) {
   const __m256i v = Load(p);
-  return _mm256_or_si256(_mm256_and_si256(Is(v, ':'), Is(Load(p + 1), ' ')),
-                         Is(v, ')'));
+  const __m256i blank_after = Is(Load(p + 1), ' ');
+  const __m256i n_blank_n = _mm256_and_si256(
+      _mm256_and_si256(Is(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), 'n'),
+                       Is(Folded(p + 2), 'n')),
+      blank_after);
+  if (logons) return n_blank_n;
+  return _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(Is(v, ':'), blank_after), Is(v, ')')),
+      n_blank_n);
 }
 
 VEXO_AVX2 inline std::uint32_t SecondStep(const char* p, __m256i first) {
-  const __m256i fold = _mm256_set1_epi8(0x20);
-  const __m256i before = _mm256_or_si256(Load(p - 1), fold);
-  const __m256i colon = _mm256_and_si256(
-      Is(before, 'r'), Is(_mm256_or_si256(Load(p - kColonAt), fold), 'n'));
+  const __m256i before = Folded(p - 1);
+  const __m256i colon =
+      _mm256_and_si256(Is(before, 'r'), Is(Folded(p - kColonAt), 'n'));
   const __m256i bracket =
       _mm256_and_si256(Is(before, 'd'), Is(Load(p - kBracketAt), '('));
-  const __m256i is_colon = Is(Load(p), ':');
-  return Bits(_mm256_and_si256(
-      first, _mm256_or_si256(_mm256_and_si256(is_colon, colon),
-                             _mm256_andnot_si256(is_colon, bracket))));
+  const __m256i logon =
+      _mm256_and_si256(Is(before, 'o'), Is(Folded(p - kLogonAt), 'l'));
+  const __m256i v = Load(p);
+  const __m256i is_colon = Is(v, ':'), is_bracket = Is(v, ')');
+  const __m256i ok = _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(is_colon, colon),
+                      _mm256_and_si256(is_bracket, bracket)),
+      _mm256_andnot_si256(_mm256_or_si256(is_colon, is_bracket), logon));
+  return Bits(_mm256_and_si256(first, ok));
 }
 
 VEXO_AVX2 EndsBefore EndsBelow(const char* q) {
@@ -292,31 +347,33 @@ VEXO_AVX2 EndsBefore EndsBelow(const char* q) {
 // Of the telling bytes `m` of the block at `at`, from the highest, the
 // first the scan must look at.
 VEXO_AVX2 inline std::size_t Pick(const char* p, std::size_t at,
-                                  std::uint32_t m, bool hits_only,
+                                  std::uint32_t m, Want want,
                                   EndsBefore& ends) {
   while (m != 0) {
     const std::size_t k = Highest(at, m);
     ends = EndsBelow(p + k);
-    if (!hits_only || MayHit(p[k] == ':', k, ends)) return k;
+    if (Wanted(TellAt(p[k]), k, ends, want)) return k;
     m &= ~(std::uint32_t{1} << (k - at));
   }
   return kNpos;
 }
 
 VEXO_AVX2 std::size_t LastCandidate(const char* p, std::size_t lo,
-                                    std::size_t hi, bool hits_only,
+                                    std::size_t hi, Want want,
                                     EndsBefore& ends) {
+  const bool logons = want == Want::kLogons;
   while (hi - lo >= 64) {
     const std::size_t b = hi - 64;
-    const __m256i low = FirstStep(p + b), high = FirstStep(p + b + 32);
+    const __m256i low = FirstStep(p + b, logons),
+                  high = FirstStep(p + b + 32, logons);
     if (!_mm256_testz_si256(_mm256_or_si256(low, high),
                             _mm256_or_si256(low, high))) {
       if (const std::uint32_t m = SecondStep(p + b + 32, high)) {
-        const std::size_t k = Pick(p, b + 32, m, hits_only, ends);
+        const std::size_t k = Pick(p, b + 32, m, want, ends);
         if (k != kNpos) return k;
       }
       if (const std::uint32_t m = SecondStep(p + b, low)) {
-        const std::size_t k = Pick(p, b, m, hits_only, ends);
+        const std::size_t k = Pick(p, b, m, want, ends);
         if (k != kNpos) return k;
       }
     }
@@ -325,9 +382,9 @@ VEXO_AVX2 std::size_t LastCandidate(const char* p, std::size_t lo,
   while (hi > lo) {
     const std::size_t b = hi - lo >= 32 ? hi - 32 : lo;
     const std::uint32_t m =
-        SecondStep(p + b, FirstStep(p + b)) & Below(b, hi, 32);
+        SecondStep(p + b, FirstStep(p + b, logons)) & Below(b, hi, 32);
     if (m != 0) {
-      const std::size_t k = Pick(p, b, m, hits_only, ends);
+      const std::size_t k = Pick(p, b, m, want, ends);
       if (k != kNpos) return k;
     }
     hi = b;
@@ -362,8 +419,13 @@ VEXO_AVX2 std::size_t LastLineEnd(const char* p, std::size_t lo,
 
 #else  // VEXO_SCAN_X86
 
-bool IsCandidate(const char* p) {
+bool IsCandidate(const char* p, bool logons) {
   const auto folded = [](char c) { return static_cast<char>(c | 0x20); };
+  if (folded(p[0]) == 'n') {
+    return p[1] == ' ' && folded(p[2]) == 'n' && folded(p[-1]) == 'o' &&
+           folded(*(p - kLogonAt)) == 'l';
+  }
+  if (logons) return false;
   if (p[0] == ':') {
     return p[1] == ' ' && folded(p[-1]) == 'r' &&
            folded(*(p - kColonAt)) == 'n';
@@ -372,15 +434,15 @@ bool IsCandidate(const char* p) {
 }
 
 std::size_t LastCandidateScalar(const char* p, std::size_t lo, std::size_t hi,
-                                bool hits_only, EndsBefore& ends) {
+                                Want want, EndsBefore& ends) {
   while (hi > lo) {
-    if (!IsCandidate(p + --hi)) continue;
+    if (!IsCandidate(p + --hi, want == Want::kLogons)) continue;
     ends = {};
     for (std::size_t i = 0; i < 128; ++i) {
       if (IsLineEnd(*(p + hi - 128 + i)))
         ends.below[i / 64] |= std::uint64_t{1} << (i % 64);
     }
-    if (!hits_only || MayHit(p[hi] == ':', hi, ends)) return hi;
+    if (Wanted(TellAt(p[hi]), hi, ends, want)) return hi;
   }
   return kNpos;
 }
@@ -442,7 +504,20 @@ class ChunkBuffer {
   char* base_;
 };
 
-// What one segment of the log holds, from its end down to its first hit.
+// The cut line that starts at `line_start`, in a buffer of the log from
+// `read_from` to `read_to` that holds it to its cut or the log's end.
+std::string_view CutLine(const char* data, std::uint64_t read_from,
+                         std::uint64_t read_to, std::uint64_t line_start) {
+  const char* line = data + (line_start - read_from);
+  const std::size_t room = std::min<std::size_t>(
+      kMaxLineBytes, static_cast<std::size_t>(read_to - line_start));
+  return std::string_view(
+      line, static_cast<std::size_t>(std::find_if(line, line + room, IsLineEnd) -
+                                     line));
+}
+
+// What one segment of the log holds, from its end down to the node's
+// logon line, a failure, or the segment's start.
 struct SegmentReport {
   // What stopped the segment's scan: a failed read, or a read that came
   // back short because the log was cut short under the scan.
@@ -454,7 +529,13 @@ struct SegmentReport {
   // after the line of the hit.
   bool outside = false;
   std::uint64_t outside_line = 0;
-  // Left off because a segment later in the log holds a hit.
+  // The highest logon line of any node, and whether it is of the node.
+  bool logon = false;
+  bool logon_of_node = false;
+  // The highest logon line of the node, and what it holds.
+  bool node_logon = false;
+  LogScan node_scan;
+  // Left off because a segment later in the log settled the answer.
   bool abandoned = false;
 };
 
@@ -462,11 +543,12 @@ class SegmentScan {
  public:
   SegmentScan(const RandomReader& log, std::uint64_t size,
               std::size_t chunk_bytes, const Kernels& kernels,
-              ChunkBuffer& buffer)
+              const LogonNode& node, ChunkBuffer& buffer)
       : log_(log),
         size_(size),
         chunk_bytes_(chunk_bytes),
         kernels_(kernels),
+        node_(node),
         buffer_(buffer) {}
 
   // Scans the telling bytes in [lo, hi) from the end. `abandon` is asked
@@ -479,6 +561,7 @@ class SegmentScan {
   const std::uint64_t size_;
   const std::size_t chunk_bytes_;
   const Kernels& kernels_;
+  const LogonNode& node_;
   ChunkBuffer& buffer_;
 };
 
@@ -487,7 +570,8 @@ SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
                                Abandon abandon) {
   SegmentReport report;
   // Where the current line starts, once known: it holds every telling byte
-  // from there up to the last one looked at.
+  // from there up to the last one looked at, and it has been told apart
+  // as a logon line or none.
   bool start_known = false;
   std::uint64_t line_start = 0;
   // Else, when set: no line end stands from `clean_from` up to the last
@@ -500,9 +584,10 @@ SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
   // Until one mark outside the window is found, any telling byte in the
   // cut line counts; after it, only those where a hit can be.
   std::size_t last_tell = kLastLineTell;
+  Want want = Want::kEverything;
 
-  // The first chunk is small, as most logs end with a hit; they grow to
-  // the full size when none comes.
+  // The first chunk is small, as most logs end with the call's logon
+  // line; they grow to the full size when none comes.
   std::size_t chunk_bytes = std::min(chunk_bytes_, kFirstChunkBytes);
   std::uint64_t chunk_end = hi;
   for (; chunk_end > lo;
@@ -525,19 +610,20 @@ SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
         std::min<std::uint64_t>(chunk_start, ChunkBuffer::kMargin);
     const std::uint64_t read_to =
         std::min(size_, chunk_end + ChunkBuffer::kMargin);
-    const std::size_t want = static_cast<std::size_t>(read_to - read_from);
+    const std::size_t want_bytes =
+        static_cast<std::size_t>(read_to - read_from);
     char* const data = buffer_.data();
-    const Result<std::size_t> got = log_.ReadAt(read_from, data, want);
+    const Result<std::size_t> got = log_.ReadAt(read_from, data, want_bytes);
     if (!got) {
       report.failure = got.failure();
       return report;
     }
     // A log cut short under the scan is a failure, never a silent miss.
-    if (*got != want) {
+    if (*got != want_bytes) {
       report.failure = Failure{FailureKind::InputPastEnd};
       return report;
     }
-    buffer_.EndAt(want);
+    buffer_.EndAt(want_bytes);
 
     for (;;) {
       const std::uint64_t top = std::min(cursor, chunk_end);
@@ -545,7 +631,7 @@ SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
       EndsBefore ends;
       const std::size_t k = kernels_.last_candidate(
           data, static_cast<std::size_t>(chunk_start - read_from),
-          static_cast<std::size_t>(top - read_from), report.outside, ends);
+          static_cast<std::size_t>(top - read_from), want, ends);
       if (k == kNpos) {
         cursor = chunk_start;
         break;
@@ -577,20 +663,47 @@ SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
           line_start = 0;
         } else {
           // The line starts before the buffer, more than a cut line below
-          // every telling byte left in the chunk.
+          // every telling byte left in the chunk: none of them counts, and
+          // the line's logon line prefix (if any) lies in a chunk below.
           start_known = false;
           clean = true;
           clean_from = read_from;
           cursor = chunk_start;
           break;
         }
+        // A new line: a logon line of the node ends the scan of the
+        // segment, whatever else the line holds.
+        const std::string_view line =
+            CutLine(data, read_from, read_to, line_start);
+        const LogonLine logon = node_.Of(line);
+        if (logon != LogonLine::kNone && !report.logon) {
+          report.logon = true;
+          report.logon_of_node = logon == LogonLine::kThisNode;
+        }
+        if (logon == LogonLine::kThisNode) {
+          report.node_logon = true;
+          if (std::optional<std::string> hit = LastHitInLine(line)) {
+            report.node_scan.found = true;
+            report.node_scan.raw = std::move(*hit);
+          }
+          report.node_scan.mark_outside_window = HoldsMarkOutsideWindow(line);
+          return report;
+        }
       }
+      const Tell kind = TellAt(data[k]);
+      // The line is told apart already: with only logon lines wanted, or
+      // for its own logon telling byte, nothing more in it counts.
+      if (want == Want::kLogons) {
+        cursor = line_start;
+        continue;
+      }
+      if (kind == Tell::kLogon) continue;
       const std::uint64_t offset = tell - line_start;
       if (offset > last_tell) {
         cursor = line_start + last_tell + 1;
         continue;
       }
-      const bool colon = data[k] == ':';
+      const bool colon = kind == Tell::kNumber;
       const std::string_view mark = colon ? kNumberMark : kKeyboardMark;
       const std::size_t back = colon ? kColonAt : kBracketAt;
       if (offset < back) continue;
@@ -605,20 +718,20 @@ SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
         continue;
       }
       if (in_window) {
-        const char* line = data + (line_start - read_from);
-        const std::size_t room = std::min<std::size_t>(
-            kMaxLineBytes, static_cast<std::size_t>(read_to - line_start));
-        const std::size_t length = static_cast<std::size_t>(
-            std::find_if(line, line + room, IsLineEnd) - line);
         report.hit = true;
         report.hit_line = line_start;
-        report.raw = *LastHitInLine(std::string_view(line, length));
-        return report;
+        report.raw =
+            *LastHitInLine(CutLine(data, read_from, read_to, line_start));
+        // Below the last hit only a logon line of the node can count.
+        want = Want::kLogons;
+        cursor = line_start;
+        continue;
       }
       if (!report.outside) {
         report.outside = true;
         report.outside_line = line_start;
         last_tell = kLastWindowTell;
+        want = Want::kHitsAndLogons;
         cursor = std::min(cursor, line_start + last_tell + 1);
       }
     }
@@ -632,32 +745,52 @@ SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
 class Verdict {
  public:
   bool Take(SegmentReport& report) {
-    if (report.failure) {
-      failure_ = report.failure;
+    if (report.logon && !logon_) {
+      logon_ = true;
+      result_.last_logon_of_node = report.logon_of_node;
+    }
+    if (!result_.found) {
+      if (report.outside &&
+          (!outside_ || report.outside_line > outside_line_)) {
+        outside_ = true;
+        outside_line_ = report.outside_line;
+      }
+      if (report.hit) {
+        result_.found = true;
+        result_.raw = std::move(report.raw);
+        // A mark outside the window in the hit's own line does not count.
+        result_.mark_outside_window =
+            outside_ && outside_line_ > report.hit_line;
+      }
+    }
+    if (report.node_logon) {
+      node_ = std::move(report.node_scan);
       return true;
     }
-    if (report.outside && (!outside_ || report.outside_line > outside_line_)) {
-      outside_ = true;
-      outside_line_ = report.outside_line;
-    }
-    if (report.hit) {
-      result_.found = true;
-      result_.raw = std::move(report.raw);
-      // A mark outside the window in the hit's own line does not count.
-      result_.mark_outside_window = outside_ && outside_line_ > report.hit_line;
+    if (report.failure) {
+      failure_ = report.failure;
       return true;
     }
     return false;
   }
   Result<LogScan> Finish() {
-    if (failure_) return *failure_;
+    if (node_) {
+      node_->logon_of_node = true;
+      node_->last_logon_of_node = result_.last_logon_of_node;
+      return std::move(*node_);
+    }
+    // Below the last hit, with no logon line above the failure, the log is
+    // one without logon lines, and the hit settles it.
+    if (failure_ && !(result_.found && !logon_)) return *failure_;
     if (!result_.found) result_.mark_outside_window = outside_;
     return std::move(result_);
   }
 
  private:
   LogScan result_;
+  std::optional<LogScan> node_;
   std::optional<Failure> failure_;
+  bool logon_ = false;
   bool outside_ = false;
   std::uint64_t outside_line_ = 0;
 };
@@ -698,18 +831,62 @@ bool HoldsMarkOutsideWindow(std::string_view line) {
          outside(')', kBracketAt, kKeyboardMark);
 }
 
+LogonNode::LogonNode(std::string_view node) {
+  for (const char c : node) {
+    if (c == ' ') continue;
+    if (!IsDigit(c)) any_ = true;
+    if (c != '0' || !digits_.empty()) digits_ += c;
+  }
+  any_ = any_ || std::all_of(node.begin(), node.end(),
+                             [](char c) { return c == ' '; });
+}
+
+LogonLine LogonNode::Of(std::string_view line) const {
+  std::size_t at = 0;
+  while (line.size() - at >= 2 && line[at] == '^' && IsDigit(line[at + 1]))
+    at += 2;
+  if (!MatchesAt(line, at, kLogonMark)) return LogonLine::kNone;
+  at += kLogonMark.size();
+  std::size_t digits = at;
+  while (digits < line.size() && IsDigit(line[digits])) ++digits;
+  // The number must be followed by something in the line.
+  if (digits == at || digits == line.size()) return LogonLine::kNone;
+  if (any_) return LogonLine::kThisNode;
+  while (at < digits && line[at] == '0') ++at;
+  return line.substr(at, digits - at) == digits_ ? LogonLine::kThisNode
+                                                 : LogonLine::kOtherNode;
+}
+
 void LineScan::Add(std::string_view line) {
+  const LogonLine logon = node_.Of(line);
+  if (logon != LogonLine::kNone)
+    last_logon_of_node_ = logon == LogonLine::kThisNode;
+  if (logon == LogonLine::kThisNode) {
+    logon_ = {};
+    logon_.logon_of_node = true;
+    if (std::optional<std::string> hit = LastHitInLine(line)) {
+      logon_.found = true;
+      logon_.raw = std::move(*hit);
+    }
+    logon_.mark_outside_window = HoldsMarkOutsideWindow(line);
+  }
   if (std::optional<std::string> hit = LastHitInLine(line)) {
-    result_.found = true;
-    result_.raw = std::move(*hit);
-    result_.mark_outside_window = false;
-  } else if (!result_.mark_outside_window && HoldsMarkOutsideWindow(line)) {
-    result_.mark_outside_window = true;
+    hits_.found = true;
+    hits_.raw = std::move(*hit);
+    hits_.mark_outside_window = false;
+  } else if (!hits_.mark_outside_window && HoldsMarkOutsideWindow(line)) {
+    hits_.mark_outside_window = true;
   }
 }
 
-Result<LogScan> ScanForward(TextReader& log) {
-  LineScan scan;
+LogScan LineScan::result() const {
+  LogScan result = logon_.logon_of_node ? logon_ : hits_;
+  result.last_logon_of_node = last_logon_of_node_;
+  return result;
+}
+
+Result<LogScan> ScanForward(TextReader& log, std::string_view node) {
+  LineScan scan(node);
   // A read error is no end: the ReadLine meets it and fails the scan.
   while (!log.AtEnd()) {
     Result<std::string> line = log.ReadLine();
@@ -719,8 +896,9 @@ Result<LogScan> ScanForward(TextReader& log) {
   return scan.result();
 }
 
-Result<LogScan> ScanBackward(const RandomReader& log,
+Result<LogScan> ScanBackward(const RandomReader& log, std::string_view node,
                              const ScanOptions& options) {
+  const LogonNode logon_node(node);
   const std::uint64_t size = log.Size();
   const std::size_t chunk_bytes = std::max<std::size_t>(options.chunk_bytes, 1);
   const std::uint64_t segment_bytes =
@@ -733,8 +911,9 @@ Result<LogScan> ScanBackward(const RandomReader& log,
 
   Verdict verdict;
   ChunkBuffer buffer(chunk_bytes);
-  SegmentScan scan(log, size, chunk_bytes, kernels, buffer);
-  // The log's end on this thread alone: most logs end with a hit.
+  SegmentScan scan(log, size, chunk_bytes, kernels, logon_node, buffer);
+  // The log's end on this thread alone: most logs end with the call's
+  // logon line.
   std::int64_t next =
       static_cast<std::int64_t>((size + segment_bytes - 1) / segment_bytes) - 1;
   std::uint64_t scanned = 0;
@@ -749,8 +928,9 @@ Result<LogScan> ScanBackward(const RandomReader& log,
   if (next < 0) return verdict.Finish();
 
   // The rest on several threads, each claiming the next segment from the
-  // end. A hit (or a failure) settles every segment before it, so those
-  // are left alone; every segment after the settling one runs to its end.
+  // end. A logon line of the node (or a failure) settles every segment
+  // before it, so those are left alone; every segment after the settling
+  // one runs to its end.
   std::vector<SegmentReport> reports(static_cast<std::size_t>(next) + 1);
   std::atomic<std::int64_t> claim{next};
   std::atomic<std::int64_t> settled{-1};
@@ -762,7 +942,7 @@ Result<LogScan> ScanBackward(const RandomReader& log,
       SegmentReport report =
           own.Run(from, segment_end(static_cast<std::uint64_t>(i)),
                   [&] { return settled.load(std::memory_order_relaxed) > i; });
-      if (report.hit || report.failure) {
+      if (report.node_logon || report.failure) {
         std::int64_t seen = settled.load();
         while (seen < i && !settled.compare_exchange_weak(seen, i)) {
         }
@@ -779,7 +959,8 @@ Result<LogScan> ScanBackward(const RandomReader& log,
     } catch (const std::bad_alloc&) {
       return;
     }
-    SegmentScan own(log, size, helper_chunk, kernels, *own_buffer);
+    SegmentScan own(log, size, helper_chunk, kernels, logon_node,
+                    *own_buffer);
     work(own);
   };
   std::vector<std::thread> helpers;

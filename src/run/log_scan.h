@@ -5,7 +5,16 @@
 // first kMaxLineBytes bytes, as the text reader hands lines out. A hit is
 // "NUMBER: " or "(KEYBOARD)" (a-z matching their upper case) beginning at
 // character position 41 to 65 of a line; in a line the hit at the highest
-// position counts, and in the log the last line with a hit.
+// position counts.
+//
+// The board starts the lines of each call with a logon line: after any of
+// its colour codes ("^" and a digit), "Logon node " (either case) and the
+// node number, then a character that is no digit. When the log holds a
+// logon line of the run's node, the last one is this call's, and the
+// caller-ID text comes from that line alone: the lines before it are
+// earlier calls', the lines after it other nodes' calls merged in. A log
+// without one (an older layout, a log made by hand) gives the text of its
+// last line with a hit.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +42,31 @@ struct LogScan {
   // beginning outside positions 41 to 65: a log whose caller-ID lines stand
   // where no hit is looked for, as colour codes left in it put them.
   bool mark_outside_window = false;
+  // Whether the log holds a logon line of the node; then the three above
+  // come from the last one alone, and the mark outside the window is one
+  // in that line.
+  bool logon_of_node = false;
+  // Whether the log's last logon line of any node is one of the node.
+  bool last_logon_of_node = false;
+};
+
+// Which node's logon line a line is.
+enum class LogonLine { kNone, kOtherNode, kThisNode };
+
+// The node a scan is for: the drop file's node number text as read. Its
+// blanks do not count; the number is compared as a number (leading zeros
+// do not matter, however long). A text that is empty or not all digits
+// once its blanks are gone is no number: every node's logon line is then
+// one of this node.
+class LogonNode {
+ public:
+  explicit LogonNode(std::string_view node);
+  // `line` without its line end and already cut.
+  LogonLine Of(std::string_view line) const;
+
+ private:
+  bool any_ = false;
+  std::string digits_;  // without leading zeros
 };
 
 // How ScanBackward reads. The defaults suit logs of any size; tests make
@@ -65,24 +99,33 @@ bool HoldsMarkOutsideWindow(std::string_view line);
 // without its line end and cut, in order.
 class LineScan {
  public:
+  explicit LineScan(std::string_view node) : node_(node) {}
   void Add(std::string_view line);
-  const LogScan& result() const { return result_; }
+  LogScan result() const;
 
  private:
-  LogScan result_;
+  LogonNode node_;
+  // The last line with a hit and the marks outside the window after it.
+  LogScan hits_;
+  // From the last logon line of the node.
+  LogScan logon_;
+  bool last_logon_of_node_ = false;
 };
 
 // Reads the log line by line from its start. A read failure is returned,
 // never taken for the end of the log.
-Result<LogScan> ScanForward(TextReader& log);
+Result<LogScan> ScanForward(TextReader& log, std::string_view node);
 
 // The same result as ScanForward, found by reading the log from its end in
-// chunks and stopping at the last line with a hit. Every byte before that
-// line's start is read at most once; memory stays within a chunk and two
-// cut lines a thread, whatever the log holds. A log that turns out shorter
+// chunks and stopping at the last logon line of the node; a log without
+// one is read whole, as one could stand anywhere before the last hit.
+// Every byte is read at most once; memory stays within a chunk and two cut
+// lines a thread, whatever the log holds. A log that turns out shorter
 // than its size said (cut short while read) fails with "Input past end of
-// file".
-Result<LogScan> ScanBackward(const RandomReader& log,
+// file". Where such a failure, or a read failure, comes below the last
+// line with a hit and no logon line of any node stands above it, the log
+// is taken for one without logon lines: the hit gives the text.
+Result<LogScan> ScanBackward(const RandomReader& log, std::string_view node,
                              const ScanOptions& options = {});
 
 }  // namespace vexo

@@ -76,11 +76,16 @@ RandomReader Backward(MemoryLog& log) {
   return RandomReader(std::make_unique<MemoryFile>(log), log.text.size());
 }
 
+// A node that none of the logs below without logon lines of their own
+// holds a logon line of: for it they are read by the last hit alone.
+constexpr std::string_view kNoLogonNode = "9";
+
 // The rule itself: the text reader's lines, one after the other.
-LogScan Forward(const std::string& text) {
+LogScan Forward(const std::string& text,
+                std::string_view node = kNoLogonNode) {
   MemoryLog log{text};
   TextReader reader(std::make_unique<MemoryFile>(log));
-  Result<LogScan> scan = ScanForward(reader);
+  Result<LogScan> scan = ScanForward(reader, node);
   EXPECT_TRUE(scan);
   return scan ? *scan : LogScan{};
 }
@@ -100,8 +105,13 @@ const std::string kPlain =
 
 std::string Describe(const Result<LogScan>& r) {
   if (!r) return "failure " + std::string(r.failure().Description());
-  return "found " + std::to_string(r->found) + " raw [" + r->raw +
-         "] outside " + std::to_string(r->mark_outside_window);
+  std::string d = "found " + std::to_string(r->found) + " raw [" + r->raw +
+                  "] outside " + std::to_string(r->mark_outside_window);
+  if (r->logon_of_node || r->last_logon_of_node) {
+    d += " logon of node " + std::to_string(r->logon_of_node) + " last " +
+         std::to_string(r->last_logon_of_node);
+  }
+  return d;
 }
 
 std::string Describe(const ScanOptions& o) {
@@ -242,10 +252,133 @@ TEST(LogScan, TheLastLineWithAHitDecidesAndLaterMarksOutsideAreTold) {
     EXPECT_EQ(rule.mark_outside_window, c.outside) << c.name;
     for (std::size_t chunk : {1, 7, 4096}) {
       MemoryLog log{c.log};
-      EXPECT_EQ(Describe(ScanBackward(Backward(log), {.chunk_bytes = chunk})),
+      EXPECT_EQ(Describe(ScanBackward(Backward(log), kNoLogonNode, {.chunk_bytes = chunk})),
                 Describe(rule))
           << c.name << ", chunk " << chunk;
     }
+  }
+}
+
+TEST(LogonNode, TheBoardsLogonLinesOfTheNodeAndOfOthers) {
+  constexpr LogonLine kNone = LogonLine::kNone, kOther = LogonLine::kOtherNode,
+                      kThis = LogonLine::kThisNode;
+  const struct {
+    const char* name;
+    std::string_view node;
+    std::string line;
+    LogonLine logon;
+  } cases[] = {
+      {"colour codes kept", "1",
+       "^3Logon node 1^5 [9:05 PM  Thu Mar 18, 1999]^4 (Keyboard)", kThis},
+      {"stripped", "1", "Logon node 1 [9:05 PM  Thu Mar 18, 1999]", kThis},
+      {"another node", "1", "Logon node 2 [9:05 PM]", kOther},
+      {"node 10 is not node 1", "1", "Logon node 10 [9:05 PM]", kOther},
+      {"either case", "1", "^1^2lOGON NODE 1 x", kThis},
+      {"leading zeros in the line", "1", "Logon node 001 x", kThis},
+      {"leading zeros in the node", "01", "Logon node 1 x", kThis},
+      {"node 0", "0", "Logon node 00 x", kThis},
+      {"blanks in the node", " 1 ", "Logon node 1 x", kThis},
+      {"blanks inside the node", "1 2", "Logon node 12 x", kThis},
+      {"a number past any integer", "123456789012345678901234567890",
+       "Logon node 123456789012345678901234567890 x", kThis},
+      {"one digit more", "12345678901234567890",
+       "Logon node 123456789012345678901 x", kOther},
+      {"no number in the node", "A", "Logon node 7 x", kThis},
+      {"an empty node", "", "Logon node 7 x", kThis},
+      {"a blank node", "  ", "Logon node 7 x", kThis},
+      {"the line ends at the number", "1", "Logon node 1", kNone},
+      {"no number", "1", "Logon node x", kNone},
+      {"no number, any node", "", "Logon node  1 x", kNone},
+      {"two blanks", "1", "Logon  node 1 x", kNone},
+      {"not at the start", "1", " Logon node 1 x", kNone},
+      {"a caret without a digit", "1", "^Logon node 1 x", kNone},
+      {"a colour code cut short", "1", "^3^Logon node 1 x", kNone},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LogonNode(c.node).Of(c.line), c.logon) << c.name;
+}
+
+// Logs with the board's logon lines, scanned for node 1, through the rule
+// and the backward scan with chunks small enough to put a boundary inside
+// every line.
+TEST(LogScan, TheNodesLastLogonLineAloneGivesTheCallerId) {
+  const std::string earlier =
+      "^3Logon node 1^5 [2:30 PM  Thu Mar 18, 1999]^4 (2400 baud) Number: "
+      "6045551234";
+  const std::string no_id =
+      "Logon node 1 [9:12 PM  Thu Mar 18, 1999] (2400 baud)";
+  const std::string reliable =
+      "^3Logon node 1^5 [9:05 PM  Thu Mar 18, 1999]^4 (14400 baud/Reliable) "
+      "Number: 5559876";
+  const std::string other =
+      "^3Logon node 2^5 [9:06 PM  Thu Mar 18, 1999]^4 (2400 baud) Number: "
+      "5551111";
+  const std::string keyboard =
+      "Logon node 1 [9:05 PM  Thu Mar 18, 1999] (Keyboard)";
+  const std::string hit_after = At(41, "NUMBER: ", "777");
+  const struct {
+    const char* name;
+    std::string log;
+    std::string result;
+  } cases[] = {
+      {"a caller without caller ID after a validated caller",
+       CrLf({earlier, kPlain, no_id, kPlain}), "found 0 raw [] outside 0"},
+      {"colour codes kept on an error-corrected call",
+       CrLf({earlier, kPlain, reliable, kPlain}), "found 0 raw [] outside 1"},
+      {"another node's call merged after this one",
+       CrLf({earlier, other, kPlain}), "found 1 raw [6045551234] outside 0"},
+      {"a hit after the logon line is never taken",
+       CrLf({keyboard, hit_after, kPlain}), "found 1 raw [Local] outside 0"},
+      {"a mark outside the window after the logon line does not count",
+       CrLf({earlier, At(70, "Number: ", "1")}),
+       "found 1 raw [6045551234] outside 0"},
+      {"the logon line's own mark outside the window",
+       CrLf({earlier + "   Number: 5"}),
+       "found 1 raw [6045551234   Number: 5] outside 1"},
+      {"only other nodes' logon lines: the last hit",
+       CrLf({other, kPlain, hit_after}), "found 1 raw [777] outside 0"},
+      {"sample single-node log", Sample("RG/LOGS/SYSOP.LOG"),
+       "found 1 raw [6045551234] outside 0"},
+      {"sample node log of node 2", Sample("RG/TEMP2/TEMPLOG.2"),
+       "found 1 raw [6045551234] outside 0"},
+  };
+  for (const auto& c : cases) {
+    const LogScan rule = Forward(c.log, "1");
+    // Without the logon line's flags, which the log choice reads.
+    LogScan plain = rule;
+    plain.logon_of_node = plain.last_logon_of_node = false;
+    EXPECT_EQ(Describe(plain), c.result) << c.name;
+    for (std::size_t chunk : {1, 7, 4096}) {
+      MemoryLog log{c.log};
+      EXPECT_EQ(
+          Describe(ScanBackward(Backward(log), "1", {.chunk_bytes = chunk})),
+          Describe(rule))
+          << c.name << ", chunk " << chunk;
+    }
+  }
+}
+
+TEST(LogScan, TellsWhetherTheLogHoldsTheNodesLogonLineAndWhetherLast) {
+  const std::string one = "Logon node 1 [9:05 PM] (2400 baud)";
+  const std::string two = "Logon node 2 [9:06 PM] (2400 baud)";
+  const struct {
+    const char* name;
+    std::string log;
+    bool of_node, last;
+  } cases[] = {
+      {"no logon line", CrLf({kPlain}), false, false},
+      {"only another node's", CrLf({two, kPlain}), false, false},
+      {"the node's, then another's", CrLf({one, kPlain, two, kPlain}), true,
+       false},
+      {"another's, then the node's", CrLf({two, one, kPlain}), true, true},
+  };
+  for (const auto& c : cases) {
+    const LogScan rule = Forward(c.log, "1");
+    EXPECT_EQ(rule.logon_of_node, c.of_node) << c.name;
+    EXPECT_EQ(rule.last_logon_of_node, c.last) << c.name;
+    MemoryLog log{c.log};
+    EXPECT_EQ(Describe(ScanBackward(Backward(log), "1")), Describe(rule))
+        << c.name;
   }
 }
 
@@ -257,7 +390,16 @@ TEST(LogScan, TheLastLineWithAHitDecidesAndLaterMarksOutsideAreTold) {
 // everywhere, on one thread and on several. One seed, one sequence.
 class LogGenerator {
  public:
-  explicit LogGenerator(std::uint32_t seed) : random_(seed) {}
+  // With `logons`, a line in four is one like a logon line, for one of a
+  // few nodes.
+  explicit LogGenerator(std::uint32_t seed, bool logons = false)
+      : random_(seed), logons_(logons) {}
+
+  std::string_view Node() {
+    static constexpr std::string_view kNodes[] = {"1", " 1", "01", "2",
+                                                  "",  "x", "1 0"};
+    return kNodes[Pick(std::size(kNodes))];
+  }
 
   int Pick(int n) {
     return static_cast<int>(random_() % static_cast<unsigned>(n));
@@ -324,7 +466,37 @@ class LogGenerator {
   }
 
   // One line without its line end; `around` is a size worth straddling.
+  // A logon line as the board writes it, or one a little off: colour codes
+  // (sometimes enough to put the L past 128 bytes), either case, node
+  // numbers with leading zeros, a number the line ends at, the marks at
+  // their places or anywhere.
+  std::string LogonLike() {
+    std::string line;
+    const int codes = Pick(8) == 0 ? 60 + Pick(10) : Pick(3) ? 0 : Pick(4);
+    for (int i = 0; i < codes; ++i) line += "^" + std::to_string(Pick(10));
+    static constexpr std::string_view kStarts[] = {
+        "Logon node ", "LOGON NODE ", "logon Node ", "Logon  node ",
+        "Logon node",  "xLogon node ", "Logon nodes ", "^Logon node "};
+    line += kStarts[Pick(3) ? 0 : Pick(std::size(kStarts))];
+    static constexpr std::string_view kNumbers[] = {
+        "1", "2", "01", "0", "10", "", "123456789012345678901"};
+    line += kNumbers[Pick(3) ? Pick(2) : Pick(std::size(kNumbers))];
+    if (Pick(8) == 0) return line;
+    line += Pick(2) ? "^5 [9:05 PM  Thu Mar 18, 1999]^4"
+                    : " [9:05 PM  Thu Mar 18, 1999]";
+    static constexpr std::string_view kTails[] = {
+        " (2400 baud) Number: 6045551234", " (14400 baud/Reliable) Number: P",
+        " (Keyboard)", " (2400 baud)", ""};
+    line += kTails[Pick(std::size(kTails))];
+    if (Pick(4) == 0) {
+      line.resize(std::max(line.size(), Position() - 1), '.');
+      line += Mark();
+    }
+    return line;
+  }
+
   std::string Line(std::size_t around) {
+    if (logons_ && Pick(4) == 0) return LogonLike();
     switch (Pick(10)) {
       case 0:
         return "";
@@ -367,28 +539,36 @@ class LogGenerator {
   }
 
   std::mt19937 random_;
+  bool logons_;
 };
 
 // `logs` generated logs, each scanned backwards with three sets of
 // options, against the rule.
+// With `logons`, logon lines among them, each log scanned for one of a few
+// nodes.
 void ExpectAgreementOnGeneratedLogs(std::uint32_t seed, int logs,
-                                    bool threaded) {
-  LogGenerator gen(seed);
-  int found = 0, outside = 0, outside_after_hit = 0;
+                                    bool threaded, bool logons = false) {
+  LogGenerator gen(seed, logons);
+  int found = 0, outside = 0, outside_after_hit = 0, of_node = 0,
+      last_of_node = 0;
   for (int n = 0; n < logs; ++n) {
     const std::size_t around =
         gen.Pick(2) ? 60 + static_cast<std::size_t>(gen.Pick(200))
                     : kMaxLineBytes + static_cast<std::size_t>(gen.Pick(9000));
     const std::string text = gen.Log(around);
-    const LogScan rule = Forward(text);
+    const std::string_view node = logons ? gen.Node() : kNoLogonNode;
+    const LogScan rule = Forward(text, node);
     found += rule.found;
     outside += rule.mark_outside_window;
     outside_after_hit += rule.found && rule.mark_outside_window;
+    of_node += rule.logon_of_node;
+    last_of_node += rule.last_logon_of_node;
     for (int k = 0; k < 3; ++k) {
       const ScanOptions options = gen.Options(text.size(), threaded);
       MemoryLog log{text};
-      EXPECT_EQ(Describe(ScanBackward(Backward(log), options)), Describe(rule))
-          << "log " << n << ", " << Describe(options);
+      EXPECT_EQ(Describe(ScanBackward(Backward(log), node, options)),
+                Describe(rule))
+          << "log " << n << ", node [" << node << "], " << Describe(options);
     }
     if (::testing::Test::HasFailure()) break;
   }
@@ -397,6 +577,11 @@ void ExpectAgreementOnGeneratedLogs(std::uint32_t seed, int logs,
   EXPECT_GT(outside, logs / 8);
   EXPECT_GT(outside_after_hit, logs / 20);
   EXPECT_GT(logs - found, logs / 8);
+  if (logons) {
+    EXPECT_GT(of_node, logs / 4);
+    EXPECT_GT(logs - of_node, logs / 8);
+    EXPECT_GT(of_node - last_of_node, logs / 20);
+  }
 }
 
 TEST(LogScan, BackwardScanAgreesWithTheRuleOnGeneratedLogs) {
@@ -407,6 +592,13 @@ TEST(LogScan, BackwardScanAgreesWithTheRuleOnGeneratedLogs) {
 // next free thread, the first segment with a hit settling the answer.
 TEST(LogScan, ThreadedBackwardScanAgreesWithTheRuleOnGeneratedLogs) {
   ExpectAgreementOnGeneratedLogs(19990318, 400, /*threaded=*/true);
+}
+
+TEST(LogScan, BackwardScanAgreesWithTheRuleOnGeneratedLogsWithLogonLines) {
+  ExpectAgreementOnGeneratedLogs(19990319, 3000, /*threaded=*/false,
+                                 /*logons=*/true);
+  ExpectAgreementOnGeneratedLogs(19990320, 400, /*threaded=*/true,
+                                 /*logons=*/true);
 }
 
 // Lines of several MiB, as a log without line ends would be: the answer
@@ -436,7 +628,7 @@ TEST(LogScan, HugeLinesAgreeAndAreReadOnce) {
                                   .segment_bytes = 256 << 10,
                                   .threads = threads,
                                   .thread_threshold = 0};
-        EXPECT_EQ(Describe(ScanBackward(Backward(log), options)),
+        EXPECT_EQ(Describe(ScanBackward(Backward(log), kNoLogonNode, options)),
                   Describe(rule))
             << c.name << ", " << Describe(options);
         // Each chunk is read once with its margins; nothing twice over.
@@ -450,18 +642,41 @@ TEST(LogScan, HugeLinesAgreeAndAreReadOnce) {
   }
 }
 
-// A hit near the end of a long log costs what it costs in a short one:
-// one small read, and no thread.
-TEST(LogScan, AHitNearTheEndReadsOnlyTheEnd) {
-  MemoryLog log;
-  while (log.text.size() < (8u << 20)) log.text += kPlain + "\r\n";
-  log.text += CrLf({At(55, "Number: ", "6045551234"), kPlain, kPlain});
-  Result<LogScan> scan =
-      ScanBackward(Backward(log), {.chunk_bytes = 1 << 16, .threads = 8});
-  ASSERT_TRUE(scan);
-  EXPECT_EQ(scan->raw, "6045551234");
-  EXPECT_EQ(log.reads.load(), 1u);
-  EXPECT_LE(log.bytes_read.load(), (1u << 16) + 2 * kMaxLineBytes);
+// The call's logon line near the end of a long log costs what it costs in
+// a short one: one small read, and no thread. A hit in a line that is no
+// logon line of the node leaves the rest of the log to be read.
+TEST(LogScan, TheNodesLogonLineNearTheEndReadsOnlyTheEnd) {
+  const struct {
+    const char* name;
+    std::string hit;
+    bool whole;
+  } cases[] = {
+      {"the node's logon line",
+       "Logon node 1 [9:12 PM  Thu Mar 18, 1999] (2400 baud) Number: "
+       "6045551234",
+       false},
+      {"another node's logon line",
+       "Logon node 2 [9:12 PM  Thu Mar 18, 1999] (2400 baud) Number: "
+       "6045551234",
+       true},
+      {"no logon line", At(55, "Number: ", "6045551234"), true},
+  };
+  for (const auto& c : cases) {
+    MemoryLog log;
+    while (log.text.size() < (8u << 20)) log.text += kPlain + "\r\n";
+    log.text += CrLf({c.hit, kPlain, kPlain});
+    Result<LogScan> scan = ScanBackward(
+        Backward(log), "1", {.chunk_bytes = 1 << 16, .threads = 8});
+    ASSERT_TRUE(scan) << c.name;
+    EXPECT_EQ(scan->raw, "6045551234") << c.name;
+    if (c.whole) {
+      EXPECT_GE(log.bytes_read.load(), log.text.size()) << c.name;
+    } else {
+      EXPECT_EQ(log.reads.load(), 1u) << c.name;
+      EXPECT_LE(log.bytes_read.load(), (1u << 16) + 2 * kMaxLineBytes)
+          << c.name;
+    }
+  }
 }
 
 TEST(LogScan, ReadFailuresAndLogsCutShortFailTheScan) {
@@ -488,7 +703,7 @@ TEST(LogScan, ReadFailuresAndLogsCutShortFailTheScan) {
       MemoryLog log{*c.text};
       log.cut_at = c.cut_at;
       log.fail_below = c.fail_below;
-      EXPECT_EQ(Describe(ScanBackward(Backward(log), {.chunk_bytes = 8192,
+      EXPECT_EQ(Describe(ScanBackward(Backward(log), kNoLogonNode, {.chunk_bytes = 8192,
                                                       .segment_bytes = 65536,
                                                       .threads = threads,
                                                       .thread_threshold = 0})),
@@ -511,7 +726,7 @@ TEST(LogScan, ARealLogCutShortAfterOpeningIsInputPastEnd) {
     Result<RandomReader> log = files.OpenRandom("SYSOP.LOG");
     ASSERT_TRUE(log);
     std::filesystem::resize_file(dir.Path("SYSOP.LOG"), text.size() / 3);
-    Result<LogScan> scan = ScanBackward(*log, {.chunk_bytes = 64 << 10,
+    Result<LogScan> scan = ScanBackward(*log, kNoLogonNode, {.chunk_bytes = 64 << 10,
                                                .segment_bytes = 256 << 10,
                                                .threads = threads,
                                                .thread_threshold = 0});
@@ -542,7 +757,7 @@ TEST(LogScan, HugeRealLinesStayBoundedAndCutLikeTheTextReader) {
     HostFileSystem files(env, dir.path());
     Result<RandomReader> log = files.OpenRandom("SYSOP.LOG");
     ASSERT_TRUE(log);
-    Result<LogScan> scan = ScanBackward(*log, {.threads = 4});
+    Result<LogScan> scan = ScanBackward(*log, kNoLogonNode, {.threads = 4});
     ASSERT_TRUE(scan) << c.name;
     EXPECT_EQ(scan->raw, c.raw) << c.name;
   }
