@@ -273,7 +273,7 @@ TEST_F(ConfigTerminalTest, EditAndSaveWritesTheRecordAndLeavesTheNotice) {
   expected.Set(Toggle::AcceptPrivate, ToggleValue::No);
   expected.Set(Toggle::CbvDoorFileType, ToggleValue::Spitfire);
   expected.NewUserAccess = "S20";
-  expected.ValidatedSubscription = "b";
+  expected.ValidatedSubscription = "B";  // stored in upper case
   expected.AutoValidationPassword = "RIVERSIDE";
   expected.CbvCommandLine = "%1 %2";
   CompleteDirectories(expected);

@@ -4,6 +4,7 @@
 
 #include "core/stops.h"
 #include "platform/cpus.h"
+#include "run/daily_data.h"
 #include "run/log_scan.h"
 
 namespace vexo {
@@ -31,29 +32,88 @@ constexpr std::string_view kMarkOutsideProgress =
 
 }  // namespace
 
-SysopLogScan ScanSysopLog(Session& session, std::string_view log_name,
-                          std::string_view node) {
-  Result<RandomReader> random = session.files.OpenRandom(log_name);
-  std::optional<TextReader> stream;
+namespace {
+
+SysopLogChoice ReadLog(const Session& session, std::string_view name,
+                       std::string_view node) {
+  SysopLogChoice read{std::string(name)};
+  const auto scanned = [&](Result<LogScan> scan) {
+    if (scan) {
+      read.scan = std::move(*scan);
+    } else {
+      read.stop = FatalStop{scan.failure(), Unit::SysopLog, Op::Read};
+    }
+  };
+  Result<RandomReader> random = session.files.OpenRandom(name);
   if (!random && random.failure().kind == FailureKind::IllegalFunctionCall) {
-    stream = Must(session.files.OpenText(log_name), Unit::SysopLog, Op::Open);
-  } else if (!random) {
-    throw FatalStop{random.failure(), Unit::SysopLog, Op::Open};
+    // A log that cannot be read from its end (a pipe or a device) is read
+    // from its start.
+    Result<TextReader> stream = session.files.OpenText(name);
+    if (!stream) {
+      read.unopened = stream.failure();
+      return read;
+    }
+    scanned(ScanForward(*stream, node));
+    if (!read.stop) {
+      if (Status closed = stream->Close(); !closed) {
+        read.stop = FatalStop{closed.failure(), Unit::SysopLog, Op::Close};
+      }
+    }
+    return read;
   }
-  session.Log(kReadingLog);
-  session.Progress(kReadingProgress);
-  if (stream) {
-    LogScan scan = Must(ScanForward(*stream, node), Unit::SysopLog, Op::Read);
-    Must(stream->Close(), Unit::SysopLog, Op::Close);
-    return {std::move(scan.raw), scan.mark_outside_window};
+  if (!random) {
+    read.unopened = random.failure();
+    return read;
   }
   // A log of a board that keeps no caller-ID lines is read whole: on every
   // processor the program may use.
   ScanOptions options;
   options.threads = UsableCpus();
-  LogScan scan =
-      Must(ScanBackward(*random, node, options), Unit::SysopLog, Op::Read);
-  return {std::move(scan.raw), scan.mark_outside_window};
+  scanned(ScanBackward(*random, node, options));
+  return read;
+}
+
+// Whether `read` is the log of this call: it was opened, and either its
+// reading failed (the run stops on it) or `holds` says so.
+bool Taken(const SysopLogChoice& read, bool holds) {
+  return !read.unopened && (read.stop || holds);
+}
+
+}  // namespace
+
+SysopLogChoice ChooseSysopLog(const Session& session,
+                              std::string_view log_name,
+                              std::string_view node) {
+  // The board keeps a call's logon line in the usual log while the call is
+  // on, and only its daily maintenance moves it into SYSOP1.LOG: a log is
+  // taken for this call only when it holds this node's logon line. A usual
+  // log that cannot be opened holds none.
+  SysopLogChoice usual =
+      ReadLog(session, UsualSysopLog(session.config, node), node);
+  if (Taken(usual, usual.scan.logon_of_node)) return usual;
+  // The call that ran the board's daily maintenance: its logon line is the
+  // last one that went into SYSOP1.LOG before the rename. Any later logon
+  // line there is another node's call of the day before.
+  SysopLogChoice previous =
+      ReadLog(session, PreviousSysopLog(session.config), node);
+  if (Taken(previous, previous.scan.last_logon_of_node)) return previous;
+  // Neither: a log without the board's logon lines, read where the daily
+  // data file says.
+  if (log_name == usual.name && !usual.unopened) return usual;
+  if (log_name == previous.name && !previous.unopened) return previous;
+  return ReadLog(session, log_name, node);
+}
+
+SysopLogScan ScanSysopLog(Session& session, std::string_view log_name,
+                          std::string_view node) {
+  SysopLogChoice chosen = ChooseSysopLog(session, log_name, node);
+  if (chosen.unopened) {
+    throw FatalStop{*chosen.unopened, Unit::SysopLog, Op::Open};
+  }
+  session.Log(kReadingLog);
+  session.Progress(kReadingProgress);
+  if (chosen.stop) throw *chosen.stop;
+  return {std::move(chosen.scan.raw), chosen.scan.mark_outside_window};
 }
 
 CallerId Classify(std::string raw, std::string_view area_code) {

@@ -2,11 +2,14 @@
 // caller-ID text of the run's sysop log, the caller number and class made
 // from it, and the report of both.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/session.h"
+#include "core/stops.h"
 #include "run/caller_values.h"
+#include "run/log_scan.h"
 
 namespace vexo {
 
@@ -19,12 +22,31 @@ struct SysopLogScan {
   bool mark_outside_window = false;
 };
 
-// Opens the sysop log (FatalStop when it cannot be opened, before anything
-// is logged), logs and shows that it reads it, and scans it for the call
-// on `node` (the drop file's node number). A log that
-// cannot be read from its end (a pipe or a device) is read from its start
-// instead. FatalStop when the log cannot be read, or turns out shorter
-// than its size while it is read ("Input past end of file").
+// The sysop log a run reads, as ChooseSysopLog finds it.
+struct SysopLogChoice {
+  std::string name;  // its DOS name
+  // The failure that kept it from being opened; then nothing was read.
+  std::optional<Failure> unopened;
+  // The stop its reading met; else what its scan found.
+  std::optional<FatalStop> stop;
+  LogScan scan;
+};
+
+// The sysop log that holds this call's logon line (the last logon line of
+// `node`, the drop file's node number), read and scanned: the usual log
+// (UsualSysopLog) when it holds one; else SYSOP1.LOG when its last logon
+// line is this node's, as after the board's daily maintenance; else
+// `log_name`, the log the daily data file picks. Writes nothing.
+SysopLogChoice ChooseSysopLog(const Session& session, std::string_view log_name,
+                              std::string_view node);
+
+// The log of ChooseSysopLog, then the line in the activity log and the
+// progress line that say it is read, and what its scan found. FatalStop
+// when `log_name` is the log to read and cannot be opened (before anything
+// is logged), or when the log read cannot be read or turns out shorter
+// than its size while it is read ("Input past end of file"). A log that
+// cannot be read from its end (a pipe or a device) is read from its
+// start.
 SysopLogScan ScanSysopLog(Session& session, std::string_view log_name,
                           std::string_view node);
 

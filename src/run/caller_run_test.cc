@@ -212,6 +212,120 @@ TEST_F(CallerRunTest, MultiTaskingReadsTheNodeLog) {
   EXPECT_NE(Log().find("on Node: 2\r\n"), std::string::npos);
 }
 
+// A logon line of `node` as a board with colour codes stripped writes it,
+// with "Number: " at column 55; an empty `caller_id` writes none, as for a
+// caller whose modem reported no number.
+std::string StrippedLogon(int node, std::string_view caller_id) {
+  std::string line = "Logon node " + std::to_string(node) +
+                     " [9:05 PM  Thu Mar 18, 1999] (14400 baud)";
+  if (!caller_id.empty()) line += " Number: " + std::string(caller_id);
+  return line;
+}
+
+// Which log holds this call's logon line, as the board keeps its logs: the
+// usual log while the call is on, SYSOP1.LOG for the call that ran the
+// board's daily maintenance; logs without the board's logon lines are
+// read where the daily data file says.
+TEST_F(CallerRunTest, TheLogOfThisCallIsTheOneWithThisNodesLogonLine) {
+  const std::string header = "              Renegade SysOp log for 03-18-1999";
+  const std::string today = "03-18-1999", yesterday = "03-17-1999";
+  const struct {
+    std::string name;
+    std::int16_t multitasking;
+    std::string stored_date;
+    std::vector<std::pair<std::string, std::string>> logs;
+    std::string number;
+  } cases[] = {
+      {"one node, VEXO's new day after the board's",
+       kNo,
+       yesterday,
+       {{"RG/DATA/SYSOP.LOG", CrLf({header, StrippedLogon(1, "6045550001")})},
+        {"RG/DATA/SYSOP1.LOG", CrLf({StrippedLogon(1, "6045550002")})}},
+       "604-555-0001"},
+      {"one node, the board's first logon of the day",
+       kNo,
+       today,
+       {{"RG/DATA/SYSOP.LOG", CrLf({header})},
+        {"RG/DATA/SYSOP1.LOG", CrLf({StrippedLogon(1, "6045550002")})}},
+       "604-555-0002"},
+      {"several nodes, another node ran the maintenance",
+       kYes,
+       yesterday,
+       {{"RG/TEMP1/TEMPLOG.1", CrLf({StrippedLogon(1, "6045550001")})},
+        {"RG/DATA/SYSOP1.LOG", CrLf({StrippedLogon(1, "6045550003"),
+                                     StrippedLogon(2, "6045550002")})}},
+       "604-555-0001"},
+      {"several nodes, this node ran the maintenance",
+       kYes,
+       today,
+       {{"RG/TEMP1/TEMPLOG.1", CrLf({header})},
+        {"RG/DATA/SYSOP1.LOG", CrLf({StrippedLogon(2, "6045550003"),
+                                     StrippedLogon(1, "6045550002")})}},
+       "604-555-0002"},
+      {"SYSOP1.LOG ends with another node's call",
+       kYes,
+       today,
+       {{"RG/TEMP1/TEMPLOG.1", CrLf({header})},
+        {"RG/DATA/SYSOP1.LOG", CrLf({StrippedLogon(1, "6045550002"),
+                                     StrippedLogon(2, "6045550003")})}},
+       "604--"},
+      {"logs without logon lines, a new day",
+       kNo,
+       yesterday,
+       {{"RG/DATA/SYSOP.LOG",
+         CrLf({std::string(40, '-') + "Number: 6045550001"})},
+        {"RG/DATA/SYSOP1.LOG",
+         CrLf({std::string(40, '-') + "Number: 6045550002"})}},
+       "604-555-0002"},
+  };
+  for (const auto& c : cases) {
+    Board fresh;
+    fresh.config_.At(Toggle::MultiTasking) = c.multitasking;
+    fresh.dir.Write("RG/VEXO/VEXO.DDF", CrLf({c.stored_date}));
+    std::filesystem::remove(fresh.dir.Path("RG/DATA/SYSOP.LOG"));
+    for (const auto& [path, text] : c.logs) fresh.dir.Write(path, text);
+    EXPECT_EQ(fresh.RunOnce(), 0) << c.name;
+    EXPECT_NE(fresh.Log().find("Caller was identified as " + c.number + "\r\n"),
+              std::string::npos)
+        << c.name << "\n"
+        << fresh.Log();
+  }
+}
+
+// The previous caller's number is never this caller's: a caller whose
+// modem reported no number, who gives the board the number of the caller
+// before him, is not validated.
+TEST_F(CallerRunTest, ACallerWithoutCallerIdIsNotJudgedByThePreviousCaller) {
+  LeaveEarlierFiles();
+  dir.Write("RG/DATA/SYSOP.LOG",
+            CrLf({StrippedLogon(1, "6045551234"), "1237 -- Dana Fox -- Today 1",
+                  "Logoff [9:10 PM  Thu Mar 18, 1999]", "",
+                  "Logon node 1 [9:12 PM  Thu Mar 18, 1999] (2400 baud)",
+                  "1238 -- John Smith -- Today 1"}));
+  EXPECT_EQ(RunOnce(), 0);
+  EXPECT_NE(Log().find("Caller was identified as 604--\r\n"), std::string::npos)
+      << Log();
+  EXPECT_FALSE(dir.Exists("RG/MENU/VEXOMENU.MNU"));
+  EXPECT_EQ(dir.Read("RG/MISC/VXPWD.ASC"), kEarlierPassword);
+}
+
+// A usual log that cannot be opened holds no logon line; the log the daily
+// data file picks is still the one whose failure stops the run.
+TEST_F(CallerRunTest, AMissingUsualLogFallsBackOrStopsOnThePickedLog) {
+  config_.At(Toggle::MultiTasking) = kYes;
+  dir.Write("RG/DATA/SYSOP1.LOG", CrLf({StrippedLogon(1, "6045550002")}));
+  EXPECT_EQ(RunOnce(), 0);
+  EXPECT_NE(Log().find("Caller was identified as 604-555-0002\r\n"),
+            std::string::npos)
+      << Log();
+
+  dir.Write("RG/DATA/SYSOP1.LOG", CrLf({StrippedLogon(2, "6045550002")}));
+  const FatalStop stop = Stop();
+  EXPECT_EQ(stop.failure.Description(), "Path not found");
+  EXPECT_EQ(stop.unit, Unit::SysopLog);
+  EXPECT_EQ(stop.op, Op::Open);
+}
+
 TEST_F(CallerRunTest, TheMessageTypeDecidesTheMenu) {
   const struct {
     std::string name, caller_id;

@@ -40,24 +40,31 @@ DailyData CheckDailyData(Session& session) {
   return {};
 }
 
-std::string SelectSysopLog(Session& session, const DailyData& daily,
-                           std::string_view node) {
-  const bool multitasking =
-      session.config.Is(Toggle::MultiTasking, ToggleValue::Yes);
-  const ConfigRecord& config = session.config;
-  if (daily.stored_date != LogDate(session.clock.Now())) {
-    // The first run of a day: the board has just renamed yesterday's log
-    // to SYSOP1.LOG, and this caller's logon line went into it.
-    if (multitasking) session.Log(kMaintainingLog);
-    RewriteDailyData(session);
-    if (multitasking) session.Log(kMaintainedLog);
-    return config.SysopLogPath + std::string(kPreviousLog);
-  }
-  if (multitasking) {
+std::string UsualSysopLog(const ConfigRecord& config, std::string_view node) {
+  if (config.Is(Toggle::MultiTasking, ToggleValue::Yes)) {
     const std::string n(node);
     return config.MainPath + "TEMP" + n + "\\TEMPLOG." + n;
   }
   return config.SysopLogPath + std::string(kCurrentLog);
+}
+
+std::string PreviousSysopLog(const ConfigRecord& config) {
+  return config.SysopLogPath + std::string(kPreviousLog);
+}
+
+std::string SelectSysopLog(Session& session, const DailyData& daily,
+                           std::string_view node) {
+  const bool multitasking =
+      session.config.Is(Toggle::MultiTasking, ToggleValue::Yes);
+  if (daily.stored_date != LogDate(session.clock.Now())) {
+    // VEXO's first run of a day: on a board of one node the board's own
+    // daily maintenance has just renamed the log to SYSOP1.LOG.
+    if (multitasking) session.Log(kMaintainingLog);
+    RewriteDailyData(session);
+    if (multitasking) session.Log(kMaintainedLog);
+    return PreviousSysopLog(session.config);
+  }
+  return UsualSysopLog(session.config, node);
 }
 
 }  // namespace vexo

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/config_record.h"
 #include "core/session.h"
 #include "core/stops.h"
 #include "platform/clock.h"
@@ -25,12 +26,21 @@ struct DailyData {
 DailyData CheckDailyData(Session& session);
 
 // Daily maintenance as MultiTasking and the stored date decide: a new day
-// rewrites VEXO.DDF (logged only with MultiTasking Yes) and picks
-// SYSOP1.LOG; the same day picks SYSOP.LOG, or with MultiTasking Yes the
-// node log TEMP<node>\TEMPLOG.<node> under MainPath, `node` as read.
-// Returns the DOS name of the chosen log; opening it is the scan's job.
+// rewrites VEXO.DDF (logged only with MultiTasking Yes) and picks the
+// previous day's log; the same day picks the usual log. Returns the DOS
+// name of the log the daily data file picks; which log holds this call's
+// logon line is the sysop log's own choice (run/sysop_log.h).
 std::string SelectSysopLog(Session& session, const DailyData& daily,
                            std::string_view node);
+
+// Where the board logs a call while it is on: with MultiTasking Yes the
+// node log TEMP<node>\TEMPLOG.<node> under MainPath, `node` as read;
+// otherwise SYSOP.LOG under SysopLogPath.
+std::string UsualSysopLog(const ConfigRecord& config, std::string_view node);
+
+// SYSOP1.LOG under SysopLogPath: the log the board's daily maintenance has
+// just renamed, with the logon line of the call that ran it.
+std::string PreviousSysopLog(const ConfigRecord& config);
 
 // Replaces the daily data file `name` whole with its one line, today's
 // date (MM-DD-YYYY), so that another node never reads it empty or half

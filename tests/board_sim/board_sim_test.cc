@@ -62,7 +62,9 @@ class Rehearsal {
     MenuVisit visit;
   };
 
-  Rehearsal(Board::SysopLog log, Moment start) : board(log, start) {
+  Rehearsal(Board::SysopLog log, Moment start,
+            Board::Nodes nodes = Board::Nodes::Two)
+      : board(log, start, nodes), nodes_(nodes) {
     tools_.MakeDir("home");
     tools_.MakeDir("bin");
     bin_ = tools_.Path("bin");
@@ -86,7 +88,7 @@ class Rehearsal {
   // configuration directory.
   void InitNodes(Moment at) {
     board.SetTime(at);
-    for (int node : {1, 2}) {
+    for (int node = 1; node <= (nodes_ == Board::Nodes::One ? 1 : 2); ++node) {
       const auto init = support::RunProcess(
           {bin_ + "/vexo", "/INIT"},
           board.dir().Path("RG/VEXO/NODE" + std::to_string(node)),
@@ -95,21 +97,25 @@ class Rehearsal {
     }
   }
 
-  // A caller logs on at `node`; the board runs the logon batch and then
-  // the menu VEXO wrote.
+  // A caller logs on at `node`; the board enters its logon menu, whose
+  // door runs the logon batch, and then the menu VEXO wrote.
   Call Visit(int node, const Caller& caller, Moment at,
              Batch batch = Batch::Shipped) {
     board.SetTime(at);
     board.LogOn(node, caller);
+    const LogonMenuRun logon = board.EnterLogonMenu(node);
+    EXPECT_EQ(logon.door_code, "DG") << "the door of VEXO's drop file type";
+    EXPECT_EQ(logon.next_menu, "TARNWEB" + std::to_string(node));
+    EXPECT_NE(logon.fallback, "LOGON") << "the logon menu is its own fallback";
     // The attended batch starts vexo itself, which the sysop lists first:
     // dosemu2 takes the first place a path occurs in the list.
     Dosemu dosemu(
         board.DriveC(), Environment(), tools_.Path("home"),
         batch == Batch::Attended ? bin_ + "/vexo " + unix_exec_ : unix_exec_);
-    const std::vector<HostRun> runs =
-        dosemu.RunBatch(batch == Batch::Attended ? std::string(kAttendedBatch)
-                                                 : Contrib("VEXOLOGN.BAT"),
-                        {std::to_string(node)});
+    const std::vector<HostRun> runs = dosemu.RunBatch(
+        batch == Batch::Attended ? std::string(kAttendedBatch)
+                                 : board.dir().Read(OnDriveC(logon.batch)),
+        logon.args);
     Call call;
     call.node = node;
     EXPECT_EQ(runs.size(), 1u) << "the logon batch runs one host program";
@@ -122,7 +128,7 @@ class Rehearsal {
     }
     EXPECT_TRUE(fs::is_empty(tools_.Path("home")))
         << "VEXO wrote into dosemu2's current directory";
-    call.visit = board.RunMenu(node);
+    call.visit = board.RunMenu(logon.next_menu);
     return call;
   }
 
@@ -148,6 +154,16 @@ class Rehearsal {
     return env;
   }
 
+  // The path in the tree of a DOS name on drive C:.
+  static std::string OnDriveC(std::string name) {
+    EXPECT_EQ(name.substr(0, 3), "C:\\") << name;
+    name.erase(0, 3);
+    for (char& c : name)
+      if (c == '\\') c = '/';
+    return name;
+  }
+
+  Board::Nodes nodes_;
   support::TempDir tools_;
   std::string bin_;
   std::string unix_exec_;
@@ -288,9 +304,14 @@ TEST(BoardSimulator, ADayOnTwoNodesWithColourCodesStripped) {
       "a later caller of the new day", Decision::Validated, kAvoidNone,
       "604-555-0193");
 
-  EXPECT_NE(day.board.dir().Read("RG/LOGS/SYSOP1.LOG").find("KARL LUND"),
-            std::string::npos)
+  const std::string previous = day.board.dir().Read("RG/LOGS/SYSOP1.LOG");
+  EXPECT_NE(previous.find("KARL LUND"), std::string::npos)
       << "the board's maintenance kept the day before in SYSOP1.LOG";
+  // Node 2's maintaining call ends SYSOP1.LOG, node 1's next call is in
+  // its own log: each was judged by its own logon line.
+  EXPECT_NE(previous.find("Logon node 2 [12:10 AM  Fri Mar 19, 1999]"),
+            std::string::npos)
+      << previous;
   for (int node : {1, 2}) {
     EXPECT_EQ(day.NodeFile(node, "VEXO.DDF"), "03-19-1999\r\n") << node;
     const std::string log = day.NodeFile(node, "VEXO.LOG");
@@ -341,6 +362,84 @@ TEST(BoardSimulator, ErrorCorrectedCallerWithColourCodesKeptIsReported) {
                       "; strip colour codes off the sysop log"),
             std::string::npos)
       << day.NodeFile(2, "VEXO.LOG");
+}
+
+// A board of one node logs every call to SYSOP.LOG at once, so the log
+// holds earlier callers' logon lines: each caller is judged by his own
+// logon line alone, or by none.
+TEST(BoardSimulator, ADayOnOneNode) {
+  Rehearsal day(Board::SysopLog::ColourCodesStripped, Day1(21, 30),
+                Board::Nodes::One);
+  day.InitNodes(Day1(21, 35));
+
+  ExpectCaller(
+      day.Visit(1, {"ALICE BROWN", "604 555-1234", "6045551234"}, Day1(21, 40)),
+      "a caller whose numbers agree", Decision::Validated, kAvoidNone,
+      "604-555-1234");
+  day.HangUp(1, Day1(21, 50));
+  // His modem reports no number, and he gives the board the number of the
+  // caller before him.
+  const auto hidden =
+      day.Visit(1, {"PETE QUINN", "604 555-1234", ""}, Day1(21, 55));
+  ExpectCaller(hidden, "a caller without caller ID", Decision::NoMenu);
+  EXPECT_NE(hidden.run.console.find("-=[ Caller was identified as 604-- ]=-"),
+            std::string::npos)
+      << hidden.run.console;
+  day.HangUp(1, Day1(22, 0));
+  ExpectCaller(day.Visit(1, {"PAT SYSOP", "604 555-0100", "", 0, false,
+                             /*at_keyboard=*/true},
+                         Day1(22, 5)),
+               "the sysop at the board's keyboard", Decision::Validated,
+               kAvoidNone, "Local");
+  day.HangUp(1, Day1(22, 10));
+
+  // The board's first logon of the next day renames SYSOP.LOG to
+  // SYSOP1.LOG just after this caller's logon line.
+  ExpectCaller(
+      day.Visit(1, {"LENA MOSS", "604 555-0190", "6045550190"}, Day2(0, 10)),
+      "the first caller of a new day", Decision::Validated, kAvoidNone,
+      "604-555-0190");
+  day.HangUp(1, Day2(0, 20));
+  ExpectCaller(
+      day.Visit(1, {"MIKE NASH", "604 555-0190", ""}, Day2(0, 30)),
+      "a caller without caller ID after the first of the day",
+      Decision::NoMenu);
+  EXPECT_NE(day.board.dir().Read("RG/LOGS/SYSOP1.LOG").find(
+                "Logon node 1 [12:10 AM  Fri Mar 19, 1999] (14400 baud) "
+                "Number: 6045550190"),
+            std::string::npos)
+      << "the first caller's logon line went into SYSOP1.LOG";
+}
+
+// With colour codes kept, an error-corrected call's "Number: " stands
+// beyond column 65. On a board of one node the earlier callers' logon
+// lines are in the same log; none of them is taken for this call.
+TEST(BoardSimulator, AnErrorCorrectedCallWithColourCodesKeptOnOneNode) {
+  Rehearsal day(Board::SysopLog::ColourCodesKept, Day1(21, 30),
+                Board::Nodes::One);
+  day.InitNodes(Day1(21, 35));
+  ExpectCaller(day.Visit(1, {"ALICE BROWN", "604 555-0111", "6045550111", 2400},
+                         Day1(21, 40)),
+               "a caller at 2400 baud", Decision::Validated, kAvoidNone,
+               "604-555-0111");
+  day.HangUp(1, Day1(21, 50));
+  const auto reliable = day.Visit(
+      1, {"OSCAR PIKE", "604 555-0111", "6045550194", 28800, true},
+      Day1(21, 55));
+  ExpectCaller(reliable, "an error-corrected caller giving the number before",
+               Decision::NoMenu);
+  EXPECT_NE(reliable.run.console.find("-=[ " + std::string(kMarkWarning) +
+                                      " ]=-"),
+            std::string::npos)
+      << reliable.run.console;
+}
+
+// The board's logon menu ships for the example board's two nodes.
+TEST(BoardSimulator, ExampleBoardUsesTheShippedLogonMenu) {
+  EXPECT_EQ(support::ReadHostFile(support::SourceDir() +
+                                  "/examples/board/RG/MENUS/LOGON.MNU"),
+            support::ReadHostFile(support::SourceDir() +
+                                  "/contrib/renegade/LOGON.MNU"));
 }
 
 TEST(BoardSimulator, ExampleBoardRunsTheShippedLogonBatch) {
