@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 
 #include "console/cp437.h"
 
@@ -89,7 +88,8 @@ std::string AnsiConsole::BelowScreen() const {
 
 void AnsiConsole::LeaveScreen() {
   if (!position_known_) return;
-  if (lowest_row_ == 0 || (column_ == 1 && row_ > lowest_row_)) {
+  if (lowest_row_ == 0 ||
+      (screen_.cursor_column() == 1 && screen_.cursor_row() > lowest_row_)) {
     SyncPosition();
     return;
   }
@@ -135,31 +135,30 @@ void AnsiConsole::Forget() {
   shape_shown_ = false;
 }
 
-bool AnsiConsole::LooksAsAsked(const ShownCell& cell,
-                               unsigned char byte) const {
-  if (!cell.known || cell.background != background_) return false;
-  if (IsBlank(byte)) return IsBlank(cell.byte);
-  return cell.byte == byte && cell.foreground == foreground_;
+bool AnsiConsole::LooksAsDrawn(const ShownCell& shown, const Cell& drawn) {
+  if (!shown.known || shown.background != drawn.background) return false;
+  if (IsBlank(drawn.byte)) return IsBlank(shown.byte);
+  return shown.byte == drawn.byte && shown.foreground == drawn.foreground;
 }
 
-void AnsiConsole::SyncColours() {
-  if (shown_foreground_ == foreground_ && shown_background_ == background_) {
+void AnsiConsole::SyncColours(int foreground, int background) {
+  if (shown_foreground_ == foreground && shown_background_ == background) {
     return;
   }
   std::string sgr = "\x1b[";
   // The first colours also clear whatever attributes the shell left set.
   if (!colours_changed_) sgr += "0;";
-  if (shown_foreground_ != foreground_) {
-    sgr += std::to_string(ForegroundCode(foreground_));
-    if (shown_background_ != background_) sgr += ';';
+  if (shown_foreground_ != foreground) {
+    sgr += std::to_string(ForegroundCode(foreground));
+    if (shown_background_ != background) sgr += ';';
   }
-  if (shown_background_ != background_) {
-    sgr += std::to_string(BackgroundCode(background_));
+  if (shown_background_ != background) {
+    sgr += std::to_string(BackgroundCode(background));
   }
   sgr += 'm';
   Emit(sgr);
-  shown_foreground_ = foreground_;
-  shown_background_ = background_;
+  shown_foreground_ = foreground;
+  shown_background_ = background;
   colours_changed_ = true;
 }
 
@@ -187,10 +186,10 @@ std::string AnsiConsole::Rewrite(int row, int from, int to) const {
   return bytes;
 }
 
-// The shortest way along the row the cursor stands on, from column `from`
+// The shortest way along `row`, where the cursor stands, from column `from`
 // (81: at column 80 with the line's end pending) to `to`: a move, or the
 // cells between written again.
-std::string AnsiConsole::SameRowMove(int from, int to) const {
+std::string AnsiConsole::SameRowMove(int row, int from, int to) const {
   if (to == from) return "";
   if (to == 1) return "\r";
   std::string best = Csi(to, 'G');
@@ -201,8 +200,8 @@ std::string AnsiConsole::SameRowMove(int from, int to) const {
   if (to > from) {
     best = Shorter(best, Csi(to - from, 'C'));
     if (static_cast<std::size_t>(to - from) < best.size() &&
-        CanRewrite(row_, from, to)) {
-      best = Rewrite(row_, from, to);
+        CanRewrite(row, from, to)) {
+      best = Rewrite(row, from, to);
     }
   } else if (to < from) {
     best = Shorter(best, Csi(from - to, 'D'));
@@ -212,170 +211,161 @@ std::string AnsiConsole::SameRowMove(int from, int to) const {
   return best;
 }
 
-void AnsiConsole::SyncPosition() {
+// Brings the terminal's cursor to (row, column) of the screen, column 81
+// included.
+void AnsiConsole::MoveTo(int row, int column) {
   if (!position_known_) return;
   // Column 81 cannot be addressed; column 80 serves, as only a line end or
   // a move can follow there.
-  const int column = std::min(column_, kScreenColumns);
-  if (shown_row_ == row_ &&
-      (shown_column_ == column_ ||
-       (column_ > kScreenColumns && shown_column_ >= kScreenColumns))) {
+  const int target = std::min(column, kScreenColumns);
+  if (shown_row_ == row &&
+      (shown_column_ == column ||
+       (column > kScreenColumns && shown_column_ >= kScreenColumns))) {
     return;
   }
-  const int terminal_row = TerminalRow(row_);
-  std::string best = column == 1 ? (terminal_row == 1 ? std::string("\x1b[H")
+  const int terminal_row = TerminalRow(row);
+  std::string best = target == 1 ? (terminal_row == 1 ? std::string("\x1b[H")
                                                       : Csi(terminal_row, 'H'))
                                  : "\x1b[" + std::to_string(terminal_row) +
-                                       ";" + std::to_string(column) + "H";
-  const int down = row_ - shown_row_;
+                                       ";" + std::to_string(target) + "H";
+  const int down = row - shown_row_;
   if (shown_row_ == 0 || shown_column_ == 0) {
     // Where the cursor stands is not known: only the absolute move.
   } else if (!wide_enough_) {
     // A narrow terminal wraps the rows where the picture does not: only
     // moves that do not count columns, besides the absolute one.
-    if (down == 0) best = column == 1 ? "\r" : Csi(column, 'G');
-    if (down == 1 && column == 1 && terminal_row < terminal_rows_) {
+    if (down == 0) best = target == 1 ? "\r" : Csi(target, 'G');
+    if (down == 1 && target == 1 && terminal_row < terminal_rows_) {
       best = kLineEnd;
     }
   } else {
     // Along the row, up or down first where the cursor stands on another.
     const std::string vertical =
         down == 0 ? "" : (down > 0 ? Csi(down, 'B') : Csi(-down, 'A'));
-    best = Shorter(best, vertical + SameRowMove(shown_column_, column));
+    best = Shorter(best, vertical + SameRowMove(row, shown_column_, target));
     // Down by line ends to column 1, where no line end can scroll.
     if (down > 0 && down <= 3 && terminal_row <= terminal_rows_) {
       std::string ends;
       for (int i = 0; i < down; ++i) ends += kLineEnd;
-      best = Shorter(best, ends + (column == 1 ? "" : SameRowMove(1, column)));
+      best = Shorter(best,
+                     ends + (target == 1 ? "" : SameRowMove(row, 1, target)));
     }
   }
   // Cells written again as a move keep their look: only a blank's
   // foreground can change, and no one sees it.
   Emit(best);
-  shown_row_ = row_;
-  shown_column_ = column;
+  shown_row_ = row;
+  shown_column_ = target;
 }
 
 void AnsiConsole::LineEnd() {
-  if (!position_known_) {
+  if (position_known_) {
+    SendLineEnd();
+  } else {
     Emit(kLineEnd);
-    return;
   }
-  const int below = row_ + row_offset_ + 1;
-  if (row_ < kScreenRows && below <= terminal_rows_ && wide_enough_) {
-    // Only a move: sent when something is written there.
-    ++row_;
-    column_ = 1;
-    return;
-  }
+  screen_.WriteLine({});
+}
+
+// The terminal's side of a line end from where the screen's cursor stands,
+// before the screen takes it.
+void AnsiConsole::SendLineEnd() {
+  const int row = screen_.cursor_row();
+  const int below = row + row_offset_ + 1;
+  // Only a move: sent when something is written there.
+  if (row < kScreenRows && below <= terminal_rows_ && wide_enough_) return;
   SyncPosition();
   // A line end on the last row scrolls, and the new row takes the current
   // background, as on the PC. At the bottom of a terminal with fewer rows
   // the terminal scrolls where the screen does not, and the rows follow the
   // text up.
-  if (row_ == kScreenRows) {
-    SyncColours();
+  if (row == kScreenRows) {
+    SyncColours(screen_.foreground(), screen_.background());
     if (lowest_row_ > 0) --lowest_row_;  // the rows moved up with the text
   }
   Emit(kLineEnd);
   const bool scrolled = below > terminal_rows_;
   const int terminal_row = std::min(below, std::max(terminal_rows_, 1));
-  if (row_ == kScreenRows) {
+  const int next = std::min(row + 1, kScreenRows);
+  if (row == kScreenRows) {
     std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
-  } else {
-    ++row_;
   }
-  row_offset_ = terminal_row - row_;
+  row_offset_ = terminal_row - next;
   ShownCell fresh;
-  if (scrolled && row_ == kScreenRows) {
-    fresh = {' ', -1, static_cast<signed char>(background_), true};
+  if (scrolled && next == kScreenRows) {
+    fresh = {' ', -1, static_cast<signed char>(screen_.background()), true};
   }
-  cells_[row_ - 1].fill(fresh);
-  column_ = 1;
-  shown_row_ = row_;
+  cells_[next - 1].fill(fresh);
+  shown_row_ = next;
   shown_column_ = 1;
 }
 
-void AnsiConsole::PutByte(unsigned char byte) {
+void AnsiConsole::PutByte(char byte) {
   if (!position_known_) {
-    SyncColours();
+    screen_.Write(std::string_view(&byte, 1));
+    SyncColours(screen_.foreground(), screen_.background());
     std::string utf8;
-    AppendCp437AsUtf8(byte, utf8);
+    AppendCp437AsUtf8(static_cast<unsigned char>(byte), utf8);
     Emit(utf8);
     return;
   }
-  if (column_ > kScreenColumns) LineEnd();
-  lowest_row_ = std::max(lowest_row_, row_);
-  const int terminal_row = row_ + row_offset_;
+  if (screen_.cursor_column() > kScreenColumns) LineEnd();
+  const int row = screen_.cursor_row();
+  const int column = screen_.cursor_column();
+  screen_.Write(std::string_view(&byte, 1));
+  SendCell(row, column);
+}
+
+// Sends the cell the screen has at (row, column) unless the terminal shows
+// it so already.
+void AnsiConsole::SendCell(int row, int column) {
+  lowest_row_ = std::max(lowest_row_, row);
+  const Cell& drawn = screen_.At(row, column);
+  const int terminal_row = row + row_offset_;
   const bool mapped =
       wide_enough_ && terminal_row >= 1 && terminal_row <= terminal_rows_;
-  ShownCell& cell = cells_[row_ - 1][column_ - 1];
-  if (mapped && LooksAsAsked(cell, byte)) {
-    ++column_;
-    return;
-  }
-  SyncPosition();
-  SyncColours();
+  ShownCell& shown = cells_[row - 1][column - 1];
+  if (mapped && LooksAsDrawn(shown, drawn)) return;
+  MoveTo(row, column);
+  SyncColours(drawn.foreground, drawn.background);
   std::string utf8;
-  AppendCp437AsUtf8(byte, utf8);
+  AppendCp437AsUtf8(drawn.byte, utf8);
   Emit(utf8);
   if (mapped) {
-    cell = {byte, static_cast<signed char>(foreground_),
-            static_cast<signed char>(background_), true};
+    shown = {drawn.byte, static_cast<signed char>(drawn.foreground),
+             static_cast<signed char>(drawn.background), true};
   } else {
     // Written where the picture cannot follow: off the terminal's rows,
     // or wrapped by a narrow one.
     ForgetCells();
   }
-  ++column_;
-  shown_column_ = column_;
+  shown_column_ = column + 1;
 }
 
 void AnsiConsole::ClearScreen() {
-  SyncColours();
+  SyncColours(screen_.foreground(), screen_.background());
   Emit(kEraseScreen);
+  screen_.ClearScreen();
   LearnSize();
   row_offset_ = 0;
   if (!position_known_) {
     shown_row_ = shown_column_ = 0;  // the erase left the cursor anywhere
   }
   position_known_ = true;
-  row_ = column_ = 1;
   lowest_row_ = 0;
-  const ShownCell blank{' ', -1, static_cast<signed char>(background_), true};
+  const ShownCell blank{' ', -1, static_cast<signed char>(screen_.background()),
+                        true};
   for (auto& row : cells_) row.fill(blank);
 }
 
-void AnsiConsole::SetColours(int foreground, int background) {
-  assert(foreground >= 0 && foreground <= 15 && background >= 0 &&
-         background <= 7);
-  foreground_ = foreground;
-  background_ = background;
-}
-
-void AnsiConsole::SetForeground(int foreground) {
-  assert(foreground >= 0 && foreground <= 15);
-  foreground_ = foreground;
-}
-
 void AnsiConsole::MoveCursor(int row, int column) {
-  assert(row >= 1 && row <= kScreenRows && column >= 1 &&
-         column <= kScreenColumns);
+  ModelConsole::MoveCursor(row, column);
   if (!position_known_) shown_row_ = shown_column_ = 0;
   position_known_ = true;
-  row_ = row;
-  column_ = column;
 }
-
-void AnsiConsole::ShowCursor(int, int) {
-  cursor_visible_ = true;
-  block_shape_ = true;
-}
-
-void AnsiConsole::HideCursor() { cursor_visible_ = false; }
 
 void AnsiConsole::Write(std::string_view text) {
-  for (char c : text) PutByte(static_cast<unsigned char>(c));
+  for (char c : text) PutByte(c);
 }
 
 void AnsiConsole::WriteLine(std::string_view text) {
@@ -394,7 +384,8 @@ std::optional<Key> AnsiConsole::NextKey(bool wait) {
 }
 
 void AnsiConsole::Flush() {
-  if (cursor_visible_ && block_shape_ && !shape_shown_) {
+  const bool cursor_visible = screen_.cursor_visible();
+  if (cursor_visible && screen_.cursor_shape() && !shape_shown_) {
     Emit(kBlockCursor);
     shape_shown_ = true;
     if (!shape_changed_) {
@@ -402,13 +393,13 @@ void AnsiConsole::Flush() {
       RegisterRestore();
     }
   }
-  if (!cursor_state_known_ || cursor_visible_ != shown_cursor_visible_) {
-    Emit(cursor_visible_ ? kShowCursor : kHideCursor);
-    shown_cursor_visible_ = cursor_visible_;
+  if (!cursor_state_known_ || cursor_visible != shown_cursor_visible_) {
+    Emit(cursor_visible ? kShowCursor : kHideCursor);
+    shown_cursor_visible_ = cursor_visible;
     cursor_state_known_ = true;
   }
   // A hidden cursor may stay where the last write left it.
-  if (cursor_visible_) SyncPosition();
+  if (cursor_visible) SyncPosition();
   if (!out_.empty()) Send();
 }
 

@@ -6,21 +6,23 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/screen_buffer.h"
 #include "platform/terminal.h"
 
 namespace vexo {
 
 // Code page 437 text goes out as UTF-8, the 16 PC colours as ANSI colours
 // (SGR 30-37 and 90-97 for the foreground, 40-47 for the background).
-// The console keeps a picture of what the terminal shows (every cell of
-// the 80x25 screen, the colours, the cursor's place and visibility) and
-// sends only the cells that change, each move by its shortest sequence, so
-// that a sysop on a slow remote link does not wait for redraws: a cell is
-// left alone when it already looks as asked (a blank shows no foreground).
-// A line end is a move, sent when something is written after it (at once
-// where it scrolls: on row 25, or at the bottom of a shorter terminal).
-// Output is held back until a key is awaited, Flush, or destruction.
+// What the program draws goes into the console's ScreenBuffer; the console
+// is the writer that keeps a picture of what the terminal shows (every cell
+// of the 80x25 screen, the colours, the cursor's place and visibility),
+// compares the two and sends only the cells that differ, each move by its
+// shortest sequence, so that a sysop on a slow remote link does not wait
+// for redraws: a cell is left alone when it already looks as drawn (a
+// blank shows no foreground). A line end is a move, sent when something is
+// written after it (at once where it scrolls: on row 25, or at the bottom
+// of a shorter terminal). Output is held back until a key is awaited,
+// Flush, or destruction.
 //
 // Until the first ClearScreen or MoveCursor the console does not know where
 // the terminal's cursor is and writes from wherever it stands; until the
@@ -37,7 +39,7 @@ namespace vexo {
 // shows the cursor with its usual shape; the same bytes, the cursor's move
 // below the screen included, are registered with `io` for an ending
 // signal, for what has been sent so far.
-class AnsiConsole final : public Console {
+class AnsiConsole final : public ModelConsole {
  public:
   explicit AnsiConsole(TerminalIo& io);
   ~AnsiConsole() override;
@@ -45,17 +47,14 @@ class AnsiConsole final : public Console {
   AnsiConsole& operator=(const AnsiConsole&) = delete;
 
   void ClearScreen() override;
-  void SetColours(int foreground, int background) override;
-  void SetForeground(int foreground) override;
   void MoveCursor(int row, int column) override;
-  // A block cursor where the terminal can change its shape.
-  void ShowCursor(int first, int last) override;
-  void HideCursor() override;
   void Write(std::string_view text) override;
   void WriteLine(std::string_view text) override;
   void Bell() override;
   // The terminal bell: a terminal has no speaker to tune.
   void Tone(int hz, int ticks) override;
+  // Shows the cursor as drawn: a block where the terminal can change its
+  // shape.
   void Flush() override;
   void LeaveScreen() override;
   std::optional<TerminalSize> Size() const override { return io_.Size(); }
@@ -77,28 +76,27 @@ class AnsiConsole final : public Console {
   void ForgetCells();
   void LearnSize();
   void Emit(std::string_view bytes);
-  void PutByte(unsigned char byte);
+  void PutByte(char byte);
+  void SendCell(int row, int column);
   void LineEnd();
-  void SyncColours();
-  void SyncPosition();
+  void SendLineEnd();
+  void SyncColours(int foreground, int background);
+  void MoveTo(int row, int column);
+  void SyncPosition() { MoveTo(screen_.cursor_row(), screen_.cursor_column()); }
   void Send();
   void RegisterRestore();
   std::string BelowScreen() const;
-  bool LooksAsAsked(const ShownCell& cell, unsigned char byte) const;
+  static bool LooksAsDrawn(const ShownCell& shown, const Cell& drawn);
   bool CanRewrite(int row, int from, int to) const;
   std::string Rewrite(int row, int from, int to) const;
-  std::string SameRowMove(int from, int to) const;
+  std::string SameRowMove(int row, int from, int to) const;
   int TerminalRow(int row) const;
 
   TerminalIo& io_;
   std::string out_;
 
-  // What the program asked for. Column 81 is "past the end" of a row: the
-  // next character goes to the next row.
-  int foreground_ = kLightGrey, background_ = kBlack;
-  int row_ = 1, column_ = 1;
-  bool cursor_visible_ = true;
-  bool block_shape_ = false;
+  // Whether the terminal's cursor stands in the rows of the screen, where
+  // the console can address it.
   bool position_known_ = false;
 
   // What the terminal shows; -1 and 0 where it is not known. Column 81: the
@@ -115,8 +113,9 @@ class AnsiConsole final : public Console {
   // terminal taller than the screen instead of scrolling it.
   int row_offset_ = 0;
   int terminal_rows_ = kScreenRows;
-  // The lowest row written to since the screen was cleared (0: none), as
-  // the rows stand now: what the program leaves on the screen ends there.
+  // The lowest row written to since the terminal was erased or the screen
+  // left (0: none), as the rows stand now: what the terminal shows of the
+  // program ends there. A line end alone shows nothing.
   int lowest_row_ = 0;
   // What was last registered with io_.SetRestoreSequence.
   std::string registered_restore_;

@@ -3,7 +3,6 @@
 #pragma once
 #include <string_view>
 
-#include "console/console.h"
 #include "console/screen_buffer.h"
 #include "platform/terminal.h"
 
@@ -16,7 +15,7 @@ namespace vexo {
 // nothing is sent twice. Progress lines thus come out one line each, and
 // a framed screen as a picture of text. The bell and tones are dropped: a
 // log file has no speaker. Keys come from `io` as on a terminal.
-class PlainConsole final : public Console {
+class PlainConsole final : public ModelConsole {
  public:
   explicit PlainConsole(TerminalIo& io);
   ~PlainConsole() override;
@@ -24,21 +23,6 @@ class PlainConsole final : public Console {
   PlainConsole& operator=(const PlainConsole&) = delete;
 
   void ClearScreen() override;
-  void SetColours(int foreground, int background) override {
-    screen_.SetColours(foreground, background);
-  }
-  void SetForeground(int foreground) override {
-    screen_.SetForeground(foreground);
-  }
-  void MoveCursor(int row, int column) override {
-    screen_.MoveCursor(row, column);
-  }
-  void ShowCursor(int first, int last) override {
-    screen_.ShowCursor(first, last);
-  }
-  void HideCursor() override { screen_.HideCursor(); }
-  void Write(std::string_view text) override { screen_.Write(text); }
-  void WriteLine(std::string_view text) override { screen_.WriteLine(text); }
   void Bell() override {}
   void Tone(int, int) override {}
   void Flush() override;
@@ -51,7 +35,6 @@ class PlainConsole final : public Console {
  private:
   void SendRows();
   TerminalIo& io_;
-  ScreenBuffer screen_;
 };
 
 }  // namespace vexo

@@ -35,7 +35,10 @@ void ScreenBuffer::MoveCursor(int row, int column) {
   column_ = column;
 }
 
-void ScreenBuffer::ShowCursor(int, int) { cursor_visible_ = true; }
+void ScreenBuffer::ShowCursor(int first, int last) {
+  cursor_visible_ = true;
+  cursor_shape_ = CursorShape{first, last};
+}
 void ScreenBuffer::HideCursor() { cursor_visible_ = false; }
 
 void ScreenBuffer::NewLine() {

@@ -1,10 +1,12 @@
 // src/console/screen_buffer.h: an in-memory 80x25 console with scripted
-// keys, for tests and as the model behind the plain-text console.
+// keys: what the program has drawn, for tests and as the one model of the
+// screen behind every console on a host.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,14 +24,21 @@ struct Cell {
 
 using ScreenRow = std::array<Cell, kScreenColumns>;
 
+// The scan lines of a block cursor, as ShowCursor was given them.
+struct CursorShape {
+  int first, last;
+  friend bool operator==(const CursorShape&, const CursorShape&) = default;
+};
+
 struct ToneEvent {
   int hz, ticks;
   friend bool operator==(const ToneEvent&, const ToneEvent&) = default;
 };
 
 // Cells, cursor and colours as the program left them, readable at any time.
-// Keys come from a script given with Type; a used-up script is a closed
-// keyboard. Bells and tones are counted, not sounded.
+// Column 81 is "past the end" of a row: the next character goes to the
+// next row. Keys come from a script given with Type; a used-up script is a
+// closed keyboard. Bells and tones are counted, not sounded.
 class ScreenBuffer : public Console {
  public:
   ScreenBuffer();
@@ -68,6 +77,10 @@ class ScreenBuffer : public Console {
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }
   bool cursor_visible() const { return cursor_visible_; }
+  // The shape ShowCursor last asked for; none before the first ShowCursor.
+  const std::optional<CursorShape>& cursor_shape() const {
+    return cursor_shape_;
+  }
   int foreground() const { return foreground_; }
   int background() const { return background_; }
   int bells() const { return bells_; }
@@ -92,12 +105,39 @@ class ScreenBuffer : public Console {
   int row_ = 1, column_ = 1;
   int foreground_ = kLightGrey, background_ = kBlack;
   bool cursor_visible_ = true;
+  std::optional<CursorShape> cursor_shape_;
   int bells_ = 0;
   int last_row_used_ = 0;
   std::vector<ToneEvent> tones_;
   std::deque<Key> keys_;
   std::vector<ScreenRow> scrolled_off_;
   TerminalSize size_{kScreenRows, kScreenColumns};
+};
+
+// A console on a host: what the program draws goes into a ScreenBuffer,
+// the one model of the screen, and the backend shows that model on its
+// host. Colours and the cursor's state live in the model alone.
+class ModelConsole : public Console {
+ public:
+  void SetColours(int foreground, int background) override {
+    screen_.SetColours(foreground, background);
+  }
+  void SetForeground(int foreground) override {
+    screen_.SetForeground(foreground);
+  }
+  void MoveCursor(int row, int column) override {
+    screen_.MoveCursor(row, column);
+  }
+  void ShowCursor(int first, int last) override {
+    screen_.ShowCursor(first, last);
+  }
+  void HideCursor() override { screen_.HideCursor(); }
+  void Write(std::string_view text) override { screen_.Write(text); }
+  void WriteLine(std::string_view text) override { screen_.WriteLine(text); }
+
+ protected:
+  // What the program has drawn.
+  ScreenBuffer screen_;
 };
 
 }  // namespace vexo

@@ -65,6 +65,20 @@ TEST(ScreenBuffer, RowScrolledInTakesTheCurrentBackground) {
   EXPECT_EQ(screen.At(25, 40), (Cell{' ', kWhite, kRed}));
 }
 
+TEST(ScreenBuffer, TheCursorKeepsTheShapeLastShownWhileHidden) {
+  ScreenBuffer screen;
+  EXPECT_TRUE(screen.cursor_visible());
+  EXPECT_EQ(screen.cursor_shape(), std::nullopt);  // the host's own shape
+  screen.ShowCursor(3, 8);
+  screen.HideCursor();
+  screen.ClearScreen();
+  EXPECT_FALSE(screen.cursor_visible());
+  EXPECT_EQ(screen.cursor_shape(), (CursorShape{3, 8}));
+  screen.ShowCursor(0, 7);
+  EXPECT_TRUE(screen.cursor_visible());
+  EXPECT_EQ(screen.cursor_shape(), (CursorShape{0, 7}));
+}
+
 TEST(ScreenBuffer, KeysRunOutAsAClosedKeyboard) {
   ScreenBuffer screen;
   screen.Type(keys::kUp);
