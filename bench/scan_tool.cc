@@ -23,7 +23,7 @@
 
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "run/log_scan.h"
+#include "run/sysop_log_scan.h"
 
 namespace vexo {
 namespace {

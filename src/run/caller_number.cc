@@ -4,7 +4,7 @@
 
 #include "core/stops.h"
 #include "platform/cpus.h"
-#include "run/log_scan.h"
+#include "run/sysop_log_scan.h"
 
 namespace vexo {
 namespace {

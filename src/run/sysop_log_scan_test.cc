@@ -1,4 +1,4 @@
-#include "run/log_scan.h"
+#include "run/sysop_log_scan.h"
 
 #include <gtest/gtest.h>
 
