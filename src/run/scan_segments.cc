@@ -238,15 +238,19 @@ SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
           break;
         }
         // A new line: a logon line of the node ends the scan of the
-        // segment, whatever else the line holds.
-        const std::string_view line =
-            CutLine(data, read_from, read_to, line_start);
-        const LogonLine logon = node_.Of(line);
+        // segment, whatever else the line holds. Only its start is read
+        // to tell, so its end is looked for only for the node's.
+        const LogonLine logon = node_.Of(std::string_view(
+            data + (line_start - read_from),
+            std::min<std::size_t>(
+                kMaxLineBytes, static_cast<std::size_t>(read_to - line_start))));
         if (logon != LogonLine::kNone && !report.logon) {
           report.logon = true;
           report.logon_of_node = logon == LogonLine::kThisNode;
         }
         if (logon == LogonLine::kThisNode) {
+          const std::string_view line =
+              CutLine(data, read_from, read_to, line_start);
           report.node_logon = true;
           if (std::optional<std::string> hit = LastHitInLine(line)) {
             report.node_scan.found = true;

@@ -84,8 +84,12 @@ LogonLine LogonNode::Of(std::string_view line) const {
   at += kLogonMark.size();
   std::size_t digits = at;
   while (digits < line.size() && IsDigit(line[digits])) ++digits;
-  // The number must be followed by something in the line.
-  if (digits == at || digits == line.size()) return LogonLine::kNone;
+  // The number must be followed by something in the line; a line end
+  // ends the line where `line` runs on past it.
+  if (digits == at || digits == line.size() || line[digits] == '\r' ||
+      line[digits] == '\n') {
+    return LogonLine::kNone;
+  }
   if (any_) return LogonLine::kThisNode;
   while (at < digits && line[at] == '0') ++at;
   return line.substr(at, digits - at) == digits_ ? LogonLine::kThisNode

@@ -68,7 +68,8 @@ enum class LogonLine { kNone, kOtherNode, kThisNode };
 class LogonNode {
  public:
   explicit LogonNode(std::string_view node);
-  // `line` without its line end and already cut.
+  // `line` already cut, without its line end or running on past it (the
+  // line then ends at its first CR or LF).
   LogonLine Of(std::string_view line) const;
 
  private:
