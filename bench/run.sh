@@ -30,11 +30,11 @@ if [ -n "$missing" ]; then
   apt-get install -y $missing >/dev/null
 fi
 
-# Four logs of $mib MiB, one of a tenth of it and one of 1 MiB.
-need_kib=$(( (mib * 4 + mib / 10 + 64) * 1024 ))
+# Five logs of $mib MiB, one of a tenth of it and two of 1 MiB.
+need_kib=$(( (mib * 5 + mib / 10 + 64) * 1024 ))
 free_kib=$(df -Pk "$build" | awk 'NR == 2 { print $4 }')
 if [ "$free_kib" -lt "$need_kib" ]; then
-  mib=$(( free_kib / 1024 / 5 ))
+  mib=$(( free_kib / 1024 / 6 ))
   echo "bench: only $((free_kib / 1024)) MiB free under $build: logs of $mib MiB instead"
   [ "$mib" -ge 64 ] || { echo "bench: too little disk for the logs" >&2; exit 1; }
 fi
@@ -114,7 +114,7 @@ for log in none umber col66 line; do
   case $log in
     none) what="realistic lines, no hit" ;;
     umber) what="'umber: ' in the window on every line, never after an N" ;;
-    col66) what="'Number: ' at column 66 on every line" ;;
+    col66) what="'Number: ' at column 66 on every line, another node's logon" ;;
     line) what="one line of 'Number: ' repeated" ;;
   esac
   echo
@@ -133,16 +133,22 @@ for log in none umber col66 line; do
   row "scan alone, $threads threads" "$tool" scan "$f" "$threads"
 done
 
+# label, the 1 MiB log, the big log: the runs' times side by side.
+near_end() {
+  local small big m
+  use_log "$2"
+  small=$(median "$short_runs" "${run[@]}")
+  use_log "$3"
+  big=$(median "$short_runs" "${run[@]}")
+  m=$(peak "${run[@]}")
+  awk -v l="$1" -v s="$small" -v b="$big" -v mib="$mib" -v m="$m" 'BEGIN {
+    printf "  %-30s 1 MiB log %.2f ms, %d MiB log %.2f ms: %.2fx  peak %s MiB\n",
+        l, s * 1000, mib, b * 1000, b / s, m }'
+}
 echo
 echo "== A hit near the end (vexo runs, $short_runs runs each):"
-use_log "$data/hit_1m.log"
-small=$(median "$short_runs" "${run[@]}")
-use_log "$data/hit_big.log"
-big=$(median "$short_runs" "${run[@]}")
-m=$(peak "${run[@]}")
-awk -v s="$small" -v b="$big" -v mib="$mib" -v m="$m" 'BEGIN {
-  printf "  1 MiB log %.2f ms, %d MiB log %.2f ms: %.2fx  peak %s MiB\n",
-      s * 1000, mib, b * 1000, b / s, m }'
+near_end "node 1's logon line:" "$data/hit_1m.log" "$data/hit_big.log"
+near_end "no logon line (read whole):" "$data/hand_1m.log" "$data/hand_big.log"
 
 echo
 echo "== The whole run on the example board against starting true ($short_runs runs each):"

@@ -4,7 +4,8 @@
 //
 //   vexo_scan_tool generate DIR MIB   writes the logs of MIB MiB into DIR
 //   vexo_scan_tool scan FILE THREADS [sse2]
-//                                     the scan from the end, as a run does
+//                                     the scan from the end for node 1, as
+//                                     a run on the example board does
 //   vexo_scan_tool read FILE THREADS  reads FILE once in 4 MiB page-aligned
 //                                     reads and looks at nothing: the floor
 //                                     for any scan of the whole file
@@ -23,7 +24,7 @@
 
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "run/log_scan.h"
+#include "run/sysop_log_scan.h"
 
 namespace vexo {
 namespace {
@@ -70,31 +71,38 @@ std::string UmberLine(std::uint64_t i) {
   return line;
 }
 
-// Every line a logon whose "Number: " starts at column 66, where no hit
-// is looked for: a log with colour codes kept and every call reliable.
+// Every line another node's logon whose "Number: " starts at column 66,
+// where no hit is looked for: a log with colour codes kept and every call
+// reliable, on a node whose own logon line it does not hold, which is
+// read whole.
 std::string Column66Line(std::uint64_t i) {
   char line[160];
   std::snprintf(line, sizeof line,
-                "Logon node 1 [10:%02u PM  Wed Dec 29, 1999] (115200 "
+                "Logon node 2 [10:%02u PM  Wed Dec 29, 1999] (115200 "
                 "baud/Reliable) Number: 604555%04u\r\n",
                 static_cast<unsigned>(i % 60),
                 static_cast<unsigned>(i % 10000));
   return line;
 }
 
-constexpr std::string_view kHitLine =
-    "Logon node 1 [9:05 PM  Thu Mar 18, 1999] (14400 baud) Number: "
+// The board's logon line of node 1 with colour codes stripped, and a line
+// made by hand with a hit that is no logon line.
+constexpr std::string_view kLogonHitLine =
+    "Logon node 1 [9:12 PM  Thu Mar 18, 1999] (2400 baud) Number: "
+    "6045551234\r\n";
+constexpr std::string_view kHandHitLine =
+    "Caller of 03-18-1999 21:12 on node 1, from the modem:  Number: "
     "6045551234\r\n";
 
-// About `size` bytes of `make(i)` lines; with `hit`, a hit three lines
+// About `size` bytes of `make(i)` lines; with `hit`, that line three lines
 // before the end.
 template <typename Make>
 void Generate(const std::string& path, std::uint64_t size, Make make,
-              bool hit = false) {
+              std::string_view hit = {}) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   std::string block;
   std::uint64_t written = 0, i = 0;
-  const std::uint64_t tail = hit ? 4 * 160 : 0;
+  const std::uint64_t tail = hit.empty() ? 0 : 4 * 160;
   while (written + tail < size) {
     block.clear();
     while (block.size() < kMiB && written + block.size() + tail < size)
@@ -102,7 +110,7 @@ void Generate(const std::string& path, std::uint64_t size, Make make,
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
     written += block.size();
   }
-  if (hit) out << kHitLine << make(i) << make(i + 1) << make(i + 2);
+  if (!hit.empty()) out << hit << make(i) << make(i + 1) << make(i + 2);
   if (!out) Fail("cannot write " + path);
 }
 
@@ -111,8 +119,10 @@ void GenerateAll(const std::string& dir, std::uint64_t mib) {
   Generate(dir + "/none.log", size, PlainLine);
   Generate(dir + "/umber.log", size, UmberLine);
   Generate(dir + "/col66.log", size, Column66Line);
-  Generate(dir + "/hit_1m.log", kMiB, PlainLine, true);
-  Generate(dir + "/hit_big.log", size, PlainLine, true);
+  Generate(dir + "/hit_1m.log", kMiB, PlainLine, kLogonHitLine);
+  Generate(dir + "/hit_big.log", size, PlainLine, kLogonHitLine);
+  Generate(dir + "/hand_1m.log", kMiB, PlainLine, kHandHitLine);
+  Generate(dir + "/hand_big.log", size, PlainLine, kHandHitLine);
   // One line of "Number: " over and over, a tenth of the others' size.
   std::ofstream out(dir + "/line.log", std::ios::binary | std::ios::trunc);
   std::string block;

@@ -5,7 +5,7 @@
 #include "core/stops.h"
 #include "platform/cpus.h"
 #include "run/daily_data.h"
-#include "run/log_scan.h"
+#include "run/sysop_log_scan.h"
 
 namespace vexo {
 namespace {

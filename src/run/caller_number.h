@@ -9,7 +9,7 @@
 #include "core/session.h"
 #include "core/stops.h"
 #include "run/caller_values.h"
-#include "run/log_scan.h"
+#include "run/sysop_log_scan.h"
 
 namespace vexo {
 

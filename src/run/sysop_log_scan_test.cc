@@ -1,4 +1,4 @@
-#include "run/log_scan.h"
+#include "run/sysop_log_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +287,8 @@ TEST(LogonNode, TheBoardsLogonLinesOfTheNodeAndOfOthers) {
       {"an empty node", "", "Logon node 7 x", kThis},
       {"a blank node", "  ", "Logon node 7 x", kThis},
       {"the line ends at the number", "1", "Logon node 1", kNone},
+      {"a line end after the number", "1", "Logon node 1\r\nx", kNone},
+      {"a line end after the number, any node", "", "Logon node 1\nx", kNone},
       {"no number", "1", "Logon node x", kNone},
       {"no number, any node", "", "Logon node  1 x", kNone},
       {"two blanks", "1", "Logon  node 1 x", kNone},

@@ -1,4 +1,4 @@
-// src/run/log_scan.h: the caller-ID line of a sysop log. Bytes in, the
+// src/run/sysop_log_scan.h: the caller-ID line of a sysop log. Bytes in, the
 // caller-ID text out: no session, no log lines, no fatal stop.
 //
 // A line of the log ends at CR LF, CR alone or LF alone and counts only its
@@ -25,6 +25,13 @@
 #include "platform/files.h"
 
 namespace vexo {
+
+// The marks, in upper case.
+inline constexpr std::string_view kNumberMark = "NUMBER: ";
+inline constexpr std::string_view kKeyboardMark = "(KEYBOARD)";
+
+// Whether the bytes at `p` spell `mark` (upper case), a-z in either case.
+bool SpellsMark(const char* p, std::string_view mark);
 
 // A hit begins at one of these character positions of a line (from 1).
 inline constexpr std::size_t kFirstHitPosition = 41;
@@ -61,7 +68,8 @@ enum class LogonLine { kNone, kOtherNode, kThisNode };
 class LogonNode {
  public:
   explicit LogonNode(std::string_view node);
-  // `line` without its line end and already cut.
+  // `line` already cut, without its line end or running on past it (the
+  // line then ends at its first CR or LF).
   LogonLine Of(std::string_view line) const;
 
  private:
@@ -116,9 +124,10 @@ class LineScan {
 // never taken for the end of the log.
 Result<LogScan> ScanForward(TextReader& log, std::string_view node);
 
-// The same result as ScanForward, found by reading the log from its end in
-// chunks and stopping at the last logon line of the node; a log without
-// one is read whole, as one could stand anywhere before the last hit.
+// The same result as ScanForward (scan_segments.cc), found by reading the
+// log from its end in chunks and stopping at the last logon line of the
+// node; a log without one is read whole, as one could stand anywhere
+// before the last hit.
 // Every byte is read at most once; memory stays within a chunk and two cut
 // lines a thread, whatever the log holds. A log that turns out shorter
 // than its size said (cut short while read) fails with "Input past end of

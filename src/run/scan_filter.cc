@@ -1,0 +1,111 @@
+#include "run/scan_filter.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VEXO_SCAN_X86 1
+#endif
+
+namespace vexo::scan {
+namespace {
+
+std::size_t Highest64(std::uint64_t bits) {
+  return 63 - static_cast<std::size_t>(__builtin_clzll(bits));
+}
+
+#if defined(VEXO_SCAN_X86)
+
+// 16 bytes a vector: every x86-64 processor has SSE2.
+struct Sse2Lanes {
+  using V = __m128i;
+  static constexpr std::size_t kWidth = 16;
+  static V Load(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  static V Splat(char c) { return _mm_set1_epi8(c); }
+  static V Is(V v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+  static V Or(V a, V b) { return _mm_or_si128(a, b); }
+  static V And(V a, V b) { return _mm_and_si128(a, b); }
+  static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }
+  static std::uint32_t Bits(V v) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+  }
+};
+
+using Sse2 = Filter<Sse2Lanes>;
+
+#else  // VEXO_SCAN_X86
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// A byte at a time where the processor is no x86.
+bool IsCandidate(const char* p, bool logons) {
+  const auto folded = [](char c) { return static_cast<char>(c | 0x20); };
+  if (folded(p[0]) == 'n') {
+    return p[1] == ' ' && folded(p[2]) == 'n' && folded(p[-1]) == 'o' &&
+           folded(*(p - kLogonAt)) == 'l';
+  }
+  if (logons) return false;
+  if (p[0] == ':') {
+    return p[1] == ' ' && folded(p[-1]) == 'r' &&
+           folded(*(p - kColonAt)) == 'n';
+  }
+  return p[0] == ')' && folded(p[-1]) == 'd' && *(p - kBracketAt) == '(';
+}
+
+std::size_t LastCandidateScalar(const char* p, std::size_t lo, std::size_t hi,
+                                Want want, EndsBefore& ends) {
+  while (hi > lo) {
+    if (!IsCandidate(p + --hi, want == Want::kLogons)) continue;
+    ends = {};
+    for (std::size_t i = 0; i < 128; ++i) {
+      if (IsLineEnd(*(p + hi - 128 + i)))
+        ends.below[i / 64] |= std::uint64_t{1} << (i % 64);
+    }
+    if (Wanted(TellAt(p[hi]), hi, ends, want)) return hi;
+  }
+  return kNpos;
+}
+
+std::size_t LastLineEndScalar(const char* p, std::size_t lo, std::size_t hi) {
+  while (hi > lo) {
+    if (IsLineEnd(p[--hi])) return hi;
+  }
+  return kNpos;
+}
+
+#endif  // VEXO_SCAN_X86
+
+}  // namespace
+
+bool Wanted(Tell tell, std::size_t k, const EndsBefore& ends, Want want) {
+  if (tell != Tell::kLogon && want == Want::kEverything) return true;
+  if (k < 128) return true;
+  std::size_t back_to_end;
+  if (ends.below[1] != 0) {
+    back_to_end = 64 - Highest64(ends.below[1]);
+  } else if (ends.below[0] != 0) {
+    back_to_end = 128 - Highest64(ends.below[0]);
+  } else {
+    return tell == Tell::kLogon;
+  }
+  if (tell == Tell::kLogon)
+    return back_to_end > kLogonAt && (back_to_end - 1 - kLogonAt) % 2 == 0;
+  const std::size_t back = tell == Tell::kNumber ? kColonAt : kBracketAt;
+  return back_to_end > kFirstHitIndex + back &&
+         back_to_end <= kLastHitIndex + back + 1;
+}
+
+const Kernels& ChooseKernels(bool allow_avx2) {
+#if defined(VEXO_SCAN_X86)
+  static const Kernels kSse2{Sse2::LastCandidate, Sse2::LastLineEnd};
+  static const Kernels* const kAvx2 =
+      __builtin_cpu_supports("avx2") ? Avx2Kernels() : nullptr;
+  return allow_avx2 && kAvx2 != nullptr ? *kAvx2 : kSse2;
+#else
+  (void)allow_avx2;
+  static const Kernels kScalar{LastCandidateScalar, LastLineEndScalar};
+  return kScalar;
+#endif
+}
+
+}  // namespace vexo::scan
