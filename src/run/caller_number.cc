@@ -93,10 +93,15 @@ SysopLogChoice ChooseSysopLog(const Session& session,
   if (Taken(usual, usual.scan.logon_of_node)) return usual;
   // The call that ran the board's daily maintenance: its logon line is the
   // last one that went into SYSOP1.LOG before the rename. Any later logon
-  // line there is another node's call of the day before.
+  // line there is another node's call of the day before. A node that is no
+  // number (a drop file of another package, a type without a node) cannot
+  // tell its own logon line there from the day before's last caller's.
   SysopLogChoice previous =
       ReadLog(session, PreviousSysopLog(session.config), node);
-  if (Taken(previous, previous.scan.last_logon_of_node)) return previous;
+  if (LogonNode(node).IsNumber() &&
+      Taken(previous, previous.scan.last_logon_of_node)) {
+    return previous;
+  }
   // Neither: a log without the board's logon lines, read where the daily
   // data file says.
   if (log_name == usual.name && !usual.unopened) return usual;

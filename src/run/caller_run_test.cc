@@ -235,6 +235,7 @@ TEST_F(CallerRunTest, TheLogOfThisCallIsTheOneWithThisNodesLogonLine) {
     std::string stored_date;
     std::vector<std::pair<std::string, std::string>> logs;
     std::string number;
+    std::string node = "1";  // line 4 of the drop file
   } cases[] = {
       {"one node, VEXO's new day after the board's",
        kNo,
@@ -269,6 +270,13 @@ TEST_F(CallerRunTest, TheLogOfThisCallIsTheOneWithThisNodesLogonLine) {
         {"RG/DATA/SYSOP1.LOG", CrLf({StrippedLogon(1, "6045550002"),
                                      StrippedLogon(2, "6045550003")})}},
        "604--"},
+      {"a node that is no number never takes SYSOP1.LOG's last logon line",
+       kNo,
+       today,
+       {{"RG/DATA/SYSOP.LOG", CrLf({header})},
+        {"RG/DATA/SYSOP1.LOG", CrLf({StrippedLogon(1, "6045550002")})}},
+       "604--",
+       "JOHN"},
       {"logs without logon lines, a new day",
        kNo,
        yesterday,
@@ -284,6 +292,9 @@ TEST_F(CallerRunTest, TheLogOfThisCallIsTheOneWithThisNodesLogonLine) {
     fresh.dir.Write("RG/VEXO/VEXO.DDF", CrLf({c.stored_date}));
     std::filesystem::remove(fresh.dir.Path("RG/DATA/SYSOP.LOG"));
     for (const auto& [path, text] : c.logs) fresh.dir.Write(path, text);
+    std::string drop = Sample("RG/DOOR.SYS");
+    drop.replace(drop.find("\r\n1\r\n", 12), 5, "\r\n" + c.node + "\r\n");
+    fresh.dir.Write("RG/DOOR/DOOR.SYS", drop);
     EXPECT_EQ(fresh.RunOnce(), 0) << c.name;
     EXPECT_NE(fresh.Log().find("Caller was identified as " + c.number + "\r\n"),
               std::string::npos)

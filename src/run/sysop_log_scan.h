@@ -71,6 +71,9 @@ class LogonNode {
   // `line` already cut, without its line end or running on past it (the
   // line then ends at its first CR or LF).
   LogonLine Of(std::string_view line) const;
+  // Whether the node text is a number; when it is not, every logon line is
+  // one of this node.
+  bool IsNumber() const { return !any_; }
 
  private:
   bool any_ = false;
