@@ -26,7 +26,8 @@ command -v rg >/dev/null || missing="$missing ripgrep"
 [ -x /usr/bin/time ] || missing="$missing time"
 command -v bc >/dev/null || missing="$missing bc"
 if [ -n "$missing" ]; then
-  echo "bench: installing$missing"
+  echo "bench: the benchmark's own tools are missing; installing them with" \
+      "apt-get:$missing"
   apt-get install -y $missing >/dev/null
 fi
 

@@ -1,12 +1,16 @@
 // The built program as the board runs it, in a temporary copy of the
 // example board (node 1 of its two nodes).
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "support/log_socket.h"
 #include "support/process.h"
+#include "support/refusing_dir.h"
 #include "support/samples.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
@@ -120,6 +124,133 @@ TEST_F(BinaryTest, StopsTellTheCauseOnStandardError) {
       cause.replace(at, 3, t.board_.path());
     EXPECT_EQ(run.err, cause + "\n") << c.name;
   }
+}
+
+// The node nobody watched: each line on standard error reaches the system
+// log too (here the test's own socket, named by VEXO_SYSTEM_LOG), as an
+// error for the stop and as a warning for what led to it, without the
+// "vexo: " the system log shows anyway, and every byte of it printable.
+TEST_F(BinaryTest, StderrLinesReachTheSystemLog) {
+  constexpr int kError = 8 + 3, kWarning = 8 + 4;  // facility user
+  struct Line {
+    int priority;
+    std::string text;   // "{C}": the host directory of drive C
+    bool part = false;  // the line holds the text, not only it
+  };
+  const auto spoil_line = [](ExampleBoard& t, const std::string& file,
+                             std::size_t index, std::string value) {
+    std::vector<std::string> lines = support::SplitCrLf(t.board_.Read(file));
+    lines.at(index) = std::move(value);
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    t.board_.Write(file, bytes);
+  };
+  const struct {
+    std::string name, tail;
+    std::function<void(ExampleBoard&)> spoil;
+    // The lines the test knows whole; any more must be errors.
+    std::vector<Line> lines;
+    std::size_t count;
+  } cases[] = {
+      {"fatal stop",
+       "/PATH=C:/RG/VEXO/NODE1/",
+       [](ExampleBoard& t) {
+         std::filesystem::remove(t.board_.Path("RG/NODE1/DOOR.SYS"));
+       },
+       {{kError,
+         "C:\\RG\\NODE1\\DOOR.SYS -> {C}/RG/NODE1/DOOR.SYS: No such file or "
+         "directory"}},
+       1},
+      {"missing configuration",
+       "/PATH=C:/RG/",
+       [](ExampleBoard&) {},
+       {{kError,
+         "C:/RG/VEXO.CFG -> {C}/RG/VEXO.CFG: No such file or directory"}},
+       1},
+      {"another program's VEXO.CFG",
+       "/PATH=C:/RG/VEXO/NODE1/",
+       [](ExampleBoard& t) {
+         std::string other;
+         while (other.size() < 466) other += "\x1b[31mOTHER\x07\xfe ";
+         t.board_.Write("RG/VEXO/NODE1/VEXO.CFG", other.substr(0, 466));
+       },
+       {{kError, "\\x07\\xFE \\x1B[31mOTHER\\x07\\xFE \\x1B[31mOTHER", true}},
+       1},
+      {"VEXO.CFG cut short",
+       "/PATH=C:/RG/VEXO/NODE1/",
+       [](ExampleBoard& t) {
+         t.board_.Write("RG/VEXO/NODE1/VEXO.CFG",
+                        t.board_.Read("RG/VEXO/NODE1/VEXO.CFG").substr(0, 100));
+       },
+       {{kWarning,
+         "C:/RG/VEXO/NODE1/VEXO.CFG -> {C}/RG/VEXO/NODE1/VEXO.CFG: 100 bytes, "
+         "not the 466 of a VEXO.CFG: the rest loads as blanks and zeros"}},
+       2},
+      {"another package's drop file",
+       "/PATH=C:/RG/VEXO/NODE1/",
+       [&](ExampleBoard& t) {
+         spoil_line(t, "RG/NODE1/DOOR.SYS", 3, " JOHN ");
+       },
+       {{kWarning,
+         "C:\\RG\\NODE1\\DOOR.SYS -> {C}/RG/NODE1/DOOR.SYS: line 4, the node "
+         "number of a GAP drop file, is \" JOHN \", not a number"}},
+       2},
+  };
+  for (const auto& c : cases) {
+    ExampleBoard t;
+    ASSERT_EQ(t.Vexo({"/INIT"}, "RG/VEXO/NODE1").exit_status, 0);
+    c.spoil(t);
+    support::LogSocket log(t.board_.Path("log"));
+    t.env_["VEXO_SYSTEM_LOG"] = log.path();
+    auto run = t.Vexo({c.tail}, "RG", support::Stderr::Apart);
+    EXPECT_EQ(run.exit_status, 1) << c.name;
+    std::vector<std::string> err;
+    for (std::size_t at = 0, end;
+         (end = run.err.find('\n', at)) != std::string::npos; at = end + 1) {
+      err.push_back(run.err.substr(at, end - at));
+    }
+    const std::vector<std::string> got = log.Take();
+    ASSERT_EQ(got.size(), c.count) << c.name << ":\n" << run.err;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      const support::SyslogMessage message = support::ParseSyslog(got[i]);
+      EXPECT_EQ(message.identity, "vexo") << got[i];
+      EXPECT_EQ(message.priority,
+                i < c.lines.size() ? c.lines[i].priority : kError)
+          << c.name << ": " << got[i];
+      EXPECT_EQ(err.at(i), "vexo: " + message.text) << c.name;
+      if (i >= c.lines.size()) continue;
+      std::string text = c.lines[i].text;
+      if (auto at = text.find("{C}"); at != std::string::npos)
+        text.replace(at, 3, t.board_.path());
+      if (c.lines[i].part) {
+        EXPECT_NE(message.text.find(text), std::string::npos) << message.text;
+      } else {
+        EXPECT_EQ(message.text, text) << c.name;
+      }
+    }
+  }
+}
+
+// A Misc directory that lets no file be made in it: the line names the
+// directory, not the display file that is not there.
+TEST_F(BinaryTest, ARefusingDirectoryIsNamedOnStandardError) {
+  ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO/NODE1").exit_status, 0);
+  std::filesystem::remove_all(board_.Path("RG/MISC"));
+  board_.MakeDir("RG/MISC");
+  support::RefusingDirectory misc(board_.Path("RG/MISC"));
+  if (!misc.refuses()) GTEST_SKIP() << "no directory here refuses root";
+  auto run = Vexo({"/PATH=C:/RG/VEXO/NODE1/"}, "RG", support::Stderr::Apart);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_TRUE(
+      run.out.ends_with("\r\nPath/File access error in line 0 of "
+                        "module VEXO     at address 0037:0020\r\n"))
+      << run.out;
+  const std::string reason =
+      ::geteuid() == 0 ? "Read-only file system" : "Permission denied";
+  EXPECT_EQ(run.err, "vexo: C:\\RG\\MISC\\ -> " + board_.path() +
+                         "/RG/MISC: " + reason +
+                         ": no new file may be made in this directory (for "
+                         "TARNWEB1.ASC)\n");
 }
 
 // Nodes whose logon events start /ENV runs in one directory at the same

@@ -16,10 +16,20 @@ void ReadRecord(Session& session) {
   session.config = DecodeConfig(bytes);
 }
 
-// A run reads VEXO.CFG from the one open that found it there.
+// A run reads VEXO.CFG from the one open that found it there. A file cut
+// short (or another program's) still loads, as the DOS program loaded it,
+// but the sysop is told: its blanks would name the files the run then
+// stops on.
 void ReadRecord(Session& session, File& file) {
   std::string bytes =
       Must(vexo::ReadRecord(file, kConfigFileSize), Unit::Config, Op::Read);
+  if (bytes.size() < kConfigFileSize) {
+    Failure short_file{FailureKind::InputPastEnd};
+    short_file.reason = std::to_string(bytes.size()) + " bytes, not the " +
+                        std::to_string(kConfigFileSize) +
+                        " of a VEXO.CFG: the rest loads as blanks and zeros";
+    session.WarningLine(CauseLine(file.Named(short_file), kConfigName));
+  }
   session.config = DecodeConfig(bytes);
 }
 

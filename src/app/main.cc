@@ -11,6 +11,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/system_log.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
 
   Session session(files, env, clock, *console);
   session.write_stderr = WriteStderr;
+  const HostSystemLog system_log(SystemLogSocket());
+  session.system_log = &system_log;
   StopHost host;
   host.write_stdout = WriteStdout;
   if (StdinIsTerminal() && StdoutIsTerminal())

@@ -1,12 +1,30 @@
 #include "core/session.h"
 
+#include "core/stops.h"
+
 namespace vexo {
+namespace {
+
+void StderrLine(const Session& session, LogPriority priority,
+                std::string_view line) {
+  const std::string shown = PrintableLine(line);
+  if (session.write_stderr) session.write_stderr(shown + '\n');
+  if (session.system_log == nullptr) return;
+  std::string_view logged = shown;
+  // The system log names the program itself.
+  if (logged.starts_with(kStderrPrefix))
+    logged.remove_prefix(kStderrPrefix.size());
+  session.system_log->Write(priority, logged);
+}
+
+}  // namespace
 
 void Session::ErrorLine(std::string_view line) const {
-  if (!write_stderr) return;
-  std::string ended(line);
-  ended += '\n';
-  write_stderr(ended);
+  StderrLine(*this, LogPriority::Error, line);
+}
+
+void Session::WarningLine(std::string_view line) const {
+  StderrLine(*this, LogPriority::Warning, line);
 }
 
 void Session::Progress(std::string_view text) {

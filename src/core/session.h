@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/system_log.h"
 
 namespace vexo {
 
@@ -34,6 +35,9 @@ struct Session {
   // Writes to standard error: the line that tells the sysop why the
   // program stopped (core/stops.h, CauseLine). Empty: nothing is written.
   std::function<void(std::string_view)> write_stderr;
+  // Where the lines for standard error go too, for a sysop who looks
+  // afterwards; null: nowhere else.
+  const SystemLog* system_log = nullptr;
 
   // The configuration directory followed directly by `name`.
   std::string InConfigDir(std::string_view name) const {
@@ -45,8 +49,13 @@ struct Session {
   void Progress(std::string_view text);
   // The stage's log line " [VEXO]: " text, then its progress line.
   void LogAndShow(std::string_view text);
-  // `line` and a line end on standard error (write_stderr).
+  // `line` (core/stops.h, CauseLine) and a line end on standard error
+  // (write_stderr), every byte that is not printable ASCII shown as \xNN;
+  // the same, without "vexo: ", in the system log as an error.
   void ErrorLine(std::string_view line) const;
+  // The same for a line that warns of what may stop the run, or make it
+  // judge from wrong values: in the system log as a warning.
+  void WarningLine(std::string_view line) const;
 };
 
 // Logs "Exit to DOS" and "Vexo v4.10 - Logfile Closed", writes

@@ -49,8 +49,25 @@ std::string_view UnitFile(Unit unit) {
 
 }  // namespace
 
+std::string PrintableLine(std::string_view line) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(line.size());
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    }
+  }
+  return shown;
+}
+
 std::string CauseLine(const Failure& failure, std::string_view what) {
-  std::string line = "vexo: ";
+  std::string line(kStderrPrefix);
   line += failure.dos_name.empty() ? what : std::string_view(failure.dos_name);
   if (!failure.host_path.empty()) {
     line += " -> ";

@@ -46,6 +46,14 @@ struct FatalStop {
 // "File not found in line 0 of module VEXO     at address 0033:0010".
 std::string FatalStopLine(const FatalStop& stop);
 
+// What every line of the program on standard error starts with.
+inline constexpr std::string_view kStderrPrefix = "vexo: ";
+
+// `line` with every byte outside printable ASCII (below 0x20, 0x7F and
+// above) written as \xNN, two upper-case hex digits: a garbled name cannot
+// move the terminal's cursor or change its colours.
+std::string PrintableLine(std::string_view line);
+
 // The line, without its line end, that tells the sysop on standard error
 // what the DOS text cannot: "vexo: ", the DOS name as the program used it,
 // " -> " and the host path where the name came to one, ": " and why (the

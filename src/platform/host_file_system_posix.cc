@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/directory_refusal.h"
 #include "platform/dos_names.h"
 #include "platform/file_posix.h"
 
@@ -233,9 +234,11 @@ Result<std::unique_ptr<File>> HostFileSystem::OpenForWriting(
         mode == WriteMode::Replace || mode == WriteMode::Record
             ? OpenToReplace(path, names, mode)
             : OpenInPlace(path, names, mode);
-    if (!file)
+    if (!file) {
       return Result<std::unique_ptr<File>>(
-          OnFile(file.failure(), names.dos_name, names.host_path));
+          OnFile(RefusedByDirectory(file.failure(), dos_name, path, mode),
+                 names.dos_name, names.host_path));
+    }
     return file;
   });
 }

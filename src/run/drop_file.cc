@@ -15,11 +15,11 @@ constexpr std::string_view kReadingProgress = "Reading Drop file.  Type: ";
 std::optional<DropFileLayout> DropFileLayoutFor(std::int16_t type) {
   switch (static_cast<ToggleValue>(type)) {
     case ToggleValue::Gap:
-      return DropFileLayout{"DOOR.SYS", 10, 12, 4};
+      return DropFileLayout{"DOOR.SYS", "GAP", 10, 12, 4};
     case ToggleValue::Spitfire:
-      return DropFileLayout{"SFDOORS.DAT", 2, 31, 24};
+      return DropFileLayout{"SFDOORS.DAT", "Spitfire", 2, 31, 24};
     case ToggleValue::Wildcat:
-      return DropFileLayout{"CALLINFO.BBS", 1, 17, 35};
+      return DropFileLayout{"CALLINFO.BBS", "Wildcat", 1, 17, 35};
     default:
       return std::nullopt;
   }
@@ -31,6 +31,14 @@ void RewriteDoorPhone(DropFileValues& values) {
   values.door_exchange = phone.substr(4, 3);
   phone = phone.substr(0, 3) + "-" + values.door_exchange + "-" +
           phone.substr(phone.size() - 4);
+}
+
+bool IsNodeNumber(std::string_view node) {
+  const std::size_t first = node.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  const std::size_t last = node.find_last_not_of(" \t");
+  const std::string_view digits = node.substr(first, last - first + 1);
+  return digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 DropFileValues ReadDropFile(Session& session) {
@@ -64,6 +72,17 @@ DropFileValues ReadDropFile(Session& session) {
       values.node = line;
   }
   Must(file.Close(), Unit::DropFile, Op::Close);
+  if (!IsNodeNumber(values.node)) {
+    // Most often another package's file saved under this name: the sysop
+    // log named from it is then not found, and that stop alone would not
+    // point at the drop file.
+    Failure not_a_number{FailureKind::BadFileName};
+    not_a_number.reason = "line " + std::to_string(layout->node_line) +
+                          ", the node number of a " +
+                          std::string(layout->board) + " drop file, is \"" +
+                          values.node + "\", not a number";
+    session.WarningLine(CauseLine(file.Named(not_a_number), "drop file"));
+  }
   RewriteDoorPhone(values);
   return values;
 }

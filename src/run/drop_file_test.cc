@@ -118,6 +118,46 @@ TEST(DropFile, EachTypeTakesItsOwnLines) {
   }
 }
 
+TEST(IsNodeNumber, DigitsWithBlanksAroundThemAtMost) {
+  const struct {
+    std::string_view node;
+    bool number;
+  } cases[] = {{"1", true},    {" 12 ", true}, {"\t3\t", true},
+               {"", false},    {"   ", false}, {"JOHN SMITH", false},
+               {"1 2", false}, {"-1", false},  {"1a", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(IsNodeNumber(c.node), c.number) << '"' << c.node << '"';
+}
+
+// Another package's drop file saved under this type's name: the line says
+// which line was read as the node number, and for which type, before the
+// run goes on to the stop that the node number leads to.
+TEST(DropFile, ANodeNumberThatIsNoNumberIsToldOnStandardError) {
+  const struct {
+    std::int16_t type;
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {4, "DOOR.SYS",
+       "line 4, the node number of a GAP drop file, is \"line 4\""},
+      {5, "SFDOORS.DAT",
+       "line 24, the node number of a Spitfire drop file, is \"line 24\""},
+      {6, "CALLINFO.BBS",
+       "line 35, the node number of a Wildcat drop file, is \"line 35\""},
+  };
+  for (const auto& c : cases) {
+    Board board(c.type);
+    std::string err;
+    board.session.write_stderr = [&](std::string_view b) { err += b; };
+    board.dir.Write(std::string("DOORS/") + c.file, Numbered(40, {}));
+    ReadDropFile(board.session);
+    EXPECT_EQ(err, "vexo: DOORS\\" + std::string(c.file) + " -> " +
+                       board.dir.Path("DOORS/") + c.file + ": " + c.reason +
+                       ", not a number\n")
+        << c.file;
+  }
+}
+
 TEST(DropFile, ShortFileLeavesTheMissingValuesEmpty) {
   Board board(4);
   board.dir.Write("DOORS/DOOR.SYS", Numbered(11, {{12, "never"}}));

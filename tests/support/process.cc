@@ -30,6 +30,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
   if (const char* path = std::getenv("PATH"))
     env_strings.push_back(std::string("PATH=") + path);
   for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
+  // A test's stops reach no system log of the machine unless it asks.
+  if (!env.contains("VEXO_SYSTEM_LOG"))
+    env_strings.push_back("VEXO_SYSTEM_LOG=");
   std::vector<char*> envp, args;
   for (auto& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);

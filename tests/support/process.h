@@ -33,8 +33,9 @@ struct ProcessOptions {
 };
 
 // Runs `argv` in `cwd` with the environment `env` (nothing else inherited
-// but PATH), standard input from /dev/null, and waits for it. SIGPIPE and
-// SIGXFSZ reach it with their default actions, as from a shell.
+// but PATH; VEXO_SYSTEM_LOG empty unless `env` sets it), standard input from
+// /dev/null, and waits for it. SIGPIPE and SIGXFSZ reach it with their default
+// actions, as from a shell.
 ProcessResult RunProcess(const std::vector<std::string>& argv,
                          const std::string& cwd,
                          const std::map<std::string, std::string>& env,

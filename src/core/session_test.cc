@@ -1,0 +1,36 @@
+#include "core/session.h"
+
+#include "console/screen_buffer.h"
+#include "gtest/gtest.h"
+
+namespace vexo {
+namespace {
+
+// The sysop's lines reach the terminal and the system log with every byte
+// that could move a cursor, or is no ASCII at all, written out; the system
+// log, which names the program itself, gets them without "vexo: ".
+TEST(SessionStderrLines, PrintableOnStandardErrorAndInTheSystemLog) {
+  MapEnvironment env;
+  HostFileSystem files(env);
+  FixedClock clock({1999, 3, 18, 21, 5, 7, 0});
+  ScreenBuffer screen;
+  Session session(files, env, clock, screen);
+  std::string err;
+  MemorySystemLog system_log;
+  session.write_stderr = [&](std::string_view bytes) { err += bytes; };
+  session.system_log = &system_log;
+
+  session.ErrorLine("vexo: C:\\RG\\\x1b[2J\x07\x7f\x80\xff.LOG: Bad file name");
+  session.WarningLine("vexo: VEXO.CFG: 100 bytes");
+  EXPECT_EQ(err,
+            "vexo: C:\\RG\\\\x1B[2J\\x07\\x7F\\x80\\xFF.LOG: Bad file name\n"
+            "vexo: VEXO.CFG: 100 bytes\n");
+  const std::vector<MemorySystemLog::Line> logged = {
+      {LogPriority::Error,
+       "C:\\RG\\\\x1B[2J\\x07\\x7F\\x80\\xFF.LOG: Bad file name"},
+      {LogPriority::Warning, "VEXO.CFG: 100 bytes"}};
+  EXPECT_EQ(system_log.lines(), logged);
+}
+
+}  // namespace
+}  // namespace vexo

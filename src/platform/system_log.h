@@ -1,0 +1,57 @@
+// src/platform/system_log.h: the host's system log, where a stop on a node
+// that nobody watched can still be found afterwards.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexo {
+
+enum class LogPriority { Error, Warning };
+
+class SystemLog {
+ public:
+  virtual ~SystemLog() = default;
+  // Hands one line (no line end) to the system log under the program's
+  // name. Never fails and never waits: a log that cannot take the line
+  // loses it, and the run goes on.
+  virtual void Write(LogPriority priority, std::string_view line) const = 0;
+};
+
+// The host's syslog, reached through its socket: identity "vexo", the
+// process id, facility user. The socket is `socket_path`; empty writes
+// nothing.
+class HostSystemLog final : public SystemLog {
+ public:
+  explicit HostSystemLog(std::string socket_path)
+      : socket_path_(std::move(socket_path)) {}
+  void Write(LogPriority priority, std::string_view line) const override;
+
+ private:
+  std::string socket_path_;
+};
+
+// The socket of the host's system log: /dev/log, or the path that
+// VEXO_SYSTEM_LOG names (empty: none). The variable is not honoured in a
+// program started with raised privileges (set-user-ID or set-group-ID),
+// whose environment is not its own caller's to trust.
+std::string SystemLogSocket();
+
+// For tests: keeps the lines written.
+class MemorySystemLog final : public SystemLog {
+ public:
+  struct Line {
+    LogPriority priority;
+    std::string text;
+    bool operator==(const Line&) const = default;
+  };
+  void Write(LogPriority priority, std::string_view line) const override {
+    lines_.push_back({priority, std::string(line)});
+  }
+  const std::vector<Line>& lines() const { return lines_; }
+
+ private:
+  mutable std::vector<Line> lines_;
+};
+
+}  // namespace vexo
