@@ -1,7 +1,5 @@
 #include "run/caller_number.h"
 
-#include <optional>
-
 #include "core/stops.h"
 #include "platform/cpus.h"
 #include "run/log_scan.h"
@@ -32,25 +30,17 @@ constexpr std::string_view kMarkOutsideProgress =
 }  // namespace
 
 SysopLogScan ScanSysopLog(Session& session, std::string_view log_name) {
-  Result<RandomReader> random = session.files.OpenRandom(log_name);
-  std::optional<TextReader> stream;
-  if (!random && random.failure().kind == FailureKind::IllegalFunctionCall) {
-    stream = Must(session.files.OpenText(log_name), Unit::SysopLog, Op::Open);
-  } else if (!random) {
-    throw FatalStop{random.failure(), Unit::SysopLog, Op::Open};
-  }
+  // Only a plain file is read: a pipe or a device would hold the caller
+  // online for as long as it gives bytes or none.
+  RandomReader log =
+      Must(session.files.OpenRandom(log_name), Unit::SysopLog, Op::Open);
   session.Log(kReadingLog);
   session.Progress(kReadingProgress);
-  if (stream) {
-    LogScan scan = Must(ScanForward(*stream), Unit::SysopLog, Op::Read);
-    Must(stream->Close(), Unit::SysopLog, Op::Close);
-    return {std::move(scan.raw), scan.mark_outside_window};
-  }
   // A log of a board that keeps no caller-ID lines is read whole: on every
   // processor the program may use.
   ScanOptions options;
   options.threads = UsableCpus();
-  LogScan scan = Must(ScanBackward(*random, options), Unit::SysopLog, Op::Read);
+  LogScan scan = Must(ScanBackward(log, options), Unit::SysopLog, Op::Read);
   return {std::move(scan.raw), scan.mark_outside_window};
 }
 
