@@ -1,7 +1,9 @@
 // The built program as the board runs it, in a temporary copy of the
 // example board (node 1 of its two nodes).
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -37,8 +39,15 @@ struct ExampleBoard {
   support::ProcessResult Vexo(
       std::vector<std::string> args, const std::string& cwd = "RG",
       support::Stderr stderr_to = support::Stderr::WithStdout) {
+    support::ProcessOptions options;
+    options.stderr_to = stderr_to;
+    return Vexo(std::move(args), cwd, options);
+  }
+  support::ProcessResult Vexo(std::vector<std::string> args,
+                              const std::string& cwd,
+                              const support::ProcessOptions& options) {
     args.insert(args.begin(), support::VexoBinary());
-    return RunProcess(args, board_.Path(cwd), env_, stderr_to);
+    return RunProcess(args, board_.Path(cwd), env_, options);
   }
   TempDir board_;
   std::map<std::string, std::string> env_;
@@ -315,6 +324,134 @@ TEST_F(BinaryTest, AFullDiskLeavesTheEarlierFilesWholeAndNoMenu) {
   EXPECT_FALSE(board_.Exists("RG/MENUS/TARNWEB1.MNU"));
   EXPECT_EQ(board_.List("RG/MISC"),
             (std::vector<std::string>{"FILLER", "TARNWEB1.ASC", "VXPWD.ASC"}));
+}
+
+// Every file a run reads must be a plain file. A FIFO that nobody writes,
+// or a link to a device that never ends, would hold the node with the
+// caller online; each is the fatal stop of that file at once, and the
+// sysop is told what stands there.
+TEST_F(BinaryTest, AnInputThatIsNoPlainFileIsTheFatalStopOfThatFile) {
+  const struct {
+    std::string name, file;
+    std::string tail = "/PATH=C:/RG/VEXO/NODE1/", cwd = "RG";
+    std::string address;
+    std::string stored_date = "";  // VEXO.DDF's line; empty: today's
+    std::string removed = "";      // a file taken away first
+  } inputs[] = {
+      {.name = "configuration",
+       .file = "RG/VEXO/NODE1/VEXO.CFG",
+       .address = "0021:0010"},
+      {.name = "configuration to edit",
+       .file = "RG/VEXO/NODE1/VEXO.CFG",
+       .tail = "/CONFIG",
+       .cwd = "RG/VEXO/NODE1",
+       .address = "0021:0010"},
+      {.name = "daily data",
+       .file = "RG/VEXO/NODE1/VEXO.DDF",
+       .address = "0031:0010"},
+      {.name = "drop file",
+       .file = "RG/NODE1/DOOR.SYS",
+       .address = "0033:0010"},
+      {.name = "node's sysop log",
+       .file = "RG/TEMP1/TEMPLOG.1",
+       .address = "0032:0010"},
+      // Read when the node's log holds no logon line of the node (here it
+      // is not there), as for the call that ran the board's maintenance.
+      {.name = "previous day's sysop log",
+       .file = "RG/LOGS/SYSOP1.LOG",
+       .address = "0032:0010",
+       .stored_date = "03-17-1999",
+       .removed = "RG/TEMP1/TEMPLOG.1"},
+      {.name = "out-of-area list",
+       .file = "RG/VEXO/NODE1/TARNWEB.OOA",
+       .address = "0034:0010"},
+      {.name = "ignore list",
+       .file = "RG/VEXO/NODE1/TARNWEB.IGN",
+       .address = "0035:0010"},
+      {.name = "message input file",
+       .file = "RG/VEXO/NODE1/TARNWEB.MSG",
+       .address = "0036:0010"},
+  };
+  const struct {
+    std::string what;
+    std::function<void(const std::string&)> make;
+  } kinds[] = {
+      {"a FIFO",
+       [](const std::string& path) {
+         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+       }},
+      {"a device",
+       [](const std::string& path) {
+         std::filesystem::create_symlink("/dev/zero", path);
+       }},
+  };
+  support::ProcessOptions options;
+  options.stderr_to = support::Stderr::Apart;
+  options.time_limit = std::chrono::seconds(1);
+  for (const auto& input : inputs) {
+    for (const auto& kind : kinds) {
+      const std::string name = input.name + " as " + kind.what;
+      ExampleBoard t;
+      ASSERT_EQ(t.Vexo({"/INIT"}, "RG/VEXO/NODE1").exit_status, 0);
+      if (!input.stored_date.empty()) {
+        t.board_.Write("RG/VEXO/NODE1/VEXO.DDF", input.stored_date + "\r\n");
+      }
+      if (!input.removed.empty())
+        std::filesystem::remove(t.board_.Path(input.removed));
+      const std::string path = t.board_.Path(input.file);
+      std::filesystem::remove(path);
+      kind.make(path);
+      auto run = t.Vexo({input.tail}, input.cwd, options);
+      EXPECT_FALSE(run.timed_out) << name;
+      EXPECT_EQ(run.exit_status, 1) << name << ": " << run.out;
+      EXPECT_TRUE(
+          run.out.ends_with("\r\nPath/File access error in line 0 of module "
+                            "VEXO     at address " +
+                            input.address + "\r\n"))
+          << name << ": " << run.out;
+      EXPECT_TRUE(run.err.ends_with(" -> " + path + ": " + kind.what +
+                                    ", not a file\n"))
+          << name << ": " << run.err;
+    }
+  }
+}
+
+// A run killed while it writes leaves its temporary file (the name, ".tmp"
+// and its process number) beside the file it was to replace. The next run
+// that replaces the file removes those of runs that are gone, in any case
+// of letters as DOS names go, and leaves that of a run that goes on.
+TEST_F(BinaryTest, TemporaryFilesOfRunsThatAreGoneAreRemoved) {
+  ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO/NODE1").exit_status, 0);
+  const auto ended = Vexo({"/PATH=C:/RG/VEXO/NODE1/"});
+  ASSERT_EQ(ended.exit_status, 0) << ended.out;
+  const std::string gone = ".tmp" + std::to_string(ended.pid);
+  const std::string going = ".tmp" + std::to_string(::getpid());
+  board_.Write("RG/VEXO/NODE1/VEXO.DDF", "03-17-1999\r\n");  // a new day
+  const struct {
+    std::string dir, file, other_case;
+  } replaced[] = {
+      {"RG/MENUS", "TARNWEB1.MNU", "tarnweb1.mnu"},
+      {"RG/MISC", "TARNWEB1.ASC", "TarnWeb1.asc"},
+      {"RG/MISC", "VXPWD.ASC", "vxpwd.asc"},
+      {"RG/VEXO/NODE1", "VEXO.DDF", "vexo.ddf"},
+  };
+  for (const auto& r : replaced) {
+    board_.Write(r.dir + "/" + r.file + gone, "half");
+    board_.Write(r.dir + "/" + r.other_case + gone, "half");
+    board_.Write(r.dir + "/" + r.file + going, "being written");
+  }
+  auto run = Vexo({"/PATH=C:/RG/VEXO/NODE1/"});
+  ASSERT_EQ(run.exit_status, 0) << run.out;
+  for (const auto& r : replaced) {
+    const std::vector<std::string> listing = board_.List(r.dir);
+    for (const std::string& name : listing) {
+      EXPECT_EQ(name.find(gone), std::string::npos) << r.dir << "/" << name;
+    }
+    EXPECT_NE(std::find(listing.begin(), listing.end(), r.file + going),
+              listing.end())
+        << r.dir << "/" << r.file;
+    EXPECT_EQ(board_.Read(r.dir + "/" + r.file + going), "being written");
+  }
 }
 
 TEST_F(BinaryTest, UsageScreenAsPlainText) {

@@ -33,7 +33,19 @@ void ReadRecord(Session& session, File& file) {
   session.config = DecodeConfig(bytes);
 }
 
+// The fatal stop of VEXO.CFG where its name holds no plain file.
+void StopUnlessPlainFile(const Result<std::unique_ptr<File>>& file) {
+  if (!file && file.failure().kind == FailureKind::NotAFile)
+    throw FatalStop{file.failure(), Unit::Config, Op::Open};
+}
+
 }  // namespace
+
+bool ConfigPresentForEditing(Session& session) {
+  auto file = session.files.OpenForReading(kConfigName);
+  StopUnlessPlainFile(file);
+  return static_cast<bool>(file);
+}
 
 void LoadConfigForEditing(Session& session) {
   session.LogAndShow("Reading Configuration file");
@@ -44,6 +56,7 @@ void LoadConfigForEditing(Session& session) {
 bool LoadConfigForRun(Session& session) {
   session.Progress("Reading Configuration file");
   auto file = session.files.OpenForReading(session.InConfigDir(kConfigName));
+  StopUnlessPlainFile(file);
   if (!file) {
     Console& con = session.console;
     con.Bell();

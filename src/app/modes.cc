@@ -59,7 +59,7 @@ bool TerminalTooDumb(Session& session, const StopHost& host) {
 int Configure(Session& session) {
   session.Progress("Using Parametre: /CONFIG");
   session.log.Open(session.files, session.clock, "VEXO.LOG");
-  session.config_present = session.files.CanRead("VEXO.CFG");
+  session.config_present = ConfigPresentForEditing(session);
   session.Log(kLogOpened);
   LoadConfigForEditing(session);
   int status = 0;

@@ -18,8 +18,7 @@ namespace {
 bool NeededNewEntry(const std::string& path, WriteMode mode) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-  return S_ISREG(st.st_mode) &&
-         (mode == WriteMode::Replace || mode == WriteMode::Record);
+  return S_ISREG(st.st_mode) && Replaces(mode);
 }
 
 // The directory part of a DOS name, its last separator kept ("C:\RG\MISC\");

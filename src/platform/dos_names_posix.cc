@@ -30,22 +30,38 @@ struct Entry {
   int error = 0;  // why it is no directory: stat's errno, or ENOTDIR
 };
 
-// The entry as stat(2) sees it: a link that leads nowhere counts as none.
-Entry StatEntry(const std::string& path) {
+// A look at `path` that failed for another reason than a missing entry:
+// the failure of the operation the name was resolved for.
+Failure LookFailed(const std::string& path) {
+  Failure failed = LastFailure();
+  failed.host_path = ShownPath(path);
+  return failed;
+}
+
+// The entry as stat(2) sees it: a link that leads nowhere, or round in a
+// loop (ELOOP), counts as none.
+Result<Entry> StatEntry(const std::string& path) {
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return {.error = errno};
+  if (HostLookups().stat_path(path.c_str(), &st) != 0) {
+    if (!NoSuchEntry(errno) && errno != ELOOP) return LookFailed(path);
+    return Entry{.error = errno};
+  }
   const bool directory = S_ISDIR(st.st_mode);
-  return {
+  return Entry{
       .exists = true, .directory = directory, .error = directory ? 0 : ENOTDIR};
 }
 
 // One stat(2) for an entry that is there; lstat(2) only where stat fails,
 // to tell a link that leads nowhere from no entry at all.
-Entry LookAt(const std::string& path) {
-  Entry entry = StatEntry(path);
-  if (!entry.exists) {
+Result<Entry> LookAt(const std::string& path) {
+  Result<Entry> entry = StatEntry(path);
+  if (entry && !entry->exists) {
     struct stat st {};
-    entry.exists = lstat(path.c_str(), &st) == 0;
+    if (HostLookups().lstat_path(path.c_str(), &st) == 0) {
+      entry->exists = true;
+    } else if (!NoSuchEntry(errno)) {
+      return LookFailed(path);
+    }
   }
   return entry;
 }
@@ -58,16 +74,30 @@ std::string Join(const std::string& dir, std::string_view name) {
 
 // The entry of `dir` spelled as `name` but for the case of ASCII letters;
 // empty when there is none. Several such entries: the first in byte order,
-// so that the choice does not depend on the directory's order.
-std::string MatchIgnoringCase(const std::string& dir, std::string_view name) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return {};
+// so that the choice does not depend on the directory's order. A directory
+// that cannot be read is a failure, not one without the entry.
+Result<std::string> MatchIgnoringCase(const std::string& dir,
+                                      std::string_view name) {
+  const std::string shown = dir.empty() ? "." : dir;
+  DIR* d = HostLookups().open_dir(shown.c_str());
+  if (d == nullptr) {
+    if (NoSuchEntry(errno)) return std::string();
+    return LookFailed(shown);
+  }
   std::vector<std::string> found;
-  while (dirent* e = readdir(d)) {
+  for (;;) {
+    errno = 0;
+    dirent* e = HostLookups().read_dir(d);
+    if (e == nullptr) break;
     if (EqualsIgnoringCase(e->d_name, name)) found.emplace_back(e->d_name);
   }
+  const int error = errno;
   closedir(d);
-  if (found.empty()) return {};
+  if (error != 0) {
+    errno = error;
+    return LookFailed(shown);
+  }
+  if (found.empty()) return std::string();
   return *std::min_element(found.begin(), found.end());
 }
 
@@ -119,8 +149,10 @@ Result<ResolvedName> ResolveDosName(std::string_view dos_name,
     if (const std::string* found = known ? known->Find(path) : nullptr;
         found != nullptr && *found == path) {
       resolved.known = true;
-    } else if (Entry root = StatEntry(path); !root.directory) {
-      return MissingPath(dos_name, path, parts, root.error);
+    } else if (Result<Entry> root = StatEntry(path); !root) {
+      return OnFile(root.failure(), dos_name, {});
+    } else if (!root->directory) {
+      return MissingPath(dos_name, path, parts, root->error);
     } else if (known != nullptr) {
       known->Add(path, path);
     }
@@ -158,14 +190,18 @@ Result<ResolvedName> ResolveDosName(std::string_view dos_name,
       continue;
     }
     const bool dots = parts[i] == "." || parts[i] == "..";
-    Entry entry = dots ? StatEntry(spelled) : LookAt(spelled);
+    Result<Entry> entry = dots ? StatEntry(spelled) : LookAt(spelled);
+    if (!entry) return OnFile(entry.failure(), dos_name, {});
     std::string key = last || known == nullptr ? std::string() : spelled;
-    if (dots || entry.exists) {
+    if (dots || entry->exists) {
       path = std::move(spelled);
-    } else if (std::string match = MatchIgnoringCase(path, parts[i]);
-               !match.empty()) {
-      path = Join(path, match);
+    } else if (Result<std::string> match = MatchIgnoringCase(path, parts[i]);
+               !match) {
+      return OnFile(match.failure(), dos_name, {});
+    } else if (!match->empty()) {
+      path = Join(path, *match);
       entry = StatEntry(path);
+      if (!entry) return OnFile(entry.failure(), dos_name, {});
     } else if (last) {
       path = std::move(spelled);  // a file yet to be created keeps its spelling
     } else {
@@ -173,10 +209,10 @@ Result<ResolvedName> ResolveDosName(std::string_view dos_name,
                          ENOENT);
     }
     if (last) {
-      resolved.end = entry.directory ? End::Directory : End::NoDirectory;
-    } else if (!entry.directory) {
+      resolved.end = entry->directory ? End::Directory : End::NoDirectory;
+    } else if (!entry->directory) {
       return MissingPath(dos_name, path, {parts.begin() + i + 1, parts.end()},
-                         entry.error);
+                         entry->error);
     } else {
       if (known != nullptr) known->Add(std::move(key), path);
       resolved.end = End::Directory;

@@ -11,6 +11,7 @@ std::string_view Failure::Description() const {
     case FailureKind::TooManyFiles:
       return "Too many files";
     case FailureKind::AccessError:
+    case FailureKind::NotAFile:
       return "Path/File access error";
     case FailureKind::PermissionDenied:
       return "Permission denied";

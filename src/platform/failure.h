@@ -10,6 +10,10 @@ enum class FailureKind {
   PathNotFound,
   TooManyFiles,
   AccessError,
+  // What stands at a name to be read is no plain file: a FIFO, a device, a
+  // directory or a socket. The DOS text is that of an access error; the
+  // reason says which it is ("a FIFO, not a file").
+  NotAFile,
   PermissionDenied,
   DiskFull,
   InputPastEnd,

@@ -91,6 +91,9 @@ class FaultyFile final : public File {
   template <typename WriteFn>
   Status Written(std::string_view bytes, WriteFn write) {
     if (!real_) return Closed();
+    for (const auto& watch : files_.before_write_) {
+      if (files_.Key(watch.dos_name) == key_) watch.look();
+    }
     const auto* fault = Find(FileOp::Write);
     if (fault) {
       const std::uint64_t room =
@@ -153,6 +156,11 @@ const FaultyFileSystem::Fault* FaultyFileSystem::Find(
   return nullptr;
 }
 
+void FaultyFileSystem::BeforeWrite(std::string_view dos_name,
+                                   std::function<void()> look) {
+  before_write_.push_back({std::string(dos_name), std::move(look)});
+}
+
 Failure FaultyFileSystem::Hit(const Fault& fault) const {
   ++failures_;
   return fault.failure;
@@ -181,9 +189,9 @@ Result<std::unique_ptr<File>> FaultyFileSystem::OpenForWriting(
     return Named(Hit(*fault), dos_name);
   auto file = real_.OpenForWriting(dos_name, mode);
   if (!file) return file.failure();
-  return std::unique_ptr<File>(std::make_unique<FaultyFile>(
-      *this, std::move(key), std::string(dos_name), std::move(*file),
-      mode == WriteMode::Replace || mode == WriteMode::Record));
+  return std::unique_ptr<File>(
+      std::make_unique<FaultyFile>(*this, std::move(key), std::string(dos_name),
+                                   std::move(*file), Replaces(mode)));
 }
 
 Status FaultyFileSystem::Delete(std::string_view dos_name) const {

@@ -5,6 +5,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@ enum class FileOp {
   Write,   // File::Write and WriteAt
   Sync,    // File::Sync (a replacement's Close)
   Close,   // File::Close
-  Rename,  // the Close of a replacement (WriteMode::Replace, Record), where
+  Rename,  // the Close of a replacement (a WriteMode that Replaces), where
            // it takes the old file's place
   Delete,  // FileSystem::Delete
 };
@@ -49,6 +50,10 @@ class FaultyFileSystem final : public FileSystem {
   // Fail(FileOp::Write, ...) is this with `bytes` 0.
   void FailWriteAfter(std::string_view dos_name, std::uint64_t bytes,
                       Failure failure);
+  // Calls `look` before each write to `dos_name` reaches the file, so that
+  // a test can see what the host holds while the file is being written (a
+  // replacement's temporary file beside the old one).
+  void BeforeWrite(std::string_view dos_name, std::function<void()> look);
   // How many operations these faults have failed so far: a test can tell
   // that its fault was met.
   int failures() const { return failures_; }
@@ -82,8 +87,14 @@ class FaultyFileSystem final : public FileSystem {
   // The fault's failure, counted.
   Failure Hit(const Fault& fault) const;
 
+  struct Watch {
+    std::string dos_name;
+    std::function<void()> look;
+  };
+
   const FileSystem& real_;
   std::vector<Fault> faults_;
+  std::vector<Watch> before_write_;
   // Counted from every thread that reads a file through this.
   mutable std::atomic<int> failures_{0};
 };

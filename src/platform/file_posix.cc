@@ -33,9 +33,59 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+LookupCalls& HostLookups() {
+  static LookupCalls calls;
+  return calls;
+}
+
+bool NoSuchEntry(int error) { return error == ENOENT || error == ENOTDIR; }
+
 Result<int> OpenFd(const std::string& path, int flags, mode_t mode) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
   if (fd < 0) return LastFailure();
+  return fd;
+}
+
+namespace {
+
+// What the sysop is told stands at a name that was to be a plain file.
+Failure NotAFile(mode_t mode) {
+  std::string what = S_ISFIFO(mode)                   ? "a FIFO"
+                     : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                     : S_ISDIR(mode)                  ? "a directory"
+                     : S_ISSOCK(mode)                 ? "a socket"
+                                                      : "no plain file";
+  return {.kind = FailureKind::NotAFile, .reason = what + ", not a file"};
+}
+
+}  // namespace
+
+Result<int> OpenPlainFileToRead(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0) {
+    const int error = errno;
+    // A socket cannot be opened at all (ENXIO): say what it is.
+    if (error == ENXIO && ::stat(path.c_str(), &st) == 0 &&
+        S_ISSOCK(st.st_mode)) {
+      return NotAFile(st.st_mode);
+    }
+    return FailureFromErrno(error);
+  }
+  Status plain;
+  if (::fstat(fd, &st) != 0) {
+    plain = LastFailure();
+  } else if (!S_ISREG(st.st_mode)) {
+    plain = NotAFile(st.st_mode);
+  } else if (const int flags = ::fcntl(fd, F_GETFL);
+             // The reads of a plain file then wait as they always did.
+             flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    plain = LastFailure();
+  }
+  if (!plain) {
+    ::close(fd);
+    return plain.failure();
+  }
   return fd;
 }
 

@@ -2,6 +2,8 @@
 // the *_posix.cc bodies of this layer. Private to them: nothing outside
 // src/platform/ includes it, and no public header does.
 #pragma once
+#include <dirent.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -27,8 +29,33 @@ Status WriteAll(int fd, std::string_view bytes);
 // True when `path` names a directory (following symbolic links).
 bool IsDirectory(const std::string& path);
 
+// The calls by which this layer looks at the entries of names and reads
+// directories: the resolve of a DOS name and the look at a file to be
+// replaced go through them, so that a test can make one fail below the
+// FileSystem interface as a failing disk would (a stat(2) that fails with
+// EIO, a directory that cannot be read). The program never changes them.
+struct LookupCalls {
+  int (*stat_path)(const char* path, struct stat* st) = ::stat;
+  int (*lstat_path)(const char* path, struct stat* st) = ::lstat;
+  DIR* (*open_dir)(const char* path) = ::opendir;
+  dirent* (*read_dir)(DIR* dir) = ::readdir;
+};
+LookupCalls& HostLookups();
+
+// Whether a failed look at a name's entry (`error`, its errno) says only
+// that there is no such entry: none of that name (ENOENT), or a file where
+// a directory of the path should be (ENOTDIR). Any other errno is a
+// failure of the look itself, never an absent entry.
+bool NoSuchEntry(int error);
+
 // A file descriptor of open(2), opened close-on-exec.
 Result<int> OpenFd(const std::string& path, int flags, mode_t mode = 0666);
+
+// A file descriptor for reading `path`, which must be a plain file: a FIFO
+// is opened without waiting for a writer and anything but a plain file (a
+// FIFO, a device, a directory, a socket) is FailureKind::NotAFile, found
+// before a byte is read, so that no such file can hold the program.
+Result<int> OpenPlainFileToRead(const std::string& path);
 
 // `path` as the sysop is shown it: from the host's root, without "." steps.
 std::string ShownPath(const std::string& path);

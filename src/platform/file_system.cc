@@ -25,6 +25,11 @@ Status CutAtEndOfFileMark(File& log) {
   return log.Truncate(*size - tail + mark);
 }
 
+Result<TextWriter> Replaced(Result<std::unique_ptr<File>> file) {
+  if (!file) return file.failure();
+  return TextWriter(std::move(*file), /*replaces=*/true);
+}
+
 }  // namespace
 
 Result<TextReader> FileSystem::OpenText(std::string_view dos_name) const {
@@ -40,9 +45,12 @@ Result<TextWriter> FileSystem::CreateText(std::string_view dos_name) const {
 }
 
 Result<TextWriter> FileSystem::ReplaceText(std::string_view dos_name) const {
-  auto file = OpenForWriting(dos_name, WriteMode::Replace);
-  if (!file) return file.failure();
-  return TextWriter(std::move(*file), /*replaces=*/true);
+  return Replaced(OpenForWriting(dos_name, WriteMode::Replace));
+}
+
+Result<TextWriter> FileSystem::ReplacePrivateText(
+    std::string_view dos_name) const {
+  return Replaced(OpenForWriting(dos_name, WriteMode::ReplacePrivate));
 }
 
 Result<AppendWriter> FileSystem::OpenAppend(

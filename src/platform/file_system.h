@@ -30,17 +30,27 @@ enum class WriteMode {
   // was. The new file gets the old one's mode (and, where the host allows,
   // its owner); where the name is a symbolic link, the file it leads to is
   // replaced and the link stays. A device or a pipe is written in place.
+  // Before the new file is made, the files that replacements of the same
+  // name by runs that no longer go on left beside it are removed.
   Replace,
+  // As Replace, but a file that does not exist yet is readable and
+  // writable by its owner only from its first byte (it holds a password);
+  // one that exists keeps its mode.
+  ReplacePrivate,
   // Made when missing; every write goes to its end.
   Append,
-  // Written at offsets and never shortened: a replacement (as Replace)
-  // that starts as a copy of the old file, so that the bytes not written
-  // stay. A file that does not exist is made readable and writable by its
-  // owner only (it may hold a password). Where a rename would part the
+  // Written at offsets and never shortened: a replacement (as
+  // ReplacePrivate: it holds a password) that starts as a copy of the old
+  // file, so that the bytes not written stay. Where a rename would part the
   // name from the file's other hard links, or the old bytes cannot be
   // read, the file is written in place instead.
   Record,
 };
+
+// Whether a file opened so takes the place of the old one at its Close.
+constexpr bool Replaces(WriteMode mode) {
+  return mode != WriteMode::Create && mode != WriteMode::Append;
+}
 
 class FileSystem {
  public:
@@ -50,8 +60,10 @@ class FileSystem {
   // drive or directory and "Bad file name" for a name DOS would refuse.
   virtual Result<std::string> HostPath(std::string_view dos_name) const = 0;
   // An existing file, read from its start. Failures as HostPath gives them,
-  // "File not found", and "Path/File access error" for a directory or a
-  // file the host will not let the program read.
+  // "File not found", "Path/File access error" for a file the host will
+  // not let the program read, and FailureKind::NotAFile for anything but
+  // a plain file (a FIFO, a device, a directory, a socket): no read waits
+  // for a writer or runs on without an end.
   virtual Result<std::unique_ptr<File>> OpenForReading(
       std::string_view dos_name) const = 0;
   // A file to write as `mode` says. Failures as HostPath gives them, and
@@ -69,6 +81,9 @@ class FileSystem {
   Result<TextWriter> CreateText(std::string_view dos_name) const;
   // As CreateText, but the file is replaced whole at Close or not at all.
   Result<TextWriter> ReplaceText(std::string_view dos_name) const;
+  // As ReplaceText, a new file readable by its owner only
+  // (WriteMode::ReplacePrivate).
+  Result<TextWriter> ReplacePrivateText(std::string_view dos_name) const;
   // Opens for appending, creating a missing file. When a byte 26 (the DOS
   // end-of-file mark) stands within the last 128 bytes, the file is cut at
   // the first such byte, so new lines go over the mark. The look for the
@@ -78,8 +93,7 @@ class FileSystem {
   Result<AppendWriter> OpenAppend(
       std::string_view dos_name,
       std::chrono::milliseconds lock_wait = kAppendLockWait) const;
-  // A pipe or a device cannot be read by offset: "Illegal function call"
-  // (OpenText reads it).
+  // A file read by offset (from its end). Failures as OpenForReading.
   Result<RandomReader> OpenRandom(std::string_view dos_name) const;
 
   // True when the file can be opened for reading.

@@ -1,7 +1,9 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -66,7 +68,7 @@ TEST_F(FileSystemTest, FailuresCarryTheDosTextsAndTheirCause) {
       {"BAD?NAME.TXT", "Bad file name", "-", "not a name DOS allows"},
       {"", "Bad file name", "-", "no name"},
       // a directory is no text file
-      {".", "Path/File access error", "", "Is a directory"},
+      {".", "Path/File access error", "", "a directory, not a file"},
   };
   for (const auto& c : cases) {
     auto reader = files_.OpenText(c.dos);
@@ -136,21 +138,25 @@ TEST_F(FileSystemTest, ReplaceTextLeavesTheOldFileUntilClosed) {
 
 // A replacement gets the old file's mode, so that whoever could read the
 // old file can read the new one; a new file gets the mode the host gives
-// new files (a record, 0600).
+// new files (one that holds a password, a record too, 0600).
 TEST_F(FileSystemTest, ReplacementsKeepTheOldFilesMode) {
   const mode_t umask_was = ::umask(022);
+  // OUT.TXT written whole by `replace` (ReplaceText or ReplacePrivateText).
+  using Replace = Result<TextWriter> (FileSystem::*)(std::string_view) const;
+  const auto text = [](Replace replace) {
+    return [replace](const FileSystem& f) {
+      auto w = (f.*replace)("OUT.TXT");
+      if (!w) return Status(w.failure());
+      return w->Close();
+    };
+  };
   const struct {
     std::string name;
     std::function<Status(const FileSystem&)> write;
     mode_t new_mode;
   } cases[] = {
-      {"text",
-       [](const FileSystem& f) {
-         auto w = f.ReplaceText("OUT.TXT");
-         if (!w) return Status(w.failure());
-         return w->Close();
-       },
-       0644},
+      {"text", text(&FileSystem::ReplaceText), 0644},
+      {"private text", text(&FileSystem::ReplacePrivateText), 0600},
       {"record",
        [](const FileSystem& f) { return f.WriteRecord("OUT.TXT", "abc"); },
        0600},
@@ -244,6 +250,51 @@ TEST_F(FileSystemTest, ADirectoryClosedToNewFilesIsWrittenInPlace) {
   EXPECT_EQ(dir_.Read("misc/VEXO.CFG"), "abc3456789");
   EXPECT_EQ(dir_.List("misc"),
             (std::vector<std::string>{"OUT.ASC", "VEXO.CFG"}));
+}
+
+// A file to be read must be a plain file: a FIFO that nobody writes, a
+// device that never ends, a directory or a socket is refused at once,
+// before a byte is read, and the sysop is told what stands there.
+TEST_F(FileSystemTest, OnlyAPlainFileIsRead) {
+  ASSERT_EQ(mkfifo(dir_.Path("FIFO.LOG").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir_.Path("ZERO.LOG"));
+  dir_.MakeDir("DIR.LOG");
+  const int socket_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socket_fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = dir_.Path("SOCKET.LOG");
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(::bind(socket_fd, reinterpret_cast<const sockaddr*>(&address),
+                   sizeof address),
+            0);
+  const struct {
+    std::string_view name, reason;
+  } cases[] = {
+      {"FIFO.LOG", "a FIFO, not a file"},
+      {"ZERO.LOG", "a device, not a file"},
+      {"DIR.LOG", "a directory, not a file"},
+      {"SOCKET.LOG", "a socket, not a file"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& failure : {StatusOf(files_.OpenText(c.name)),
+                                StatusOf(files_.OpenRandom(c.name)),
+                                StatusOf(files_.ReadRecord(c.name, 466))}) {
+      ASSERT_FALSE(failure) << c.name;
+      EXPECT_EQ(failure.failure().kind, FailureKind::NotAFile) << c.name;
+      EXPECT_EQ(failure.failure().Description(), "Path/File access error")
+          << c.name;
+      EXPECT_EQ(failure.failure().reason, c.reason) << c.name;
+      EXPECT_EQ(failure.failure().host_path, dir_.Path(c.name)) << c.name;
+    }
+  }
+  ::close(socket_fd);
+  // A plain file reads as ever.
+  dir_.Write("PLAIN.LOG", "line\r\n");
+  auto plain = files_.OpenText("PLAIN.LOG");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(*plain->ReadLine(), "line");
 }
 
 // A pipe (or a device) cannot be renamed over: it is written in place.

@@ -1,13 +1,19 @@
 #include "platform/host_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "platform/ascii.h"
 #include "platform/directory_refusal.h"
 #include "platform/dos_names.h"
 #include "platform/file_posix.h"
@@ -27,32 +33,46 @@ Result<int> Created(Result<int> fd) {
   return fd;
 }
 
+// The mode a file gets when a write makes it, before the umask: a file that
+// holds a password is its owner's alone from its first byte.
+mode_t NewFileMode(WriteMode mode) {
+  return mode == WriteMode::Record || mode == WriteMode::ReplacePrivate ? 0600
+                                                                        : 0666;
+}
+
+// The file written in place: made or emptied, appended to, or (a record)
+// written over.
 Result<int> OpenToWrite(const std::string& path, WriteMode mode) {
   switch (mode) {
     case WriteMode::Create:
-      return OpenFd(path, O_WRONLY | O_CREAT | O_TRUNC);
+    case WriteMode::Replace:
+    case WriteMode::ReplacePrivate:
+      return OpenFd(path, O_WRONLY | O_CREAT | O_TRUNC, NewFileMode(mode));
     case WriteMode::Append:
       return Created(OpenFd(path, O_RDWR | O_CREAT | O_APPEND));
     case WriteMode::Record:
-      return Created(OpenFd(path, O_WRONLY | O_CREAT, 0600));
-    case WriteMode::Replace:
-      break;
+      return Created(OpenFd(path, O_WRONLY | O_CREAT, NewFileMode(mode)));
   }
   return Failure{FailureKind::IllegalFunctionCall};
 }
 
-std::optional<struct stat> StatOf(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return std::nullopt;
-  return st;
-}
-
 // The file that a replacement takes the place of, and what stat(2) says of
-// it: nothing where it fails.
+// it: nothing where there is none yet.
 struct Target {
   std::string path;
   std::optional<struct stat> old;
 };
+
+// What `look` (stat(2) or lstat(2)) says of `path`: nothing where there is
+// no such entry; a failure where the look itself fails, since a file whose
+// mode cannot be read must not be replaced by one of another mode.
+Result<std::optional<struct stat>> Look(int (*look)(const char*, struct stat*),
+                                        const std::string& path) {
+  struct stat st {};
+  if (look(path.c_str(), &st) == 0) return std::optional<struct stat>(st);
+  if (NoSuchEntry(errno)) return std::optional<struct stat>();
+  return LastFailure();
+}
 
 // The file that a replacement of `path` takes the place of: `path` itself,
 // or, where it is a symbolic link, the file the link leads to, so that the
@@ -60,16 +80,17 @@ struct Target {
 Result<Target> ReplacementTarget(std::string path) {
   constexpr int kMostLinks = 40;  // as many as the host itself follows
   for (int links = 0; links < kMostLinks; ++links) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) return Target{std::move(path), {}};
-    if (!S_ISLNK(st.st_mode)) return Target{std::move(path), st};
-    std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    auto st = Look(HostLookups().lstat_path, path);
+    if (!st) return st.failure();
+    if (!*st || !S_ISLNK((*st)->st_mode)) return Target{std::move(path), *st};
+    std::string target(static_cast<std::size_t>((*st)->st_size) + 1, '\0');
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
     if (n < 0) return LastFailure();
     target.resize(static_cast<std::size_t>(n));
     if (target.empty()) {
-      std::optional<struct stat> old = StatOf(path);
-      return Target{std::move(path), old};
+      auto old = Look(HostLookups().stat_path, path);
+      if (!old) return old.failure();
+      return Target{std::move(path), *old};
     }
     if (target.front() != '/') {
       const std::size_t slash = path.rfind('/');
@@ -95,16 +116,62 @@ Status CopyInto(const std::string& from, int to) {
   }
 }
 
+// The process number in the name of a replacement's temporary file, the
+// digits after `prefix` ("MENU.MNU.tmp", letters in any case); 0 for a name
+// that is no such file.
+pid_t TemporaryFileProcess(std::string_view name, std::string_view prefix) {
+  if (name.size() <= prefix.size() ||
+      AsciiUpper(name.substr(0, prefix.size())) != AsciiUpper(prefix)) {
+    return 0;
+  }
+  const std::string_view digits = name.substr(prefix.size());
+  pid_t pid = 0;
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  if (error != std::errc() || end != digits.data() + digits.size() ||
+      digits.front() == '0' || pid <= 0) {
+    return 0;
+  }
+  return pid;
+}
+
+// Removes the temporary files that replacements of `path` left beside it
+// when their runs were killed while writing: each "NAME.tmp" with the
+// number of a process that no longer exists, which a DOS listing of the
+// directory would show for ever. A process that still runs (another node
+// writing the same file) keeps its own. Nothing here fails the write: a
+// directory that cannot be read keeps what it holds.
+void RemoveLeftTemporaryFiles(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string dir =
+      slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+  const std::string prefix =
+      (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> left;
+  while (dirent* e = ::readdir(d)) {
+    const pid_t pid = TemporaryFileProcess(e->d_name, prefix);
+    if (pid != 0 && pid != ::getpid() && ::kill(pid, 0) != 0 &&
+        errno == ESRCH) {
+      left.emplace_back(e->d_name);
+    }
+  }
+  ::closedir(d);
+  for (const std::string& name : left) ::unlink((dir + name).c_str());
+}
+
 // A new file beside `target` that takes its place when closed, holding a
 // copy of the old file when `keep_old_bytes`. It gets the old file's mode
 // and, where the host allows, its owner and group, so that whoever could
 // read the old file (the board, the sysop) can read the new one; a file
-// that is new gets `new_mode` less the umask.
+// that is new gets `new_mode` less the umask, from its first byte.
 Result<std::unique_ptr<File>> OpenReplacement(const Target& target,
                                               const FileNames& names,
                                               bool keep_old_bytes,
                                               mode_t new_mode) {
   const bool had_old = target.old.has_value();
+  RemoveLeftTemporaryFiles(target.path);
   std::string temp = target.path + ".tmp" + std::to_string(::getpid());
   const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_EXCL;
   const mode_t mode = had_old ? 0600 : new_mode;
@@ -156,18 +223,17 @@ Result<std::unique_ptr<File>> OpenToReplace(const std::string& path,
                                             WriteMode mode) {
   auto target = ReplacementTarget(path);
   if (!target) return target.failure();
-  const bool record = mode == WriteMode::Record;
-  const WriteMode in_place = record ? mode : WriteMode::Create;
   if (WrittenInPlace(*target, mode))
-    return OpenInPlace(target->path, names, in_place);
-  auto file = OpenReplacement(*target, names, /*keep_old_bytes=*/record,
-                              record ? 0600 : 0666);
+    return OpenInPlace(target->path, names, mode);
+  auto file = OpenReplacement(*target, names,
+                              /*keep_old_bytes=*/mode == WriteMode::Record,
+                              NewFileMode(mode));
   // A directory where the program may write the file but make no new one
   // beside it (a board's directory set up so) still gets the file, in
   // place, as before files were replaced whole.
   if (!file && file.failure().kind == FailureKind::AccessError &&
       ::access(target->path.c_str(), W_OK) == 0) {
-    return OpenInPlace(target->path, names, in_place);
+    return OpenInPlace(target->path, names, mode);
   }
   return file;
 }
@@ -194,9 +260,10 @@ Result<std::string> HostFileSystem::FilePath(std::string_view dos_name,
   if (!name) return name.failure();
   if (name->end == End::Directory ||
       (name->end == End::Unknown && IsDirectory(name->path))) {
-    Failure directory = FailureFromErrno(EISDIR);
-    directory.kind = FailureKind::AccessError;
-    return OnFile(std::move(directory), dos_name, ShownPath(name->path));
+    return Failure{.kind = FailureKind::NotAFile,
+                   .dos_name = std::string(dos_name),
+                   .host_path = ShownPath(name->path),
+                   .reason = "a directory, not a file"};
   }
   return std::move(name->path);
 }
@@ -219,7 +286,7 @@ Result<std::unique_ptr<File>> HostFileSystem::OpenForReading(
   return WithFilePath(
       dos_name, [&](const std::string& path) -> Result<std::unique_ptr<File>> {
         FileNames names{std::string(dos_name), ShownPath(path)};
-        auto fd = OpenFd(path, O_RDONLY);
+        auto fd = OpenPlainFileToRead(path);
         if (!fd) return OnFile(fd.failure(), names.dos_name, names.host_path);
         return std::unique_ptr<File>(
             std::make_unique<PosixFile>(*fd, std::move(names)));
@@ -230,10 +297,9 @@ Result<std::unique_ptr<File>> HostFileSystem::OpenForWriting(
     std::string_view dos_name, WriteMode mode) const {
   return WithFilePath(dos_name, [&](const std::string& path) {
     const FileNames names{std::string(dos_name), ShownPath(path)};
-    Result<std::unique_ptr<File>> file =
-        mode == WriteMode::Replace || mode == WriteMode::Record
-            ? OpenToReplace(path, names, mode)
-            : OpenInPlace(path, names, mode);
+    Result<std::unique_ptr<File>> file = Replaces(mode)
+                                             ? OpenToReplace(path, names, mode)
+                                             : OpenInPlace(path, names, mode);
     if (!file) {
       return Result<std::unique_ptr<File>>(
           OnFile(RefusedByDirectory(file.failure(), dos_name, path, mode),

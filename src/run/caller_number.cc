@@ -1,7 +1,5 @@
 #include "run/caller_number.h"
 
-#include <optional>
-
 #include "core/stops.h"
 #include "platform/cpus.h"
 #include "run/daily_data.h"
@@ -44,23 +42,9 @@ SysopLogChoice ReadLog(const Session& session, std::string_view name,
       read.stop = FatalStop{scan.failure(), Unit::SysopLog, Op::Read};
     }
   };
+  // Only a plain file is read: a pipe or a device would hold the caller
+  // online for as long as it gives bytes or none.
   Result<RandomReader> random = session.files.OpenRandom(name);
-  if (!random && random.failure().kind == FailureKind::IllegalFunctionCall) {
-    // A log that cannot be read from its end (a pipe or a device) is read
-    // from its start.
-    Result<TextReader> stream = session.files.OpenText(name);
-    if (!stream) {
-      read.unopened = stream.failure();
-      return read;
-    }
-    scanned(ScanForward(*stream, node));
-    if (!read.stop) {
-      if (Status closed = stream->Close(); !closed) {
-        read.stop = FatalStop{closed.failure(), Unit::SysopLog, Op::Close};
-      }
-    }
-    return read;
-  }
   if (!random) {
     read.unopened = random.failure();
     return read;
@@ -73,10 +57,20 @@ SysopLogChoice ReadLog(const Session& session, std::string_view name,
   return read;
 }
 
-// Whether `read` is the log of this call: it was opened, and either its
-// reading failed (the run stops on it) or `holds` says so.
+// Whether the failure that kept a log from being opened says it is not
+// there: only then does it hold no logon line. Any other (a FIFO, a
+// device, a log the host refuses) is the stop of that log.
+bool Absent(const Failure& failure) {
+  return failure.kind == FailureKind::FileNotFound ||
+         failure.kind == FailureKind::PathNotFound ||
+         failure.kind == FailureKind::BadFileName;
+}
+
+// Whether `read` is the log of this call: it is there, and either it could
+// not be opened or read (the run stops on it) or `holds` says so.
 bool Taken(const SysopLogChoice& read, bool holds) {
-  return !read.unopened && (read.stop || holds);
+  if (read.unopened) return !Absent(*read.unopened);
+  return read.stop || holds;
 }
 
 }  // namespace
@@ -87,7 +81,7 @@ SysopLogChoice ChooseSysopLog(const Session& session,
   // The board keeps a call's logon line in the usual log while the call is
   // on, and only its daily maintenance moves it into SYSOP1.LOG: a log is
   // taken for this call only when it holds this node's logon line. A usual
-  // log that cannot be opened holds none.
+  // log that is not there holds none.
   SysopLogChoice usual =
       ReadLog(session, UsualSysopLog(session.config, node), node);
   if (Taken(usual, usual.scan.logon_of_node)) return usual;
@@ -104,8 +98,8 @@ SysopLogChoice ChooseSysopLog(const Session& session,
   }
   // Neither: a log without the board's logon lines, read where the daily
   // data file says.
-  if (log_name == usual.name && !usual.unopened) return usual;
-  if (log_name == previous.name && !previous.unopened) return previous;
+  if (log_name == usual.name) return usual;
+  if (log_name == previous.name) return previous;
   return ReadLog(session, log_name, node);
 }
 

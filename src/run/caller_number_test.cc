@@ -69,12 +69,6 @@ TEST(ScanSysopLog, TellsOfAMarkOutsideTheWindowAfterTheLastHit) {
   }
 }
 
-TEST(ScanSysopLog, DeviceIsReadFromItsStart) {
-  Board board;
-  EXPECT_EQ(ScanSysopLog(board.session, "\\dev\\null", "1").raw, "");
-  EXPECT_EQ(board.LogMessages().size(), 1u);
-}
-
 TEST(ScanSysopLog, LogThatCannotBeOpenedStopsBeforeAnythingIsLogged) {
   const struct {
     const char* name;
@@ -83,6 +77,7 @@ TEST(ScanSysopLog, LogThatCannotBeOpenedStopsBeforeAnythingIsLogged) {
   } cases[] = {
       {"missing log", "RG\\SYSOP.LOG", "File not found"},
       {"missing node directory", "RG\\TEMP3\\TEMPLOG.3", "Path not found"},
+      {"a device", "\\dev\\null", "Path/File access error"},
   };
   for (const auto& c : cases) {
     Board board;

@@ -32,8 +32,12 @@ DailyData CheckDailyData(Session& session) {
   session.LogAndShow(kChecking);
   // The one file of the run whose failure has a recovery: whatever keeps
   // its first line from being read, a fresh file is written in its place.
-  if (auto file = session.files.OpenText(session.InConfigDir(kDailyDataName));
-      file && !file->AtEnd()) {
+  // But not over a FIFO or a device, which is no missing file: writing it
+  // would wait for a reader, or never end.
+  auto file = session.files.OpenText(session.InConfigDir(kDailyDataName));
+  if (!file && file.failure().kind == FailureKind::NotAFile)
+    throw FatalStop{file.failure(), Unit::DailyData, Op::Open};
+  if (file && !file->AtEnd()) {
     if (auto first = file->ReadLine()) return {std::move(*first)};
   }
   RewriteDailyData(session);

@@ -93,7 +93,8 @@ void DeleteIfThere(const Session& session, const std::string& name, Unit unit) {
 void WritePasswordFile(Session& session) {
   const ConfigRecord& config = session.config;
   MessageInput in(session);
-  TextWriter out = Must(session.files.ReplaceText(PasswordName(config)),
+  // It holds the password: a new file is its owner's alone.
+  TextWriter out = Must(session.files.ReplacePrivateText(PasswordName(config)),
                         Unit::PasswordFile, Op::Create);
   const std::string& password = config.AutoValidationPassword;
   const Token tokens[] = {{"#AUTOPWD#", [&password] { return password; }}};
@@ -161,8 +162,10 @@ void WriteOutputMenu(Session& session, const CallerId& caller) {
   const std::string_view access = config.NewUserAccess;
 
   // Replaced whole: the board never runs half a menu, nor one that holds
-  // only its first record (which would send the caller back into it).
-  MenuWriter menu(Must(session.files.ReplaceText(MenuName(config)),
+  // only its first record (which would send the caller back into it). Its
+  // auto-validation record holds the password: a new menu is its owner's
+  // alone.
+  MenuWriter menu(Must(session.files.ReplacePrivateText(MenuName(config)),
                        Unit::OutputMenu, Op::Create));
   for (int i = 0; i < kHeaderEmptyLines; ++i) menu.Line("");
   menu.Line(config.OutputMenuName);

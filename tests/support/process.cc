@@ -66,13 +66,29 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
   if (err_fds[1] >= 0) close(err_fds[1]);
   if (unread[1] >= 0) close(unread[1]);
   ProcessResult result;
+  result.pid = pid;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + options.time_limit;
   // Both pipes at once, so that neither fills up while the other is read.
   pollfd fds[2] = {{pipe_fds[0], POLLIN, 0}, {err_fds[0], POLLIN, 0}};
   std::string* into[2] = {&result.out, &result.err};
   int open_pipes = err_fds[0] >= 0 ? 2 : 1;
   char buffer[4096];
   while (open_pipes > 0) {
-    if (poll(fds, 2, -1) < 0) continue;
+    int wait_ms = -1;
+    if (options.time_limit.count() > 0) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) {
+        // A program that holds its pipes past the limit: stop it, and read
+        // on to the end the kill brings.
+        if (!result.timed_out) kill(pid, SIGKILL);
+        result.timed_out = true;
+      } else {
+        wait_ms = static_cast<int>(left.count());
+      }
+    }
+    if (poll(fds, 2, wait_ms) < 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       ssize_t n = read(fds[i].fd, buffer, sizeof buffer);

@@ -1,5 +1,6 @@
 // tests/support/process.h: the built program as a process.
 #pragma once
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@ namespace vexo::support {
 struct ProcessResult {
   int exit_status = -1;  // -1 when ended by a signal
   int signal = 0;
+  // Killed (SIGKILL) for running past ProcessOptions::time_limit.
+  bool timed_out = false;
+  int pid = 0;      // the process number it ran under, no longer in use
   std::string out;  // standard output and standard error
   std::string err;  // standard error, when asked for apart
 };
@@ -30,6 +34,9 @@ struct ProcessOptions {
   // write past it raises SIGXFSZ. Negative: no limit set.
   long long file_size_limit = -1;
   Stderr stderr_to = Stderr::WithStdout;
+  // How long the program may run before it is killed: for a test that a
+  // run ends at all, not a measure of speed. Zero: no limit.
+  std::chrono::milliseconds time_limit{0};
 };
 
 // Runs `argv` in `cwd` with the environment `env` (nothing else inherited
