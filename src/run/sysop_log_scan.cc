@@ -1,8 +1,10 @@
-// The rule of the sysop-log scan, a line at a time; the backward scan that
-// finds the same answer from the log's end is in scan_segments.cc.
+// The rule of the sysop-log scan, a line at a time from either end of the
+// log; the fast backward scan that finds the same answer is in
+// scan_segments.cc, its vector filter in scan_filter.h.
 #include "run/sysop_log_scan.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ascii.h"
 
@@ -132,6 +134,89 @@ Result<LogScan> ScanForward(TextReader& log, std::string_view node) {
     if (!line) return line.failure();
     scan.Add(*line);
   }
+  return scan.result();
+}
+
+bool BackwardLineScan::Add(std::string_view line) {
+  if (settled_) return true;
+  const LogonLine logon = node_.Of(line);
+  if (logon != LogonLine::kNone && !logon_seen_) {
+    logon_seen_ = true;
+    last_logon_of_node_ = logon == LogonLine::kThisNode;
+  }
+  if (logon == LogonLine::kThisNode) {
+    // This call's logon line: nothing before it is this call's.
+    logon_.logon_of_node = true;
+    if (std::optional<std::string> hit = LastHitInLine(line)) {
+      logon_.found = true;
+      logon_.raw = std::move(*hit);
+    }
+    logon_.mark_outside_window = HoldsMarkOutsideWindow(line);
+    settled_ = true;
+    return true;
+  }
+  if (!hit_.found) {
+    if (std::optional<std::string> hit = LastHitInLine(line)) {
+      hit_.found = true;
+      hit_.raw = std::move(*hit);
+      hit_.mark_outside_window = outside_after_;
+    } else if (HoldsMarkOutsideWindow(line)) {
+      outside_after_ = true;
+    }
+  }
+  return false;
+}
+
+LogScan BackwardLineScan::result() const {
+  LogScan result = settled_ ? logon_ : hit_;
+  if (!settled_ && !hit_.found) result.mark_outside_window = outside_after_;
+  result.last_logon_of_node = last_logon_of_node_;
+  return result;
+}
+
+Result<LogScan> ScanBackwardPlain(const RandomReader& log,
+                                  std::string_view node) {
+  BackwardLineScan scan(node);
+  // The current line's bytes from its end back, of which only the last
+  // kMaxLineBytes (its start, the part the cut keeps) are kept.
+  std::string reversed;
+  bool ended = false;     // a line end stands after the current line
+  bool after_lf = false;  // the byte after this one is an LF
+  const auto line_done = [&] {
+    if (reversed.size() > kMaxLineBytes)
+      reversed.erase(0, reversed.size() - kMaxLineBytes);
+    const std::string line(reversed.rbegin(), reversed.rend());
+    reversed.clear();
+    return scan.Add(line);
+  };
+  constexpr std::size_t kChunk = 64 << 10;
+  std::vector<char> chunk(kChunk);
+  for (std::uint64_t end = log.Size(); end > 0;) {
+    const std::uint64_t start = end >= kChunk ? end - kChunk : 0;
+    const std::size_t want = static_cast<std::size_t>(end - start);
+    const Result<std::size_t> got = log.ReadAt(start, chunk.data(), want);
+    if (!got) return got.failure();
+    if (*got != want) return Failure{FailureKind::InputPastEnd};
+    for (std::size_t i = want; i-- > 0;) {
+      const char c = chunk[i];
+      if (c == '\r' && after_lf) {
+        after_lf = false;  // the CR of a CR LF
+        continue;
+      }
+      after_lf = c == '\n';
+      if (c == '\r' || c == '\n') {
+        // The last piece of the log is a line only when it holds bytes.
+        if ((ended || !reversed.empty()) && line_done()) return scan.result();
+        ended = true;
+        continue;
+      }
+      reversed += c;
+      if (reversed.size() >= 2 * kMaxLineBytes)
+        reversed.erase(0, reversed.size() - kMaxLineBytes);
+    }
+    end = start;
+  }
+  if (ended || !reversed.empty()) line_done();
   return scan.result();
 }
 

@@ -127,6 +127,39 @@ class LineScan {
 // never taken for the end of the log.
 Result<LogScan> ScanForward(TextReader& log, std::string_view node);
 
+// The same rule read from the log's end: the lines from the last to the
+// first. The first logon line of the node met is this call's and settles
+// the answer; until then the first line with a hit met is the log's last,
+// which is the answer of a log without the node's logon line.
+class BackwardLineScan {
+ public:
+  explicit BackwardLineScan(std::string_view node) : node_(node) {}
+  // Takes the line before the lines taken so far, without its line end
+  // and cut; true once the lines before it cannot change the answer.
+  bool Add(std::string_view line);
+  LogScan result() const;
+
+ private:
+  LogonNode node_;
+  bool settled_ = false;
+  bool logon_seen_ = false;
+  bool last_logon_of_node_ = false;
+  // From the node's last logon line, once settled.
+  LogScan logon_;
+  // The log's last line with a hit, once met.
+  LogScan hit_;
+  // A mark outside the window in a line after the last hit (in any line
+  // taken, while none has a hit).
+  bool outside_after_ = false;
+};
+
+// The plain backward scan: the log's lines from its end, cut as the text
+// reader cuts them, into a BackwardLineScan until it is settled. The same
+// answer as ScanForward and ScanBackward, one byte at a time: the rule as
+// a reader from the end reads it, which the fast scan must agree with.
+Result<LogScan> ScanBackwardPlain(const RandomReader& log,
+                                  std::string_view node);
+
 // The same result as ScanForward (scan_segments.cc), found by reading the
 // log from its end in chunks and stopping at the last logon line of the
 // node; a log without one is read whole, as one could stand anywhere

@@ -572,6 +572,9 @@ void ExpectAgreementOnGeneratedLogs(std::uint32_t seed, int logs,
                 Describe(rule))
           << "log " << n << ", node [" << node << "], " << Describe(options);
     }
+    MemoryLog log{text};
+    EXPECT_EQ(Describe(ScanBackwardPlain(Backward(log), node)), Describe(rule))
+        << "the plain backward scan, log " << n << ", node [" << node << "]";
     if (::testing::Test::HasFailure()) break;
   }
   // The generator does reach each kind of answer.
@@ -623,6 +626,10 @@ TEST(LogScan, HugeLinesAgreeAndAreReadOnce) {
   };
   for (const auto& c : cases) {
     const LogScan rule = Forward(c.log);
+    MemoryLog plain{c.log};
+    EXPECT_EQ(Describe(ScanBackwardPlain(Backward(plain), kNoLogonNode)),
+              Describe(rule))
+        << c.name << ", the plain backward scan";
     for (std::size_t chunk : {std::size_t{4096}, std::size_t{1} << 20}) {
       for (unsigned threads : {1u, 4u}) {
         MemoryLog log{c.log};
