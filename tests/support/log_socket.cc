@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <regex>
+#include <string_view>
 #include <stdexcept>
 
 namespace vexo::support {
@@ -58,13 +58,41 @@ std::vector<std::string> LogSocket::Take() {
 }
 
 SyslogMessage ParseSyslog(const std::string& datagram) {
-  static const std::regex form(
-      R"(<([0-9]+)>[A-Z][a-z]{2} [ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] ([^\[ ]+)\[[0-9]+\]: )");
-  std::smatch match;
-  if (!std::regex_search(datagram, match, form,
-                         std::regex_constants::match_continuous))
+  // "<PRI>Mmm dd hh:mm:ss IDENT[PID]: " and the text. By hand: GCC 12
+  // warns falsely inside <regex> in the sanitizer build.
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::string& d = datagram;
+  const std::size_t close = d.find('>');
+  if (d.empty() || d[0] != '<' || close == std::string::npos || close < 2)
     return {};
-  return {std::stoi(match[1]), match[2], datagram.substr(match.length(0))};
+  for (std::size_t i = 1; i < close; ++i)
+    if (!digit(d[i])) return {};
+  std::size_t at = close + 1;
+  // The time stamp, 15 characters and a blank: A and a stand for a
+  // letter in upper and lower case, D for the day's tens (a blank or 1 to
+  // 3), 9 for a digit.
+  const std::string_view form = "Aaa D9 99:99:99 ";
+  if (d.size() < at + form.size()) return {};
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    const char c = d[at + i], f = form[i];
+    const bool fits = f == 'A'   ? c >= 'A' && c <= 'Z'
+                      : f == 'a' ? c >= 'a' && c <= 'z'
+                      : f == 'D' ? c == ' ' || (c >= '1' && c <= '3')
+                      : f == '9' ? digit(c)
+                                 : c == f;
+    if (!fits) return {};
+  }
+  at += form.size();
+  const std::size_t bracket = d.find('[', at);
+  const std::size_t end = d.find("]: ", at);
+  if (bracket == std::string::npos || end == std::string::npos ||
+      bracket == at || end <= bracket + 1 ||
+      d.find(' ', at) < bracket)
+    return {};
+  for (std::size_t i = bracket + 1; i < end; ++i)
+    if (!digit(d[i])) return {};
+  return {std::stoi(d.substr(1, close - 1)), d.substr(at, bracket - at),
+          d.substr(end + 3)};
 }
 
 }  // namespace vexo::support
