@@ -168,10 +168,10 @@ __m128i Folded(const char* p) {
 __m128i FirstStep(const char* p, bool logons) {
   const __m128i v = Load(p);
   const __m128i blank_after = Is(Load(p + 1), ' ');
-  const __m128i n_blank_n = _mm_and_si128(
-      _mm_and_si128(Is(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'n'),
-                    Is(Folded(p + 2), 'n')),
-      blank_after);
+  const __m128i n_blank_n =
+      _mm_and_si128(_mm_and_si128(Is(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'n'),
+                                  Is(Folded(p + 2), 'n')),
+                    blank_after);
   if (logons) return n_blank_n;
   return _mm_or_si128(
       _mm_or_si128(_mm_and_si128(Is(v, ':'), blank_after), Is(v, ')')),
@@ -189,10 +189,10 @@ std::uint32_t SecondStep(const char* p, __m128i first) {
       _mm_and_si128(Is(before, 'o'), Is(Folded(p - kLogonAt), 'l'));
   const __m128i v = Load(p);
   const __m128i is_colon = Is(v, ':'), is_bracket = Is(v, ')');
-  const __m128i ok = _mm_or_si128(
-      _mm_or_si128(_mm_and_si128(is_colon, colon),
-                   _mm_and_si128(is_bracket, bracket)),
-      _mm_andnot_si128(_mm_or_si128(is_colon, is_bracket), logon));
+  const __m128i ok =
+      _mm_or_si128(_mm_or_si128(_mm_and_si128(is_colon, colon),
+                                _mm_and_si128(is_bracket, bracket)),
+                   _mm_andnot_si128(_mm_or_si128(is_colon, is_bracket), logon));
   return Bits(_mm_and_si128(first, ok));
 }
 
@@ -512,8 +512,8 @@ std::string_view CutLine(const char* data, std::uint64_t read_from,
   const std::size_t room = std::min<std::size_t>(
       kMaxLineBytes, static_cast<std::size_t>(read_to - line_start));
   return std::string_view(
-      line, static_cast<std::size_t>(std::find_if(line, line + room, IsLineEnd) -
-                                     line));
+      line, static_cast<std::size_t>(
+                std::find_if(line, line + room, IsLineEnd) - line));
 }
 
 // What one segment of the log holds, from its end down to the node's
@@ -814,6 +814,16 @@ std::optional<std::string> LastHitInLine(std::string_view line) {
   return std::nullopt;
 }
 
+std::optional<std::size_t> LastMarkPosition(std::string_view line) {
+  for (std::size_t index = line.size(); index-- > 0;) {
+    if (MatchesAt(line, index, kKeyboardMark) ||
+        MatchesAt(line, index, kNumberMark)) {
+      return index + 1;
+    }
+  }
+  return std::nullopt;
+}
+
 bool HoldsMarkOutsideWindow(std::string_view line) {
   // Each mark by its telling byte, which few bytes of a log line are.
   const auto outside = [&](char tell, std::size_t back, std::string_view mark) {
@@ -837,8 +847,8 @@ LogonNode::LogonNode(std::string_view node) {
     if (!IsDigit(c)) any_ = true;
     if (c != '0' || !digits_.empty()) digits_ += c;
   }
-  any_ = any_ || std::all_of(node.begin(), node.end(),
-                             [](char c) { return c == ' '; });
+  any_ = any_ ||
+         std::all_of(node.begin(), node.end(), [](char c) { return c == ' '; });
 }
 
 LogonLine LogonNode::Of(std::string_view line) const {
@@ -959,8 +969,7 @@ Result<LogScan> ScanBackward(const RandomReader& log, std::string_view node,
     } catch (const std::bad_alloc&) {
       return;
     }
-    SegmentScan own(log, size, helper_chunk, kernels, logon_node,
-                    *own_buffer);
+    SegmentScan own(log, size, helper_chunk, kernels, logon_node, *own_buffer);
     work(own);
   };
   std::vector<std::thread> helpers;
