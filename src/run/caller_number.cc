@@ -36,7 +36,8 @@ namespace {
 
 SysopLogChoice ReadLog(const Session& session, std::string_view name,
                        std::string_view node) {
-  SysopLogChoice read{std::string(name)};
+  SysopLogChoice read;
+  read.name = name;
   const auto scanned = [&](Result<LogScan> scan) {
     if (scan) {
       read.scan = std::move(*scan);
