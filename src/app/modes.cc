@@ -1,7 +1,9 @@
 #include "app/modes.h"
 
 #include <algorithm>
+#include <cassert>
 
+#include "app/check.h"
 #include "app/config_io.h"
 #include "app/usage.h"
 #include "config/config_record.h"
@@ -91,7 +93,7 @@ int StartRun(Session& session) {
   session.Log(kLogOpened);
   int status = 1;
   if (LoadConfigForRun(session)) {
-    RunCallerIdentification(session);
+    (void)RunCallerIdentification(session);
     status = 0;
   }
   ClosingSequence(session);
@@ -138,12 +140,14 @@ Mode ModeFor(std::string_view tail) {
   if (tail.starts_with("/CURRENT")) return Mode::Current;
   if (tail.starts_with("/PATH=")) return Mode::Path;
   if (tail.starts_with("/ENV")) return Mode::Env;
+  if (IsCheckTail(tail)) return Mode::Check;
   return Mode::Usage;
 }
 
 int RunMode(Session& session, std::string_view tail) {
   Console& console = session.console;
   const Mode mode = ModeFor(tail);
+  assert(mode != Mode::Check && "RunProgram runs /CHECK");
   if (mode == Mode::Usage) {
     ShowUsage(console);
     return 0;
@@ -172,14 +176,17 @@ int RunMode(Session& session, std::string_view tail) {
       session.config_dir = DirectoryFromEnvironment(session.env);
       return StartRun(session);
     case Mode::Usage:
+    case Mode::Check:
       break;
   }
   return 0;
 }
 
 int RunProgram(Session& session, std::string_view tail, const StopHost& host) {
-  if (ModeFor(tail) == Mode::Config && TerminalTooDumb(session, host)) return 1;
+  const Mode mode = ModeFor(tail);
+  if (mode == Mode::Config && TerminalTooDumb(session, host)) return 1;
   try {
+    if (mode == Mode::Check) return RunCheck(session, tail, host.write_stdout);
     return RunMode(session, tail);
   } catch (const FatalStop& stop) {
     session.console.LeaveScreen();

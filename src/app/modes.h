@@ -22,18 +22,20 @@ enum class Mode {
   Current,  // "/CURRENT": a caller run, configuration in the current dir
   Path,     // "/PATH=<dir>": a caller run, configuration in <dir>
   Env,      // "/ENV": a caller run, configuration where VEXOCFG says
+  Check,    // "/CHECK [/PATH=<dir>]": the board looked over (app/check.h)
 };
 
 // The mode of an upper-cased command tail (CommandTail): only an option's
 // leading characters count, so "/INITIALIZE" is Init.
 Mode ModeFor(std::string_view tail);
 
-// Runs the mode that `tail` names on `session` and returns the exit status.
-// A FatalStop passes through to the caller (RunProgram).
+// Runs the mode that `tail` names on `session` and returns the exit status;
+// Check is RunProgram's, which has standard output for its report. A
+// FatalStop passes through to the caller (RunProgram).
 int RunMode(Session& session, std::string_view tail);
 
-// What the fatal stop, and the refusal of a terminal too dumb for the
-// screens, need of the host beside the session.
+// What the fatal stop, the refusal of a terminal too dumb for the screens
+// and the report of /CHECK need of the host beside the session.
 struct StopHost {
   // Writes bytes to standard output.
   std::function<void(std::string_view)> write_stdout;
@@ -46,6 +48,7 @@ struct StopHost {
 // "/CONFIG" whose console sends escape sequences to a terminal that takes
 // none (DumbTerminal) is refused first: one line in plain text through
 // `host`, exit status 1, nothing drawn or logged.
+// "/CHECK" writes its report through `host` alone.
 int RunProgram(Session& session, std::string_view tail, const StopHost& host);
 
 }  // namespace vexo

@@ -200,4 +200,19 @@ Status FaultyFileSystem::Delete(std::string_view dos_name) const {
   return real_.Delete(dos_name);
 }
 
+Result<HostEntry> FaultyFileSystem::Entry(std::string_view dos_name) const {
+  Result<HostEntry> entry = real_.Entry(dos_name);
+  if (!entry) return entry;
+  const std::string key = Key(dos_name);
+  if (const Fault* fault = Find(FileOp::Open, key)) {
+    (void)Hit(*fault);
+    entry->readable = false;
+  }
+  if (const Fault* fault = Find(FileOp::Create, key)) {
+    (void)Hit(*fault);
+    entry->writable = false;
+  }
+  return entry;
+}
+
 }  // namespace vexo

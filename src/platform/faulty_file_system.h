@@ -17,8 +17,12 @@ namespace vexo {
 
 // The operations a test can make fail.
 enum class FileOp {
-  Open,    // OpenForReading (OpenText, OpenRandom, CanRead, ReadRecord)
-  Create,  // OpenForWriting in any mode (CreateText, OpenAppend, ...)
+  // OpenForReading (OpenText, OpenRandom, CanRead, ReadRecord); Entry
+  // then says the file cannot be read
+  Open,
+  // OpenForWriting in any mode (CreateText, OpenAppend, ...); Entry then
+  // says the file, or the directory, cannot be written
+  Create,
   Read,    // File::Read and ReadAt
   Write,   // File::Write and WriteAt
   Sync,    // File::Sync (a replacement's Close)
@@ -64,6 +68,7 @@ class FaultyFileSystem final : public FileSystem {
   Result<std::unique_ptr<File>> OpenForWriting(std::string_view dos_name,
                                                WriteMode mode) const override;
   Status Delete(std::string_view dos_name) const override;
+  Result<HostEntry> Entry(std::string_view dos_name) const override;
 
  private:
   friend class FaultyFile;

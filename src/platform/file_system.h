@@ -52,6 +52,19 @@ constexpr bool Replaces(WriteMode mode) {
   return mode != WriteMode::Create && mode != WriteMode::Append;
 }
 
+// What the host has at a DOS name, as it was looked at: for a check of the
+// board's files that opens and writes nothing.
+struct HostEntry {
+  // The host path the name came to, from the host's root.
+  std::string host_path;
+  enum class Kind { Missing, File, Directory, Other } kind = Kind::Missing;
+  // Whether the host would let the program read it, and write it (for a
+  // directory: make and remove files in it). Asked of the host's own rules
+  // of access, nothing being opened; false for what is missing.
+  bool readable = false;
+  bool writable = false;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -73,6 +86,11 @@ class FileSystem {
       std::string_view dos_name, WriteMode mode) const = 0;
   // Removes the file. A directory is not removed: "Path/File access error".
   virtual Status Delete(std::string_view dos_name) const = 0;
+  // What stands at the name, a file or a directory (a directory's name may
+  // end in a separator). Failures as HostPath gives them: a missing drive
+  // or a missing directory on the way is "Path not found", the last entry
+  // missing is Kind::Missing.
+  virtual Result<HostEntry> Entry(std::string_view dos_name) const = 0;
 
   // What the stages read and write, built on the operations above.
 

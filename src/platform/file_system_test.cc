@@ -386,6 +386,9 @@ class SteppedFiles final : public FileSystem {
   Status Delete(std::string_view dos_name) const override {
     return real_.Delete(dos_name);
   }
+  Result<HostEntry> Entry(std::string_view dos_name) const override {
+    return real_.Entry(dos_name);
+  }
 
  private:
   class SteppedFile final : public File {

@@ -29,6 +29,9 @@ class HostFileSystem final : public FileSystem {
   Result<std::unique_ptr<File>> OpenForWriting(std::string_view dos_name,
                                                WriteMode mode) const override;
   Status Delete(std::string_view dos_name) const override;
+  // Always looks, as HostPath does; access(2) answers readable and
+  // writable.
+  Result<HostEntry> Entry(std::string_view dos_name) const override;
 
  private:
   // The host path of a DOS name that is to name a file: a directory there

@@ -317,4 +317,22 @@ Status HostFileSystem::Delete(std::string_view dos_name) const {
   });
 }
 
+Result<HostEntry> HostFileSystem::Entry(std::string_view dos_name) const {
+  Result<std::string> path = ResolveDosName(dos_name, env_, current_dir_);
+  if (!path) return path.failure();
+  HostEntry entry{ShownPath(*path)};
+  struct stat st {};
+  if (stat(path->c_str(), &st) != 0) {
+    if (errno == ENOENT) return entry;
+    return OnFile(LastFailure(), dos_name, entry.host_path);
+  }
+  using Kind = HostEntry::Kind;
+  entry.kind = S_ISDIR(st.st_mode)   ? Kind::Directory
+               : S_ISREG(st.st_mode) ? Kind::File
+                                     : Kind::Other;
+  entry.readable = ::access(path->c_str(), R_OK) == 0;
+  entry.writable = ::access(path->c_str(), W_OK) == 0;
+  return entry;
+}
+
 }  // namespace vexo

@@ -1,5 +1,7 @@
 #include "platform/host_file_system.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -212,6 +214,49 @@ TEST_F(HostFileSystemTest, ALookThatFailsIsNoMissingEntry) {
           << c.name << ": " << op.name;
     }
   }
+}
+
+
+// What stands at a name, looked at without opening it: a directory's name
+// may end in a separator, and only a missing last entry is no failure.
+TEST_F(HostFileSystemTest, AnEntryIsLookedAtWithoutOpeningIt) {
+  board_.MakeDir("Rg/Misc");
+  using Kind = HostEntry::Kind;
+  const struct {
+    std::string_view name;
+    Kind kind;
+    std::string_view path;  // inside the board
+  } found[] = {
+      {"C:\\RG\\VEXO\\vexo.cfg", Kind::File, "Rg/Vexo/VEXO.CFG"},
+      {"C:\\RG\\MISC\\", Kind::Directory, "Rg/Misc"},
+      {"C:/rg/misc", Kind::Directory, "Rg/Misc"},
+      {"VEXO\\VEXO.LOG", Kind::Missing, "Rg/Vexo/VEXO.LOG"},
+  };
+  for (const auto& c : found) {
+    Result<HostEntry> entry = files_.Entry(c.name);
+    ASSERT_TRUE(entry) << c.name;
+    EXPECT_EQ(entry->kind, c.kind) << c.name;
+    EXPECT_EQ(entry->host_path, board_.Path(c.path)) << c.name;
+    EXPECT_EQ(entry->readable, c.kind != Kind::Missing) << c.name;
+    EXPECT_EQ(entry->writable, c.kind != Kind::Missing) << c.name;
+  }
+  for (std::string_view missing : {"C:\\RG\\LOGS\\SYSOP.LOG", "D:\\RG\\"}) {
+    Result<HostEntry> entry = files_.Entry(missing);
+    ASSERT_FALSE(entry) << missing;
+    EXPECT_EQ(entry.failure().kind, FailureKind::PathNotFound) << missing;
+  }
+}
+
+TEST_F(HostFileSystemTest, AnEntryTellsADirectoryThatRefusesNewFiles) {
+  if (geteuid() == 0) GTEST_SKIP() << "root is refused by no directory's mode";
+  board_.MakeDir("Rg/Misc");
+  fs::permissions(board_.Path("Rg/Misc"),
+                  fs::perms::owner_read | fs::perms::owner_exec);
+  Result<HostEntry> entry = files_.Entry("C:\\RG\\MISC\\");
+  fs::permissions(board_.Path("Rg/Misc"), fs::perms::owner_all);
+  ASSERT_TRUE(entry);
+  EXPECT_TRUE(entry->readable);
+  EXPECT_FALSE(entry->writable);
 }
 
 }  // namespace

@@ -157,6 +157,9 @@ class CutWhileRead final : public FileSystem {
   Status Delete(std::string_view dos_name) const override {
     return real_.Delete(dos_name);
   }
+  Result<HostEntry> Entry(std::string_view dos_name) const override {
+    return real_.Entry(dos_name);
+  }
 
  private:
   const FileSystem& real_;

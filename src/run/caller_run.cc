@@ -11,7 +11,7 @@
 
 namespace vexo {
 
-void RunCallerIdentification(Session& session) {
+CallerRunOutcome RunCallerIdentification(Session& session) {
   // First of all, before any step that can stop the run: an earlier
   // caller's menu, left in place, is what the board would run for this
   // caller, validation and all, whatever ends this run.
@@ -20,16 +20,20 @@ void RunCallerIdentification(Session& session) {
   const DropFileValues drop = ReadDropFile(session);
   const std::string log_name = SelectSysopLog(session, daily, drop.node);
   SysopLogScan scan = ScanSysopLog(session, log_name, drop.node);
-  const CallerId caller =
+  CallerRunOutcome outcome;
+  const CallerId& caller = outcome.caller =
       Classify(std::move(scan.raw), session.config.AreaCode);
   ReportCaller(session, caller, drop, scan.mark_outside_window);
-  const std::string message_type = SelectMessageType(session, caller, drop);
-  if (WriteDisplayFile(session, message_type, caller, drop)) {
+  outcome.message_type = SelectMessageType(session, caller, drop);
+  outcome.section_found =
+      WriteDisplayFile(session, outcome.message_type, caller, drop);
+  if (outcome.section_found) {
     WriteOutputMenu(session, caller);
   } else {
     // Another run may have written a menu since this one began.
     RemoveOutputMenu(session);
   }
+  return outcome;
 }
 
 }  // namespace vexo

@@ -1,9 +1,22 @@
 // src/run/caller_run.h: one caller identification run, from the daily data
 // file to the output menu.
 #pragma once
+#include <string>
+
 #include "core/session.h"
+#include "run/caller_values.h"
 
 namespace vexo {
+
+// What a run made of its caller.
+struct CallerRunOutcome {
+  CallerId caller;
+  // The header of the section chosen ("MESSAGE AVOID_NONE").
+  std::string message_type;
+  // False when the message input file holds no such section: then no menu
+  // was written.
+  bool section_found = false;
+};
 
 // Runs the stages in order once the configuration is loaded and the
 // activity log is open: the daily data file, the drop file, the sysop log
@@ -15,6 +28,6 @@ namespace vexo {
 // never removed: another node's caller may be about to be shown it. The
 // mode runs the closing sequence after it; a FatalStop passes through to
 // the caller.
-void RunCallerIdentification(Session& session);
+CallerRunOutcome RunCallerIdentification(Session& session);
 
 }  // namespace vexo

@@ -28,18 +28,24 @@ void WriteDailyData(const FileSystem& files, std::string_view name,
   Must(file.Close(), unit, Op::Close);
 }
 
-DailyData CheckDailyData(Session& session) {
-  session.LogAndShow(kChecking);
-  // The one file of the run whose failure has a recovery: whatever keeps
-  // its first line from being read, a fresh file is written in its place.
+std::optional<std::string> ReadDailyDate(const Session& session) {
   // But not over a FIFO or a device, which is no missing file: writing it
   // would wait for a reader, or never end.
   auto file = session.files.OpenText(session.InConfigDir(kDailyDataName));
   if (!file && file.failure().kind == FailureKind::NotAFile)
     throw FatalStop{file.failure(), Unit::DailyData, Op::Open};
   if (file && !file->AtEnd()) {
-    if (auto first = file->ReadLine()) return {std::move(*first)};
+    if (auto first = file->ReadLine()) return std::move(*first);
   }
+  return std::nullopt;
+}
+
+DailyData CheckDailyData(Session& session) {
+  session.LogAndShow(kChecking);
+  // The one file of the run whose failure has a recovery: whatever keeps
+  // its first line from being read, a fresh file is written in its place.
+  if (std::optional<std::string> date = ReadDailyDate(session))
+    return {std::move(*date)};
   RewriteDailyData(session);
   return {};
 }
@@ -56,11 +62,27 @@ std::string PreviousSysopLog(const ConfigRecord& config) {
   return config.SysopLogPath + std::string(kPreviousLog);
 }
 
+namespace {
+
+bool NewDay(std::string_view stored_date, const LocalTime& now) {
+  return stored_date != LogDate(now);
+}
+
+}  // namespace
+
+std::string PickedSysopLog(const ConfigRecord& config,
+                           const std::optional<std::string>& stored_date,
+                           const LocalTime& now, std::string_view node) {
+  // A file written afresh holds no date to compare: a new day.
+  if (NewDay(stored_date.value_or(""), now)) return PreviousSysopLog(config);
+  return UsualSysopLog(config, node);
+}
+
 std::string SelectSysopLog(Session& session, const DailyData& daily,
                            std::string_view node) {
   const bool multitasking =
       session.config.Is(Toggle::MultiTasking, ToggleValue::Yes);
-  if (daily.stored_date != LogDate(session.clock.Now())) {
+  if (NewDay(daily.stored_date, session.clock.Now())) {
     // VEXO's first run of a day: on a board of one node the board's own
     // daily maintenance has just renamed the log to SYSOP1.LOG.
     if (multitasking) session.Log(kMaintainingLog);

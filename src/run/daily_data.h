@@ -1,6 +1,7 @@
 // src/run/daily_data.h: VEXO.DDF, the daily data file, and the choice of
 // the sysop log that holds the caller's caller-ID line.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,19 @@ struct DailyData {
 // line of the configuration directory's VEXO.DDF. A missing or empty file
 // is created holding today's date. Throws FatalStop when it cannot be.
 DailyData CheckDailyData(Session& session);
+
+// The first line of the configuration directory's VEXO.DDF; nullopt where
+// a run would write the file afresh (missing, empty, unreadable). Writes
+// nothing. FatalStop when it is a FIFO or a device, which no new file may
+// replace.
+std::optional<std::string> ReadDailyDate(const Session& session);
+
+// The log the daily data file picks when it holds `stored_date` (nullopt:
+// it is written afresh) at `now`: the previous day's log on a new day, else
+// the usual log. Writes nothing.
+std::string PickedSysopLog(const ConfigRecord& config,
+                           const std::optional<std::string>& stored_date,
+                           const LocalTime& now, std::string_view node);
 
 // Daily maintenance as MultiTasking and the stored date decide: a new day
 // rewrites VEXO.DDF (logged only with MultiTasking Yes) and picks the

@@ -6,8 +6,6 @@
 namespace vexo {
 namespace {
 
-constexpr std::string_view kOutOfAreaExtension = ".OOA";
-constexpr std::string_view kIgnoreExtension = ".IGN";
 
 constexpr std::string_view kLogSearching = "Searching for Message output type";
 constexpr std::string_view kReadingOoa = "Reading Lists of Out Of Area numbers";

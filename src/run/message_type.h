@@ -18,6 +18,11 @@ inline constexpr std::string_view kDoesNotMatch = "MESSAGE DOES_NOT_MATCH";
 inline constexpr std::string_view kNotOoa = "MESSAGE NOT_OOA";
 inline constexpr std::string_view kIgnore = "MESSAGE IGNORE";
 
+// The two lists in the configuration directory: OutOfAreaListName and
+// IgnoreListName with these.
+inline constexpr std::string_view kOutOfAreaExtension = ".OOA";
+inline constexpr std::string_view kIgnoreExtension = ".IGN";
+
 // The message type for the caller: from the caller's class, whether the
 // door phone number agrees with the caller number (when VerifyNumber asks
 // for it), the out-of-area list (CheckOutOfArea) and the ignore list

@@ -9,7 +9,6 @@ namespace vexo {
 namespace {
 
 constexpr std::string_view kCreating = "Creating output menus";
-constexpr std::string_view kAutoPwdHeader = "MESSAGE AUTOPWD";
 
 // The menu header after the eight empty lines and the menu's name.
 constexpr std::string_view kHeaderValues[] = {"0", "4", "4", "3", "5"};
@@ -26,9 +25,6 @@ constexpr std::string_view kGoToMenu = "-^";
 constexpr std::string_view kTerminating = "Terminating call...";
 constexpr std::string_view kSearchingCbv = "Searching for CBV program...";
 constexpr std::string_view kBatchExtension = ".BAT ";
-// The board cuts a command's options to this many characters every time it
-// loads a menu: a longer call-back command reaches the door cut short.
-constexpr std::size_t kBoardOptionsWidth = 50;
 constexpr std::string_view kCommandCutLog =
     "Call-back command longer than 50 characters; the board cuts it";
 constexpr std::string_view kCommandCutProgress =
@@ -62,10 +58,6 @@ class MenuWriter {
  private:
   TextWriter file_;
 };
-
-std::string MenuName(const ConfigRecord& config) {
-  return config.MenuPath + config.OutputMenuName + std::string(kMenuExtension);
-}
 
 std::string PasswordName(const ConfigRecord& config) {
   return config.MiscPath + std::string(kPasswordFileName);
@@ -121,6 +113,15 @@ void WritePasswordFile(Session& session) {
 
 }  // namespace
 
+std::string OutputMenuFile(const ConfigRecord& config) {
+  return config.MenuPath + config.OutputMenuName + std::string(kMenuExtension);
+}
+
+std::string CallBackCommand(const ConfigRecord& config) {
+  return config.CbvPath + config.CbvBatchName + std::string(kBatchExtension) +
+         config.CbvCommandLine;
+}
+
 std::optional<Toggle> MenuToggle(CallerClass caller_class) {
   switch (caller_class) {
     case CallerClass::Local:
@@ -145,7 +146,7 @@ std::string_view DoorCommandCode(std::int16_t cbv_door_file_type) {
 }
 
 void RemoveOutputMenu(Session& session) {
-  DeleteIfThere(session, MenuName(session.config), Unit::OutputMenu);
+  DeleteIfThere(session, OutputMenuFile(session.config), Unit::OutputMenu);
 }
 
 void WriteOutputMenu(Session& session, const CallerId& caller) {
@@ -165,7 +166,7 @@ void WriteOutputMenu(Session& session, const CallerId& caller) {
   // only its first record (which would send the caller back into it). Its
   // auto-validation record holds the password: a new menu is its owner's
   // alone.
-  MenuWriter menu(Must(session.files.ReplacePrivateText(MenuName(config)),
+  MenuWriter menu(Must(session.files.ReplacePrivateText(OutputMenuFile(config)),
                        Unit::OutputMenu, Op::Create));
   for (int i = 0; i < kHeaderEmptyLines; ++i) menu.Line("");
   menu.Line(config.OutputMenuName);
@@ -191,8 +192,7 @@ void WriteOutputMenu(Session& session, const CallerId& caller) {
   }
   if (verdict == static_cast<std::int16_t>(ToggleValue::Cbv)) {
     menu.Record({access, kShowLine, std::string(kSearchingCbv)});
-    std::string command = config.CbvPath + config.CbvBatchName +
-                          std::string(kBatchExtension) + config.CbvCommandLine;
+    std::string command = CallBackCommand(config);
     const bool cut = command.size() > kBoardOptionsWidth;
     menu.Record({access, door_code, std::move(command)});
     if (cut) {

@@ -1,6 +1,7 @@
 // src/run/output_menu.h: the menu file that the board runs for the caller
 // next (.MNU), and the password file VXPWD.ASC that it shows.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,20 @@ namespace vexo {
 
 inline constexpr std::string_view kPasswordFileName = "VXPWD.ASC";
 inline constexpr std::string_view kMenuExtension = ".MNU";
+// The section of the message input file that the password file is made
+// from; its header may be indented.
+inline constexpr std::string_view kAutoPwdHeader = "MESSAGE AUTOPWD";
+
+// The board cuts a command's options to this many characters every time it
+// loads a menu: a longer call-back command reaches the door cut short.
+inline constexpr std::size_t kBoardOptionsWidth = 50;
+
+// MenuPath + OutputMenuName + ".MNU": the menu the board runs next.
+std::string OutputMenuFile(const ConfigRecord& config);
+
+// The options of the call-back door record: CbvPath, CbvBatchName, ".BAT "
+// and CbvCommandLine.
+std::string CallBackCommand(const ConfigRecord& config);
 
 // The toggle whose value picks the menu for a caller of `caller_class`:
 // AcceptNormal for a local logon and a number, AcceptPrivate,

@@ -51,6 +51,16 @@ std::optional<std::string> LastHitInLine(std::string_view line) {
   return std::nullopt;
 }
 
+std::optional<std::size_t> LastMarkPosition(std::string_view line) {
+  for (std::size_t index = line.size(); index-- > 0;) {
+    if (MatchesAt(line, index, kKeyboardMark) ||
+        MatchesAt(line, index, kNumberMark)) {
+      return index + 1;
+    }
+  }
+  return std::nullopt;
+}
+
 bool HoldsMarkOutsideWindow(std::string_view line) {
   // Each mark by its telling byte, which few bytes of a log line are.
   const auto outside = [&](char tell, std::size_t back, std::string_view mark) {

@@ -106,6 +106,11 @@ std::optional<std::string> LastHitInLine(std::string_view line);
 // it, beginning at a position other than 41 to 65.
 bool HoldsMarkOutsideWindow(std::string_view line);
 
+// Where "NUMBER: " or "(KEYBOARD)" begins in `line` (as above), wholly
+// inside it, at any position: the last of them, its character position
+// from 1. nullopt: neither stands in the line.
+std::optional<std::size_t> LastMarkPosition(std::string_view line);
+
 // The rule one line at a time from the log's start: add every line,
 // without its line end and cut, in order.
 class LineScan {

@@ -81,8 +81,7 @@ RandomReader Backward(MemoryLog& log) {
 constexpr std::string_view kNoLogonNode = "9";
 
 // The rule itself: the text reader's lines, one after the other.
-LogScan Forward(const std::string& text,
-                std::string_view node = kNoLogonNode) {
+LogScan Forward(const std::string& text, std::string_view node = kNoLogonNode) {
   MemoryLog log{text};
   TextReader reader(std::make_unique<MemoryFile>(log));
   Result<LogScan> scan = ScanForward(reader, node);
@@ -177,6 +176,25 @@ TEST(HoldsMarkOutsideWindow, EverywhereButTheWindowWithinTheLine) {
     EXPECT_EQ(HoldsMarkOutsideWindow(c.line), c.outside) << c.name;
 }
 
+TEST(LastMarkPosition, TheLastMarkWhereverItStands) {
+  const struct {
+    const char* name;
+    std::string line;
+    std::optional<std::size_t> position;
+  } cases[] = {
+      {"at 1", At(1, "NUMBER: "), 1},
+      {"at 70", At(70, "Number: ", "5551234"), 70},
+      {"keyboard at 47", At(47, "(Keyboard)"), 47},
+      {"the later of two", At(41, "NUMBER: 1234567890.............NUMBER: "),
+       72},
+      {"no blank", At(20, "NUMBER:1"), std::nullopt},
+      {"none", "Logon node 1 [9:12 PM  Thu Mar 18, 1999] (2400 baud)",
+       std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LastMarkPosition(c.line), c.position) << c.name;
+}
+
 // Each case through the rule, then through the backward scan with chunks
 // small enough to put a boundary inside every line.
 TEST(LogScan, TheLastLineWithAHitDecidesAndLaterMarksOutsideAreTold) {
@@ -252,7 +270,8 @@ TEST(LogScan, TheLastLineWithAHitDecidesAndLaterMarksOutsideAreTold) {
     EXPECT_EQ(rule.mark_outside_window, c.outside) << c.name;
     for (std::size_t chunk : {1, 7, 4096}) {
       MemoryLog log{c.log};
-      EXPECT_EQ(Describe(ScanBackward(Backward(log), kNoLogonNode, {.chunk_bytes = chunk})),
+      EXPECT_EQ(Describe(ScanBackward(Backward(log), kNoLogonNode,
+                                      {.chunk_bytes = chunk})),
                 Describe(rule))
           << c.name << ", chunk " << chunk;
     }
@@ -399,7 +418,7 @@ class LogGenerator {
 
   std::string_view Node() {
     static constexpr std::string_view kNodes[] = {"1", " 1", "01", "2",
-                                                  "",  "x", "1 0"};
+                                                  "",  "x",  "1 0"};
     return kNodes[Pick(std::size(kNodes))];
   }
 
@@ -477,7 +496,7 @@ class LogGenerator {
     const int codes = Pick(8) == 0 ? 60 + Pick(10) : Pick(3) ? 0 : Pick(4);
     for (int i = 0; i < codes; ++i) line += "^" + std::to_string(Pick(10));
     static constexpr std::string_view kStarts[] = {
-        "Logon node ", "LOGON NODE ", "logon Node ", "Logon  node ",
+        "Logon node ", "LOGON NODE ",  "logon Node ",  "Logon  node ",
         "Logon node",  "xLogon node ", "Logon nodes ", "^Logon node "};
     line += kStarts[Pick(3) ? 0 : Pick(std::size(kStarts))];
     static constexpr std::string_view kNumbers[] = {
@@ -548,8 +567,8 @@ class LogGenerator {
 // options, against the rule.
 // With `logons`, logon lines among them, each log scanned for one of a few
 // nodes.
-void ExpectAgreementOnGeneratedLogs(std::uint32_t seed, int logs,
-                                    bool threaded, bool logons = false) {
+void ExpectAgreementOnGeneratedLogs(std::uint32_t seed, int logs, bool threaded,
+                                    bool logons = false) {
   LogGenerator gen(seed, logons);
   int found = 0, outside = 0, outside_after_hit = 0, of_node = 0,
       last_of_node = 0;
@@ -674,8 +693,8 @@ TEST(LogScan, TheNodesLogonLineNearTheEndReadsOnlyTheEnd) {
     MemoryLog log;
     while (log.text.size() < (8u << 20)) log.text += kPlain + "\r\n";
     log.text += CrLf({c.hit, kPlain, kPlain});
-    Result<LogScan> scan = ScanBackward(
-        Backward(log), "1", {.chunk_bytes = 1 << 16, .threads = 8});
+    Result<LogScan> scan = ScanBackward(Backward(log), "1",
+                                        {.chunk_bytes = 1 << 16, .threads = 8});
     ASSERT_TRUE(scan) << c.name;
     EXPECT_EQ(scan->raw, "6045551234") << c.name;
     if (c.whole) {
@@ -712,10 +731,11 @@ TEST(LogScan, ReadFailuresAndLogsCutShortFailTheScan) {
       MemoryLog log{*c.text};
       log.cut_at = c.cut_at;
       log.fail_below = c.fail_below;
-      EXPECT_EQ(Describe(ScanBackward(Backward(log), kNoLogonNode, {.chunk_bytes = 8192,
-                                                      .segment_bytes = 65536,
-                                                      .threads = threads,
-                                                      .thread_threshold = 0})),
+      EXPECT_EQ(Describe(ScanBackward(Backward(log), kNoLogonNode,
+                                      {.chunk_bytes = 8192,
+                                       .segment_bytes = 65536,
+                                       .threads = threads,
+                                       .thread_threshold = 0})),
                 c.result)
           << c.name << ", threads " << threads;
     }
@@ -735,10 +755,11 @@ TEST(LogScan, ARealLogCutShortAfterOpeningIsInputPastEnd) {
     Result<RandomReader> log = files.OpenRandom("SYSOP.LOG");
     ASSERT_TRUE(log);
     std::filesystem::resize_file(dir.Path("SYSOP.LOG"), text.size() / 3);
-    Result<LogScan> scan = ScanBackward(*log, kNoLogonNode, {.chunk_bytes = 64 << 10,
-                                               .segment_bytes = 256 << 10,
-                                               .threads = threads,
-                                               .thread_threshold = 0});
+    Result<LogScan> scan = ScanBackward(*log, kNoLogonNode,
+                                        {.chunk_bytes = 64 << 10,
+                                         .segment_bytes = 256 << 10,
+                                         .threads = threads,
+                                         .thread_threshold = 0});
     ASSERT_FALSE(scan) << "threads " << threads;
     EXPECT_EQ(scan.failure().kind, FailureKind::InputPastEnd);
   }

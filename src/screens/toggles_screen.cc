@@ -105,6 +105,12 @@ void BlankValue(Console& console, int toggle) {
 
 }  // namespace
 
+std::string_view ToggleName(Toggle index) {
+  std::string_view label = kLabels[static_cast<std::size_t>(index) - 1];
+  label = label.substr(0, label.find(':'));
+  return label.substr(0, label.find_last_not_of(' ') + 1);
+}
+
 std::span<const ToggleValue> CycleSet(Toggle index) {
   switch (index) {
     case Toggle::AcceptNormal:

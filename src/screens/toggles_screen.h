@@ -2,6 +2,7 @@
 // the eleven toggles through their values.
 #pragma once
 #include <span>
+#include <string_view>
 
 #include "config/config_record.h"
 #include "console/console.h"
@@ -11,6 +12,9 @@ namespace vexo {
 // The values Space steps toggle `index` through, in order; after the last
 // comes the first.
 std::span<const ToggleValue> CycleSet(Toggle index);
+
+// The name of toggle `index` as the screen labels it ("Multi-Tasking").
+std::string_view ToggleName(Toggle index);
 
 // The toggles screen over `record`, drawn anew with toggle 1 highlighted:
 // Up and Down move the highlight (wrapping round); Space steps the
