@@ -1,10 +1,11 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/signals_posix.h"
 
 namespace vexo {
 
@@ -20,9 +21,7 @@ void PrepareProcess() {
       close(null_fd);
     }
   }
-  // SIGPIPE: the write fails with EPIPE; SIGXFSZ: with EFBIG.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
+  IgnoreWriteSignals();
 }
 
 }  // namespace vexo
