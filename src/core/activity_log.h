@@ -4,18 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/date_texts.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
 namespace vexo {
 
-// "HH:MM:SS": seconds rounded to the nearest whole second, hundredths of 50
-// or more going up, the carry passing into minutes and hours. One reading
-// of the clock gives both the time and the date, so that the two agree;
-// 23:59:59.50 shows 24:00:00 beside that day's date.
-std::string LogTime(const LocalTime& t);
-// "MM-DD-YYYY".
-std::string LogDate(const LocalTime& t);
 // Time, " | ", date and the message (which begins " [VEXO]: ").
 std::string LogLine(const Clock& clock, std::string_view message);
 

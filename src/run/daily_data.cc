@@ -1,7 +1,7 @@
 #include "run/daily_data.h"
 
 #include "config/config_record.h"
-#include "core/activity_log.h"
+#include "core/date_texts.h"
 #include "core/stops.h"
 
 namespace vexo {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/activity_log.h"
 #include "core/banner.h"
+#include "core/date_texts.h"
 #include "core/stops.h"
 #include "run/message_input.h"
 #include "run/tokens.h"
