@@ -11,6 +11,7 @@
 #include "core/banner.h"
 #include "gtest/gtest.h"
 #include "platform/faulty_file_system.h"
+#include "support/captured_streams.h"
 #include "support/process.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
@@ -28,13 +29,19 @@ class ModesTest : public ::testing::Test {
   HostFileSystem files_{env_, dir_.path()};
   FixedClock clock_{{1999, 3, 18, 21, 5, 7, 0}};
   ScreenBuffer screen_;
-  std::string stdout_, stderr_;
+  support::CapturedStreams streams_;
+  MemorySystemLog system_log_;
+  std::string& stdout_ = streams_.out;
+  std::string& stderr_ = streams_.err;
+  // The host of a run on `files` (the tree's, or failing ones over it) and
+  // `env`.
+  Host HostOn(const FileSystem& files, const Environment& env) {
+    return {files, env, clock_, streams_, system_log_};
+  }
 
   int Run(std::string_view tail) {
-    Session session(files_, env_, clock_, screen_);
-    session.write_stderr = [this](std::string_view b) { stderr_ += b; };
-    StopHost host{[this](std::string_view b) { stdout_ += b; }, nullptr};
-    return RunProgram(session, CommandTail({std::string(tail)}), host);
+    Session session(HostOn(files_, env_), screen_);
+    return RunProgram(session, CommandTail({std::string(tail)}));
   }
   // /CONFIG on `files`, typing a new area code and saving.
   int SaveAreaCode(const FileSystem& files, std::string_view code) {
@@ -43,9 +50,8 @@ class ModesTest : public ::testing::Test {
     screen.TypeText(std::string(code) + "\r");
     screen.Type(keys::kEsc);
     screen.TypeText("4y");
-    Session session(files, env_, clock_, screen);
-    StopHost host{[this](std::string_view b) { stdout_ += b; }, nullptr};
-    return RunProgram(session, "/CONFIG", host);
+    Session session(HostOn(files, env_), screen);
+    return RunProgram(session, "/CONFIG");
   }
   std::string Log() { return dir_.Read("VEXO.LOG"); }
   // Screen rows as text, trailing blanks dropped.
@@ -134,9 +140,8 @@ TEST_F(ModesTest, PathTakesTheDirectoryAsTyped) {
   };
   for (const auto& c : cases) {
     ScreenBuffer screen;
-    Session session(files_, env_, clock_, screen);
-    (void)RunProgram(session, CommandTail({std::string(c.tail)}),
-                     {[](std::string_view) {}, nullptr});
+    Session session(HostOn(files_, env_), screen);
+    (void)RunProgram(session, CommandTail({std::string(c.tail)}));
     EXPECT_EQ(screen.Text(7, 1, static_cast<int>(c.progress.size())),
               c.progress)
         << c.tail;
@@ -182,11 +187,8 @@ TEST_F(ModesTest, EnvFindsTheDirectoryInTheEnvironment) {
     for (const auto& [name, value] : c.vars) env.Set(name, value);
     HostFileSystem files(env, dir_.path());
     ScreenBuffer screen;
-    Session session(files, env, clock_, screen);
-    std::string out;
-    EXPECT_EQ(RunProgram(session, "/ENVIRONMENT",
-                         {[&](std::string_view b) { out += b; }, nullptr}),
-              1)
+    Session session(HostOn(files, env), screen);
+    EXPECT_EQ(RunProgram(session, "/ENVIRONMENT"), 1)
         << c.name;
     EXPECT_TRUE(
         dir_.Read(c.log).find("Error when opening configuration file") !=
@@ -206,10 +208,9 @@ TEST_F(ModesTest, EnvLeavesTheCurrentDirectoryAlone) {
   env_.Set("VEXOCFG", "CFG");
   FaultyFileSystem files(files_);
   files.Fail(FileOp::Create, "VEXO.SET", Failure{FailureKind::AccessError});
-  Session session(files, env_, clock_, screen_);
-  StopHost host{[this](std::string_view b) { stdout_ += b; }, nullptr};
+  Session session(HostOn(files, env_), screen_);
   // The run gets as far as a blank configuration lets it: its sysop log.
-  EXPECT_EQ(RunProgram(session, "/ENV", host), 1);
+  EXPECT_EQ(RunProgram(session, "/ENV"), 1);
   EXPECT_EQ(stdout_,
             "\r\nFile not found in line 0 of module VEXO     at address "
             "0032:0010\r\n");
@@ -363,8 +364,8 @@ TEST_F(ModesTest, SmallScreenIsRefusedBeforeAnythingIsDrawn) {
       return TerminalSize{20, 80};
     }
   } small;
-  Session session(files_, env_, clock_, small);
-  EXPECT_EQ(RunProgram(session, "/CONFIG", {[](std::string_view) {}, nullptr}),
+  Session session(HostOn(files_, env_), small);
+  EXPECT_EQ(RunProgram(session, "/CONFIG"),
             1);
   EXPECT_EQ(small.Text(1, 1, 30), "VEXO /CONFIG needs a screen of");
   EXPECT_FALSE(dir_.Exists("VEXO.LOG"));
@@ -400,10 +401,10 @@ TEST_F(ModesTest, DumbTerminalIsRefusedInPlainText) {
     if (c.term) env.Set("TERM", *c.term);
     HostFileSystem files(env, dir.path());
     TerminalScreen screen;
-    Session session(files, env, clock_, screen);
-    std::string said;
-    const int status = RunProgram(
-        session, c.tail, {[&said](std::string_view b) { said += b; }, nullptr});
+    support::CapturedStreams streams;
+    Session session({files, env, clock_, streams, system_log_}, screen);
+    const int status = RunProgram(session, c.tail);
+    const std::string& said = streams.out;
     const std::string name =
         std::string(c.tail) + " TERM=" + c.term.value_or("(unset)");
     EXPECT_EQ(status, c.status) << name;
@@ -500,12 +501,11 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
     board.Write("RG/VEXO/NODE1/VEXO.CFG", EncodeConfig(config));
     FixedClock clock({1999, 3, 18, 21, 5, 7, 0});
     ScreenBuffer screen;
-    Session session(files, env, clock, screen);
-    std::string out, err;
-    session.write_stderr = [&](std::string_view b) { err += b; };
-    EXPECT_EQ(RunProgram(session, "/PATH=C:\\RG\\VEXO\\NODE1",
-                         {[&](std::string_view b) { out += b; }, nullptr}),
-              1)
+    support::CapturedStreams streams;
+    const MemorySystemLog system_log;
+    Session session({files, env, clock, streams, system_log}, screen);
+    const std::string &out = streams.out, &err = streams.err;
+    EXPECT_EQ(RunProgram(session, "/PATH=C:\\RG\\VEXO\\NODE1"), 1)
         << c.name;
     EXPECT_EQ(out, "\r\n" + std::string(c.report) + "\r\n") << c.name;
     std::string cause = c.cause;

@@ -170,7 +170,8 @@ class Checker {
       : session_(session),
         files_(session.files),
         overlay_(session.files),
-        quiet_(overlay_, session.env, session.clock, hidden_),
+        quiet_(Host{overlay_, session.env, session.clock, discarded_, no_log_},
+               hidden_),
         report_(out) {
     quiet_.config_dir = session.config_dir;
   }
@@ -811,8 +812,11 @@ class Checker {
   Session& session_;
   const FileSystem& files_;
   MemoryOverlayFileSystem overlay_;
-  // The screen of the run tried: never shown.
+  // The screen, the streams and the system log of the run tried: its stop
+  // is this report's to tell.
   ScreenBuffer hidden_;
+  DiscardedStreams discarded_;
+  const NoSystemLog no_log_;
   Session quiet_;
   Report report_;
   ConfigRecord config_;

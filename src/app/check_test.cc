@@ -8,6 +8,7 @@
 #include "console/screen_buffer.h"
 #include "platform/faulty_file_system.h"
 #include "support/board_session.h"
+#include "support/captured_streams.h"
 #include "support/process.h"
 
 namespace vexo {
@@ -28,7 +29,9 @@ TEST(Check, AMiscDirectoryThatTakesNoFileIsAProblem) {
   files.Fail(FileOp::Create, "C:\\RG\\MISC\\", {FailureKind::AccessError});
   FixedClock clock(support::kCallEvening);
   ScreenBuffer screen;
-  Session session(files, env, clock, screen);
+  support::CapturedStreams streams;
+  const MemorySystemLog system_log;
+  Session session({files, env, clock, streams, system_log}, screen);
 
   std::string out;
   const int status = RunCheck(session, "/CHECK /PATH=C:/RG/VEXO/NODE1/",

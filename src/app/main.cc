@@ -1,5 +1,5 @@
-// The program entry: the host's console, files, clock and environment
-// around one Session.
+// The program entry: the host, built once, and its console around one
+// Session.
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,11 +7,8 @@
 #include "app/modes.h"
 #include "console/ansi_console.h"
 #include "console/plain_console.h"
-#include "platform/clock.h"
-#include "platform/environment.h"
-#include "platform/files.h"
+#include "platform/host.h"
 #include "platform/process.h"
-#include "platform/system_log.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +20,9 @@ int main(int argc, char** argv) {
   SystemEnvironment env;
   HostFileSystem files(env);
   SystemClock clock;
+  HostStreams streams;
+  const HostSystemLog system_log(SystemLogSocket());
+  const Host host{files, env, clock, streams, system_log};
   // Only the configuration screens read keys one by one.
   Terminal terminal(ModeFor(tail) == Mode::Config ? InputMode::kRaw
                                                   : InputMode::kCooked);
@@ -33,15 +33,8 @@ int main(int argc, char** argv) {
     console = std::make_unique<PlainConsole>(terminal);
   }
 
-  Session session(files, env, clock, *console);
-  session.write_stderr = WriteStderr;
-  const HostSystemLog system_log(SystemLogSocket());
-  session.system_log = &system_log;
-  StopHost host;
-  host.write_stdout = WriteStdout;
-  if (StdinIsTerminal() && StdoutIsTerminal())
-    host.wait_any_key = WaitForAnyKey;
-  const int status = RunProgram(session, tail, host);
+  Session session(host, *console);
+  const int status = RunProgram(session, tail);
   console->Flush();
   return status;
 }

@@ -47,11 +47,11 @@ bool ScreenTooSmall(Session& session) {
 // A terminal that cannot take cursor moves and colours would show the
 // screens as a stream of escape sequences: say so, in plain text, before
 // anything is drawn.
-bool TerminalTooDumb(Session& session, const StopHost& host) {
+bool TerminalTooDumb(Session& session) {
   if (!session.console.SendsEscapeSequences() || !DumbTerminal(session.env))
     return false;
   const std::optional<std::string> term = session.env.Get("TERM");
-  host.write_stdout(
+  session.host.streams.WriteOut(
       "VEXO /CONFIG needs a terminal with cursor moves and colours; " +
       (term ? "TERM is \"" + *term + "\"." : std::string("TERM is not set.")) +
       "\r\n");
@@ -182,23 +182,29 @@ int RunMode(Session& session, std::string_view tail) {
   return 0;
 }
 
-int RunProgram(Session& session, std::string_view tail, const StopHost& host) {
+int RunProgram(Session& session, std::string_view tail) {
+  StandardStreams& streams = session.host.streams;
   const Mode mode = ModeFor(tail);
-  if (mode == Mode::Config && TerminalTooDumb(session, host)) return 1;
+  if (mode == Mode::Config && TerminalTooDumb(session)) return 1;
   try {
-    if (mode == Mode::Check) return RunCheck(session, tail, host.write_stdout);
+    if (mode == Mode::Check) {
+      return RunCheck(session, tail,
+                      [&streams](std::string_view line) {
+                        streams.WriteOut(line);
+                      });
+    }
     return RunMode(session, tail);
   } catch (const FatalStop& stop) {
     session.console.LeaveScreen();
     session.console.Flush();
-    host.write_stdout("\r\n" + FatalStopLine(stop) + "\r\n");
+    streams.WriteOut("\r\n" + FatalStopLine(stop) + "\r\n");
     // The report stays as the DOS run-time words it; the sysop is told the
     // file and the cause beside it.
     session.ErrorLine(CauseLine(stop));
-    if (host.wait_any_key) {
-      host.write_stdout("\r\nHit any key to return to system");
-      host.wait_any_key();
-      host.write_stdout("\r\n");
+    if (streams.CanWaitForKey()) {
+      streams.WriteOut("\r\nHit any key to return to system");
+      streams.WaitForAnyKey();
+      streams.WriteOut("\r\n");
     }
     return 1;
   }

@@ -1,6 +1,5 @@
 // src/app/modes.h: the program entry, for main and for tests.
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,21 +33,12 @@ Mode ModeFor(std::string_view tail);
 // FatalStop passes through to the caller (RunProgram).
 int RunMode(Session& session, std::string_view tail);
 
-// What the fatal stop, the refusal of a terminal too dumb for the screens
-// and the report of /CHECK need of the host beside the session.
-struct StopHost {
-  // Writes bytes to standard output.
-  std::function<void(std::string_view)> write_stdout;
-  // Pauses, drops typed-ahead keys and waits for one key press. Empty
-  // unless both standard input and standard output are the console.
-  std::function<void()> wait_any_key;
-};
-
-// RunMode, ending a FatalStop with the fatal-stop report and exit status 1.
-// "/CONFIG" whose console sends escape sequences to a terminal that takes
-// none (DumbTerminal) is refused first: one line in plain text through
-// `host`, exit status 1, nothing drawn or logged.
-// "/CHECK" writes its report through `host` alone.
-int RunProgram(Session& session, std::string_view tail, const StopHost& host);
+// RunMode, ending a FatalStop with the fatal-stop report on standard
+// output, the cause on standard error, a wait for a key where the host's
+// streams can wait for one, and exit status 1. "/CONFIG" whose console
+// sends escape sequences to a terminal that takes none (DumbTerminal) is
+// refused first: one line in plain text on standard output, exit status 1,
+// nothing drawn or logged. "/CHECK" writes its lines on standard output.
+int RunProgram(Session& session, std::string_view tail);
 
 }  // namespace vexo

@@ -8,13 +8,12 @@ namespace {
 void StderrLine(const Session& session, LogPriority priority,
                 std::string_view line) {
   const std::string shown = PrintableLine(line);
-  if (session.write_stderr) session.write_stderr(shown + '\n');
-  if (session.system_log == nullptr) return;
+  session.host.streams.WriteErr(shown + '\n');
   std::string_view logged = shown;
   // The system log names the program itself.
   if (logged.starts_with(kStderrPrefix))
     logged.remove_prefix(kStderrPrefix.size());
-  session.system_log->Write(priority, logged);
+  session.host.system_log.Write(priority, logged);
 }
 
 }  // namespace

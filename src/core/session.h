@@ -1,24 +1,18 @@
 // src/core/session.h: the program state of one run of the program, made at
 // start and passed down by reference.
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "config/config_record.h"
 #include "console/console.h"
 #include "core/activity_log.h"
-#include "platform/clock.h"
-#include "platform/environment.h"
-#include "platform/files.h"
-#include "platform/system_log.h"
+#include "platform/host.h"
 
 namespace vexo {
 
 struct Session {
-  Session(const FileSystem& f, const Environment& e, const Clock& c,
-          Console& con)
-      : files(f), env(e), clock(c), console(con) {}
+  Session(const Host& h, Console& con) : host(h), console(con) {}
 
   // Prefix of VEXO.CFG, VEXO.LOG, VEXO.DDF, the message input file and the
   // lists: empty for the current directory, else ending in a backslash.
@@ -28,16 +22,14 @@ struct Session {
   bool changes_made = false;
   ActivityLog log;
 
-  const FileSystem& files;
-  const Environment& env;
-  const Clock& clock;
+  // Everything of the host: files, environment, clock, the standard
+  // streams (the stop's report and the line that tells the sysop why,
+  // core/stops.h, CauseLine) and the system log.
+  Host host;
+  const FileSystem& files = host.files;
+  const Environment& env = host.env;
+  const Clock& clock = host.clock;
   Console& console;
-  // Writes to standard error: the line that tells the sysop why the
-  // program stopped (core/stops.h, CauseLine). Empty: nothing is written.
-  std::function<void(std::string_view)> write_stderr;
-  // Where the lines for standard error go too, for a sysop who looks
-  // afterwards; null: nowhere else.
-  const SystemLog* system_log = nullptr;
 
   // The configuration directory followed directly by `name`.
   std::string InConfigDir(std::string_view name) const {
@@ -49,9 +41,9 @@ struct Session {
   void Progress(std::string_view text);
   // The stage's log line " [VEXO]: " text, then its progress line.
   void LogAndShow(std::string_view text);
-  // `line` (core/stops.h, CauseLine) and a line end on standard error
-  // (write_stderr), every byte that is not printable ASCII shown as \xNN;
-  // the same, without "vexo: ", in the system log as an error.
+  // `line` (core/stops.h, CauseLine) and a line end on standard error,
+  // every byte that is not printable ASCII shown as \xNN; the same,
+  // without "vexo: ", in the system log as an error.
   void ErrorLine(std::string_view line) const;
   // The same for a line that warns of what may stop the run, or make it
   // judge from wrong values: in the system log as a warning.

@@ -2,6 +2,7 @@
 
 #include "console/screen_buffer.h"
 #include "gtest/gtest.h"
+#include "support/captured_streams.h"
 
 namespace vexo {
 namespace {
@@ -14,11 +15,10 @@ TEST(SessionStderrLines, PrintableOnStandardErrorAndInTheSystemLog) {
   HostFileSystem files(env);
   FixedClock clock({1999, 3, 18, 21, 5, 7, 0});
   ScreenBuffer screen;
-  Session session(files, env, clock, screen);
-  std::string err;
+  support::CapturedStreams streams;
   MemorySystemLog system_log;
-  session.write_stderr = [&](std::string_view bytes) { err += bytes; };
-  session.system_log = &system_log;
+  Session session({files, env, clock, streams, system_log}, screen);
+  const std::string& err = streams.err;
 
   session.ErrorLine("vexo: C:\\RG\\\x1b[2J\x07\x7f\x80\xff.LOG: Bad file name");
   session.WarningLine("vexo: VEXO.CFG: 100 bytes");

@@ -37,6 +37,12 @@ class HostSystemLog final : public SystemLog {
 // whose environment is not its own caller's to trust.
 std::string SystemLogSocket();
 
+// A system log that takes no line: for a run tried aside.
+class NoSystemLog final : public SystemLog {
+ public:
+  void Write(LogPriority, std::string_view) const override {}
+};
+
 // For tests: keeps the lines written.
 class MemorySystemLog final : public SystemLog {
  public:

@@ -20,13 +20,6 @@ bool StdoutIsTerminal();
 // editor's shell window).
 bool DumbTerminal(const Environment& env);
 
-// All of `bytes` to standard output, whatever it is (the fatal stop's
-// report). A failure is dropped: there is nowhere left to show it.
-void WriteStdout(std::string_view bytes);
-// The same on standard error (why the program stopped). On a terminal a
-// line end goes as CR LF, whatever mode the terminal is in.
-void WriteStderr(std::string_view bytes);
-
 // What a console backend needs of the host.
 class TerminalIo {
  public:
@@ -102,11 +95,5 @@ class Terminal final : public TerminalIo {
   struct Host;
   std::unique_ptr<Host> host_;
 };
-
-// The fatal stop's "Hit any key": a short pause (so a key pressed as the
-// report appears does not dismiss it), typed-ahead keys dropped, then one
-// key read in raw mode without echo; the modes are put back after it.
-// Returns at once when the input has ended.
-void WaitForAnyKey();
 
 }  // namespace vexo

@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "platform/file_posix.h"
+#include "platform/host.h"
 #include "platform/signals_posix.h"
 #include "platform/terminal_posix.h"
 
@@ -64,11 +65,14 @@ std::optional<TerminalSize> SizeOf(int fd) {
 }
 }  // namespace
 
-void WriteStdout(std::string_view bytes) {
+HostStreams::HostStreams()
+    : can_wait_(StdinIsTerminal() && StdoutIsTerminal()) {}
+
+void HostStreams::WriteOut(std::string_view bytes) {
   (void)WriteAll(STDOUT_FILENO, bytes);
 }
 
-void WriteStderr(std::string_view bytes) {
+void HostStreams::WriteErr(std::string_view bytes) {
   // A terminal in raw mode (the screens) does not turn a line end into CR
   // LF itself.
   if (!isatty(STDERR_FILENO)) {
@@ -231,7 +235,10 @@ void Terminal::DiscardTypedAhead() {
   decoder_ = KeyDecoder();
 }
 
-void WaitForAnyKey() {
+// A short pause, so that a key pressed as the report appears does not
+// dismiss it; then one key read in raw mode without echo, the modes put
+// back after it.
+void HostStreams::WaitForAnyKey() {
   Terminal terminal(InputMode::kRaw);
   Pause(kAnyKeyPauseMs);
   terminal.DiscardTypedAhead();

@@ -180,8 +180,10 @@ TEST(ScanSysopLog, LogThatFailsWhileReadIsTheFatalStopOfTheRead) {
     faulty.Fail(FileOp::Read, "RG\\SYSOP.LOG",
                 Failure{FailureKind::DeviceIoError});
     const bool cut_short = std::string_view(name) == "cut short";
-    Session session(cut_short ? static_cast<const FileSystem&>(cut) : faulty,
-                    board.env, board.clock, board.screen);
+    Session session(
+        board.host.Over(cut_short ? static_cast<const FileSystem&>(cut)
+                                  : faulty),
+        board.screen);
     session.log.Open(board.files, board.clock, "VEXO.LOG");
     try {
       ScanSysopLog(session, "RG\\SYSOP.LOG", "1");

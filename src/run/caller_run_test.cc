@@ -90,7 +90,7 @@ class Board : public support::BoardSession<> {
   FatalStop Stop() { return StopOn(session); }
   // The same on a file system that fails as `faults` is told.
   FatalStop StopWithFaults() {
-    Session on_faults(faults, env, clock, screen);
+    Session on_faults(host.Over(faults), screen);
     on_faults.config_dir = session.config_dir;
     return StopOn(on_faults);
   }

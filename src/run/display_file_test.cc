@@ -168,7 +168,7 @@ TEST_F(DisplayFileTest, WhatStopsTheWriteLeavesTheEarlierFile) {
         disk.FailWriteAfter("RG\\MISC\\VEXOOUT.ASC", c.write_limit,
                             Failure{FailureKind::DiskFull});
       }
-      Session on_disk(disk, env, clock, screen);
+      Session on_disk(host.Over(disk), screen);
       on_disk.config = session.config;
       on_disk.config_dir = session.config_dir;
       on_disk.log.Open(disk, clock, "CFG\\VEXO.LOG");

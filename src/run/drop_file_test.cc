@@ -147,8 +147,7 @@ TEST(DropFile, ANodeNumberThatIsNoNumberIsToldOnStandardError) {
   };
   for (const auto& c : cases) {
     Board board(c.type);
-    std::string err;
-    board.session.write_stderr = [&](std::string_view b) { err += b; };
+    const std::string& err = board.streams.err;
     board.dir.Write(std::string("DOORS/") + c.file, Numbered(40, {}));
     ReadDropFile(board.session);
     EXPECT_EQ(err, "vexo: DOORS\\" + std::string(c.file) + " -> " +

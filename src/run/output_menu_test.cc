@@ -303,7 +303,7 @@ TEST_F(OutputMenuTest, WhatStopsTheWriteLeavesTheEarlierFiles) {
     FaultyFileSystem disk(files);
     if (!c.cut.empty())
       disk.FailWriteAfter(c.cut, c.write_limit, Failure{FailureKind::DiskFull});
-    Session on_disk(disk, env, clock, screen);
+    Session on_disk(host.Over(disk), screen);
     on_disk.config = session.config;
     on_disk.config_dir = session.config_dir;
     on_disk.log.Open(disk, clock, "CFG\\VEXO.LOG");
@@ -343,7 +343,7 @@ TEST_F(OutputMenuTest, NewFilesThatHoldThePasswordAreTheOwnersAlone) {
       }
     });
   }
-  Session on_disk(disk, env, clock, screen);
+  Session on_disk(host.Over(disk), screen);
   on_disk.config = session.config;
   on_disk.config_dir = session.config_dir;
   on_disk.log.Open(disk, clock, "CFG\\VEXO.LOG");

@@ -10,6 +10,9 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/host.h"
+#include "platform/system_log.h"
+#include "support/captured_streams.h"
 #include "support/screen_checks.h"
 #include "support/temp_dir.h"
 
@@ -32,6 +35,11 @@ struct BoardTree {
   MapEnvironment env;
   HostFileSystem files{env, dir.path()};
   FixedClock clock;
+  // What the program writes beside the console, kept.
+  CapturedStreams streams;
+  MemorySystemLog system_log;
+  // The host of the session; host.Over(...) puts other files under it.
+  Host host{files, env, clock, streams, system_log};
   // The activity log in the tree ("CFG/VEXO.LOG"), once opened.
   std::string log_path;
 };
@@ -56,7 +64,7 @@ struct BoardSession : BoardTree {
   }
 
   Screen screen;
-  Session session{files, env, clock, screen};
+  Session session{host, screen};
 };
 
 }  // namespace vexo::support
