@@ -6,7 +6,9 @@
 #include <string>
 
 #include "console/screen_buffer.h"
-#include "platform/faulty_file_system.h"
+#include "doubles/faulty_file_system.h"
+#include "doubles/fixed_clock.h"
+#include "doubles/map_environment.h"
 #include "support/board_session.h"
 #include "support/process.h"
 

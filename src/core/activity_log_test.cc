@@ -1,6 +1,8 @@
 #include "core/activity_log.h"
 
 #include "core/stops.h"
+#include "doubles/fixed_clock.h"
+#include "doubles/map_environment.h"
 #include "gtest/gtest.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,9 @@
 #include "core/session.h"
 
 #include "console/screen_buffer.h"
+#include "doubles/fixed_clock.h"
+#include "doubles/map_environment.h"
+#include "doubles/memory_system_log.h"
 #include "gtest/gtest.h"
 
 namespace vexo {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "doubles/map_environment.h"
 #include "gtest/gtest.h"
 #include "platform/host_file_system.h"
 #include "support/temp_dir.h"

@@ -3,7 +3,6 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vexo {
 
@@ -36,22 +35,5 @@ class HostSystemLog final : public SystemLog {
 // program started with raised privileges (set-user-ID or set-group-ID),
 // whose environment is not its own caller's to trust.
 std::string SystemLogSocket();
-
-// For tests: keeps the lines written.
-class MemorySystemLog final : public SystemLog {
- public:
-  struct Line {
-    LogPriority priority;
-    std::string text;
-    bool operator==(const Line&) const = default;
-  };
-  void Write(LogPriority priority, std::string_view line) const override {
-    lines_.push_back({priority, std::string(line)});
-  }
-  const std::vector<Line>& lines() const { return lines_; }
-
- private:
-  mutable std::vector<Line> lines_;
-};
 
 }  // namespace vexo

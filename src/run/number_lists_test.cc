@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "doubles/map_environment.h"
 #include "support/temp_dir.h"
 
 namespace vexo {

@@ -10,7 +10,7 @@
 
 #include "console/screen_buffer.h"
 #include "core/stops.h"
-#include "platform/faulty_file_system.h"
+#include "doubles/faulty_file_system.h"
 #include "support/board_session.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
+#include "doubles/map_environment.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
 

@@ -7,8 +7,9 @@
 
 #include "console/screen_buffer.h"
 #include "core/session.h"
+#include "doubles/fixed_clock.h"
+#include "doubles/map_environment.h"
 #include "platform/clock.h"
-#include "platform/environment.h"
 #include "platform/files.h"
 #include "support/screen_checks.h"
 #include "support/temp_dir.h"

@@ -1,7 +1,7 @@
-// src/platform/faulty_file_system.h: for tests, a file system that fails
-// chosen operations on chosen files and hands everything else to a real
-// one, so that a test can show what the program does when the host fails
-// it, on any host and as any user.
+// tests/doubles/faulty_file_system.h: a file system that fails chosen
+// operations on chosen files and hands everything else to a real one, so
+// that a test can show what the program does when the host fails it, on any
+// host and as any user.
 #pragma once
 #include <atomic>
 #include <cstdint>

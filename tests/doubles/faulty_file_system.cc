@@ -1,4 +1,4 @@
-#include "platform/faulty_file_system.h"
+#include "doubles/faulty_file_system.h"
 
 #include <filesystem>
 #include <utility>

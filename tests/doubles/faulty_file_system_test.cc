@@ -1,9 +1,10 @@
-#include "platform/faulty_file_system.h"
+#include "doubles/faulty_file_system.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 
+#include "doubles/map_environment.h"
 #include "gtest/gtest.h"
 #include "platform/host_file_system.h"
 #include "support/temp_dir.h"
