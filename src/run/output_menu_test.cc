@@ -335,13 +335,14 @@ TEST_F(OutputMenuTest, NewFilesThatHoldThePasswordAreTheOwnersAlone) {
   for (const auto& [name, where] :
        {std::pair{"RG\\MENUS\\VEXOMENU.MNU", "RG/MENUS"},
         std::pair{"RG\\MISC\\VXPWD.ASC", "RG/MISC"}}) {
-    disk.BeforeWrite(name, [this, &written, where = std::string(where)] {
-      for (const auto& entry : fs::directory_iterator(dir.Path(where))) {
-        const std::string file = entry.path().filename().string();
-        if (file.find(".tmp") != std::string::npos)
-          written.emplace_back(file, entry.status().permissions());
-      }
-    });
+    disk.Before(
+        FileOp::Write, name, [this, &written, where = std::string(where)] {
+          for (const auto& entry : fs::directory_iterator(dir.Path(where))) {
+            const std::string file = entry.path().filename().string();
+            if (file.find(".tmp") != std::string::npos)
+              written.emplace_back(file, entry.status().permissions());
+          }
+        });
   }
   Session on_disk(disk, env, clock, screen);
   on_disk.config = session.config;
