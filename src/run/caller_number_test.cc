@@ -12,6 +12,7 @@
 #include "core/stops.h"
 #include "doubles/faulty_file_system.h"
 #include "support/board_session.h"
+#include "support/fatal_stop.h"
 #include "support/samples.h"
 
 namespace vexo {
@@ -82,14 +83,12 @@ TEST(ScanSysopLog, LogThatCannotBeOpenedStopsBeforeAnythingIsLogged) {
   for (const auto& c : cases) {
     Board board;
     board.dir.MakeDir("RG");
-    try {
-      ScanSysopLog(board.session, c.log, "1");
-      ADD_FAILURE() << c.name << ": no fatal stop";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.failure.Description(), c.description) << c.name;
-      EXPECT_EQ(stop.unit, Unit::SysopLog) << c.name;
-      EXPECT_EQ(stop.op, Op::Open) << c.name;
-    }
+    const auto stop =
+        support::StopOf([&] { ScanSysopLog(board.session, c.log, "1"); });
+    ASSERT_TRUE(stop) << c.name << ": no fatal stop";
+    EXPECT_EQ(stop->failure.Description(), c.description) << c.name;
+    EXPECT_EQ(stop->unit, Unit::SysopLog) << c.name;
+    EXPECT_EQ(stop->op, Op::Open) << c.name;
     EXPECT_EQ(board.dir.Read("VEXO.LOG"), "") << c.name;
     EXPECT_EQ(board.screen.last_row_used(), 0) << c.name;
   }
@@ -120,16 +119,14 @@ TEST(ScanSysopLog, LogThatFailsWhileReadIsTheFatalStopOfTheRead) {
     }
     Session session(faulty, board.env, board.clock, board.screen);
     session.log.Open(board.files, board.clock, "VEXO.LOG");
-    try {
-      ScanSysopLog(session, "RG\\SYSOP.LOG", "1");
-      ADD_FAILURE() << name << ": no fatal stop";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.failure.Description(),
-                cut_short ? "Input past end of file" : "Device I/O error")
-          << name;
-      EXPECT_EQ(stop.unit, Unit::SysopLog) << name;
-      EXPECT_EQ(stop.op, Op::Read) << name;
-    }
+    const auto stop =
+        support::StopOf([&] { ScanSysopLog(session, "RG\\SYSOP.LOG", "1"); });
+    ASSERT_TRUE(stop) << name << ": no fatal stop";
+    EXPECT_EQ(stop->failure.Description(),
+              cut_short ? "Input past end of file" : "Device I/O error")
+        << name;
+    EXPECT_EQ(stop->unit, Unit::SysopLog) << name;
+    EXPECT_EQ(stop->op, Op::Read) << name;
   }
 }
 
