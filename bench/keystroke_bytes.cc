@@ -12,7 +12,7 @@
 
 #include "config/config_record.h"
 #include "console/ansi_console.h"
-#include "console/scripted_terminal.h"
+#include "doubles/scripted_terminal.h"
 #include "screens/main_menu.h"
 
 namespace vexo {

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/environment.h"
+#include "doubles/map_environment.h"
 #include "platform/files.h"
 #include "run/sysop_log_scan.h"
 

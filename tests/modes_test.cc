@@ -9,9 +9,12 @@
 #include "config/config_record.h"
 #include "console/screen_buffer.h"
 #include "core/banner.h"
+#include "doubles/captured_streams.h"
+#include "doubles/faulty_file_system.h"
+#include "doubles/fixed_clock.h"
+#include "doubles/map_environment.h"
+#include "doubles/memory_system_log.h"
 #include "gtest/gtest.h"
-#include "platform/faulty_file_system.h"
-#include "support/captured_streams.h"
 #include "support/process.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
@@ -29,7 +32,7 @@ class ModesTest : public ::testing::Test {
   HostFileSystem files_{env_, dir_.path()};
   FixedClock clock_{{1999, 3, 18, 21, 5, 7, 0}};
   ScreenBuffer screen_;
-  support::CapturedStreams streams_;
+  CapturedStreams streams_;
   MemorySystemLog system_log_;
   std::string& stdout_ = streams_.out;
   std::string& stderr_ = streams_.err;
@@ -401,7 +404,7 @@ TEST_F(ModesTest, DumbTerminalIsRefusedInPlainText) {
     if (c.term) env.Set("TERM", *c.term);
     HostFileSystem files(env, dir.path());
     TerminalScreen screen;
-    support::CapturedStreams streams;
+    CapturedStreams streams;
     Session session({files, env, clock_, streams, system_log_}, screen);
     const int status = RunProgram(session, c.tail);
     const std::string& said = streams.out;
@@ -501,7 +504,7 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
     board.Write("RG/VEXO/NODE1/VEXO.CFG", EncodeConfig(config));
     FixedClock clock({1999, 3, 18, 21, 5, 7, 0});
     ScreenBuffer screen;
-    support::CapturedStreams streams;
+    CapturedStreams streams;
     const MemorySystemLog system_log;
     Session session({files, env, clock, streams, system_log}, screen);
     const std::string &out = streams.out, &err = streams.err;

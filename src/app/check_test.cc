@@ -6,9 +6,12 @@
 #include <string>
 
 #include "console/screen_buffer.h"
-#include "platform/faulty_file_system.h"
+#include "doubles/captured_streams.h"
+#include "doubles/faulty_file_system.h"
+#include "doubles/fixed_clock.h"
+#include "doubles/map_environment.h"
+#include "doubles/memory_system_log.h"
 #include "support/board_session.h"
-#include "support/captured_streams.h"
 #include "support/process.h"
 
 namespace vexo {
@@ -29,7 +32,7 @@ TEST(Check, AMiscDirectoryThatTakesNoFileIsAProblem) {
   files.Fail(FileOp::Create, "C:\\RG\\MISC\\", {FailureKind::AccessError});
   FixedClock clock(support::kCallEvening);
   ScreenBuffer screen;
-  support::CapturedStreams streams;
+  CapturedStreams streams;
   const MemorySystemLog system_log;
   Session session({files, env, clock, streams, system_log}, screen);
 

@@ -7,6 +7,7 @@
 #include "core/activity_log.h"
 #include "core/stops.h"
 #include "support/board_session.h"
+#include "support/fatal_stop.h"
 #include "support/screen_checks.h"
 
 namespace vexo {
@@ -51,13 +52,10 @@ TEST_F(Save, OverALongerFileKeepsItsTail) {
 
 TEST_F(Save, FailureIsAFatalStopOfTheConfigurationFile) {
   dir.MakeDir("VEXO.CFG");  // cannot be written as a file
-  try {
-    SaveConfiguration(session);
-    FAIL() << "no fatal stop";
-  } catch (const FatalStop& stop) {
-    EXPECT_EQ(stop.unit, Unit::Config);
-    EXPECT_EQ(stop.op, Op::Write);
-  }
+  const auto stop = support::StopOf([&] { SaveConfiguration(session); });
+  ASSERT_TRUE(stop) << "no fatal stop";
+  EXPECT_EQ(stop->unit, Unit::Config);
+  EXPECT_EQ(stop->op, Op::Write);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "core/activity_log.h"
 
 #include "core/stops.h"
+#include "doubles/fixed_clock.h"
+#include "doubles/map_environment.h"
 #include "gtest/gtest.h"
+#include "support/fatal_stop.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
@@ -37,14 +40,11 @@ TEST(ActivityLog, MissingDirectoryIsAFatalStop) {
   HostFileSystem files(env, dir.path());
   FixedClock clock({1999, 3, 18, 21, 5, 0, 0});
   ActivityLog log;
-  try {
-    log.Open(files, clock, "NOWHERE\\VEXO.LOG");
-    FAIL() << "no fatal stop";
-  } catch (const FatalStop& stop) {
-    EXPECT_EQ(
-        FatalStopLine(stop),
-        "Path not found in line 0 of module VEXO     at address 0012:0010");
-  }
+  const auto stop =
+      support::StopOf([&] { log.Open(files, clock, "NOWHERE\\VEXO.LOG"); });
+  ASSERT_TRUE(stop) << "no fatal stop";
+  EXPECT_EQ(FatalStopLine(*stop),
+            "Path not found in line 0 of module VEXO     at address 0012:0010");
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "core/session.h"
 
 #include "console/screen_buffer.h"
+#include "doubles/captured_streams.h"
+#include "doubles/fixed_clock.h"
+#include "doubles/map_environment.h"
+#include "doubles/memory_system_log.h"
 #include "gtest/gtest.h"
-#include "support/captured_streams.h"
 
 namespace vexo {
 namespace {
@@ -15,7 +18,7 @@ TEST(SessionStderrLines, PrintableOnStandardErrorAndInTheSystemLog) {
   HostFileSystem files(env);
   FixedClock clock({1999, 3, 18, 21, 5, 7, 0});
   ScreenBuffer screen;
-  support::CapturedStreams streams;
+  CapturedStreams streams;
   MemorySystemLog system_log;
   Session session({files, env, clock, streams, system_log}, screen);
   const std::string& err = streams.err;

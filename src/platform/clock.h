@@ -18,14 +18,4 @@ class SystemClock final : public Clock {
   LocalTime Now() const override;  // the C library's local time
 };
 
-// For tests: always answers the time it was given.
-class FixedClock final : public Clock {
- public:
-  explicit FixedClock(LocalTime t) : t_(t) {}
-  LocalTime Now() const override { return t_; }
-
- private:
-  LocalTime t_;
-};
-
 }  // namespace vexo

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "doubles/map_environment.h"
 #include "gtest/gtest.h"
 #include "support/temp_dir.h"
 

@@ -1,7 +1,5 @@
 // src/platform/environment.h: the process environment.
 #pragma once
-#include <initializer_list>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,23 +20,6 @@ class SystemEnvironment final : public Environment {
  public:
   std::optional<std::string> Get(std::string_view name) const override;
   std::vector<std::string> Listing() const override;
-};
-
-// For tests: a fixed set of variables.
-class MapEnvironment final : public Environment {
- public:
-  MapEnvironment() = default;
-  MapEnvironment(
-      std::initializer_list<std::pair<const std::string, std::string>> vars)
-      : vars_(vars) {}
-  void Set(std::string name, std::string value) {
-    vars_[std::move(name)] = std::move(value);
-  }
-  std::optional<std::string> Get(std::string_view name) const override;
-  std::vector<std::string> Listing() const override;
-
- private:
-  std::map<std::string, std::string, std::less<>> vars_;
 };
 
 }  // namespace vexo

@@ -2,10 +2,10 @@
 // (dos_names.h says how a name finds its file).
 //
 // FileSystem is the one seam between the program and the host's files:
-// HostFileSystem is the host's own, FaultyFileSystem a test's wrapper that
-// makes chosen operations fail. The stages take a `const FileSystem&` (in
-// the Session) and use the text readers, writers and records below, which
-// behave the same on every host.
+// HostFileSystem is the host's own, and a test puts its own in its place
+// (one that fails chosen operations, say). The stages take a
+// `const FileSystem&` (in the Session) and use the text readers, writers and
+// records below, which behave the same on every host.
 #pragma once
 #include <chrono>
 #include <cstddef>

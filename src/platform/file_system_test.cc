@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include "doubles/faulty_file_system.h"
+#include "doubles/map_environment.h"
 #include "gtest/gtest.h"
 #include "platform/host_file_system.h"
 #include "support/temp_dir.h"
@@ -360,94 +362,22 @@ TEST_F(FileSystemTest, DeleteRemovesTheFile) {
   EXPECT_EQ(again.failure().Description(), "File not found");
 }
 
-// The files of a real file system, with a test's hooks called before each
-// File::Lock and each File::Truncate, so that a test can hold one writer at
-// a chosen step while another starts.
-class SteppedFiles final : public FileSystem {
- public:
-  explicit SteppedFiles(const FileSystem& real) : real_(real) {}
-
-  std::function<void()> before_lock, before_truncate;
-
-  Result<std::string> HostPath(std::string_view dos_name) const override {
-    return real_.HostPath(dos_name);
-  }
-  Result<std::unique_ptr<File>> OpenForReading(
-      std::string_view dos_name) const override {
-    return real_.OpenForReading(dos_name);
-  }
-  Result<std::unique_ptr<File>> OpenForWriting(std::string_view dos_name,
-                                               WriteMode mode) const override {
-    auto file = real_.OpenForWriting(dos_name, mode);
-    if (!file) return file.failure();
-    return std::unique_ptr<File>(
-        std::make_unique<SteppedFile>(*this, std::move(*file)));
-  }
-  Status Delete(std::string_view dos_name) const override {
-    return real_.Delete(dos_name);
-  }
-  Result<HostEntry> Entry(std::string_view dos_name) const override {
-    return real_.Entry(dos_name);
-  }
-
- private:
-  class SteppedFile final : public File {
-   public:
-    SteppedFile(const SteppedFiles& files, std::unique_ptr<File> real)
-        : files_(files), real_(std::move(real)) {}
-    Result<std::size_t> Read(char* buffer, std::size_t size) override {
-      return real_->Read(buffer, size);
-    }
-    Result<std::size_t> ReadAt(std::uint64_t offset, char* buffer,
-                               std::size_t size) override {
-      return real_->ReadAt(offset, buffer, size);
-    }
-    Status Write(std::string_view bytes) override {
-      return real_->Write(bytes);
-    }
-    Status WriteAt(std::uint64_t offset, std::string_view bytes) override {
-      return real_->WriteAt(offset, bytes);
-    }
-    bool Lock(std::chrono::milliseconds wait) override {
-      if (files_.before_lock) files_.before_lock();
-      return real_->Lock(wait);
-    }
-    void Unlock() override { real_->Unlock(); }
-    Status Truncate(std::uint64_t size) override {
-      if (files_.before_truncate) files_.before_truncate();
-      return real_->Truncate(size);
-    }
-    Result<std::uint64_t> Size() override { return real_->Size(); }
-    Status Sync() override { return real_->Sync(); }
-    Status Close() override { return real_->Close(); }
-    Failure Named(Failure failure) const override {
-      return real_->Named(std::move(failure));
-    }
-
-   private:
-    const SteppedFiles& files_;
-    std::unique_ptr<File> real_;
-  };
-
-  const FileSystem& real_;
-};
-
 TEST_F(FileSystemTest, TwoRunsStartingOnAnEndOfFileMarkBothKeepTheirLines) {
   dir_.Write("VEXO.LOG", "old\r\n\x1a");
-  SteppedFiles first(files_), second(files_);
+  FaultyFileSystem first(files_), second(files_);
   std::mutex mutex;
   std::condition_variable changed;
   bool second_at_lock = false, second_done = false;
-  second.before_lock = [&] {
+  second.Before(FileOp::Lock, "VEXO.LOG", [&] {
     std::lock_guard<std::mutex> hold(mutex);
     second_at_lock = true;
     changed.notify_all();
-  };
+  });
   std::thread second_run;
   // The first run has found the mark and is about to cut the file there.
   // The second starts now; the first goes on once the second has come to
   // the lock, or (finding none) has written all its lines.
-  first.before_truncate = [&] {
+  first.Before(FileOp::Truncate, "VEXO.LOG", [&] {
     second_run = std::thread([&] {
       if (auto log = second.OpenAppend("VEXO.LOG")) {
         EXPECT_TRUE(log->WriteLine("second"));
@@ -461,7 +391,7 @@ TEST_F(FileSystemTest, TwoRunsStartingOnAnEndOfFileMarkBothKeepTheirLines) {
     });
     std::unique_lock<std::mutex> hold(mutex);
     changed.wait(hold, [&] { return second_at_lock || second_done; });
-  };
+  });
   if (auto log = first.OpenAppend("VEXO.LOG")) {
     EXPECT_TRUE(log->WriteLine("first"));
     EXPECT_TRUE(log->Close());
@@ -495,9 +425,9 @@ TEST_F(FileSystemTest, ALockNeverLetGoOfDelaysTheWriterOnceAndNoMore) {
   auto holder = files_.OpenForWriting("VEXO.LOG", WriteMode::Append);
   ASSERT_TRUE(holder);
   ASSERT_TRUE((*holder)->Lock(std::chrono::milliseconds(0)));
-  SteppedFiles counted(files_);
+  FaultyFileSystem counted(files_);
   int locks_tried = 0;
-  counted.before_lock = [&] { ++locks_tried; };
+  counted.Before(FileOp::Lock, "VEXO.LOG", [&] { ++locks_tried; });
 
   auto log = counted.OpenAppend("VEXO.LOG", std::chrono::milliseconds(20));
   ASSERT_TRUE(log);

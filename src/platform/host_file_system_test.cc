@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "doubles/map_environment.h"
 #include "gtest/gtest.h"
 #include "platform/file_posix.h"
 #include "support/temp_dir.h"

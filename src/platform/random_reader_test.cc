@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "doubles/map_environment.h"
 #include "gtest/gtest.h"
 #include "platform/host_file_system.h"
 #include "support/temp_dir.h"

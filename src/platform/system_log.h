@@ -3,7 +3,6 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vexo {
 
@@ -41,23 +40,6 @@ std::string SystemLogSocket();
 class NoSystemLog final : public SystemLog {
  public:
   void Write(LogPriority, std::string_view) const override {}
-};
-
-// For tests: keeps the lines written.
-class MemorySystemLog final : public SystemLog {
- public:
-  struct Line {
-    LogPriority priority;
-    std::string text;
-    bool operator==(const Line&) const = default;
-  };
-  void Write(LogPriority priority, std::string_view line) const override {
-    lines_.push_back({priority, std::string(line)});
-  }
-  const std::vector<Line>& lines() const { return lines_; }
-
- private:
-  mutable std::vector<Line> lines_;
 };
 
 }  // namespace vexo

@@ -1,7 +1,8 @@
 #include "platform/text_files.h"
 
+#include "doubles/faulty_file_system.h"
+#include "doubles/map_environment.h"
 #include "gtest/gtest.h"
-#include "platform/faulty_file_system.h"
 #include "platform/host_file_system.h"
 #include "support/temp_dir.h"
 

@@ -10,8 +10,9 @@
 
 #include "console/screen_buffer.h"
 #include "core/stops.h"
-#include "platform/faulty_file_system.h"
+#include "doubles/faulty_file_system.h"
 #include "support/board_session.h"
+#include "support/fatal_stop.h"
 #include "support/samples.h"
 
 namespace vexo {
@@ -82,90 +83,16 @@ TEST(ScanSysopLog, LogThatCannotBeOpenedStopsBeforeAnythingIsLogged) {
   for (const auto& c : cases) {
     Board board;
     board.dir.MakeDir("RG");
-    try {
-      ScanSysopLog(board.session, c.log, "1");
-      ADD_FAILURE() << c.name << ": no fatal stop";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.failure.Description(), c.description) << c.name;
-      EXPECT_EQ(stop.unit, Unit::SysopLog) << c.name;
-      EXPECT_EQ(stop.op, Op::Open) << c.name;
-    }
+    const auto stop =
+        support::StopOf([&] { ScanSysopLog(board.session, c.log, "1"); });
+    ASSERT_TRUE(stop) << c.name << ": no fatal stop";
+    EXPECT_EQ(stop->failure.Description(), c.description) << c.name;
+    EXPECT_EQ(stop->unit, Unit::SysopLog) << c.name;
+    EXPECT_EQ(stop->op, Op::Open) << c.name;
     EXPECT_EQ(board.dir.Read("VEXO.LOG"), "") << c.name;
     EXPECT_EQ(board.screen.last_row_used(), 0) << c.name;
   }
 }
-
-// A host file that another program cuts short just before the first read
-// by offset, after its size was taken.
-class CutBeforeFirstRead final : public File {
- public:
-  CutBeforeFirstRead(std::unique_ptr<File> real, std::string host_path,
-                     std::uintmax_t size)
-      : real_(std::move(real)), host_path_(std::move(host_path)), size_(size) {}
-  Result<std::size_t> Read(char* buffer, std::size_t size) override {
-    return real_->Read(buffer, size);
-  }
-  Result<std::size_t> ReadAt(std::uint64_t offset, char* buffer,
-                             std::size_t size) override {
-    std::call_once(cut_,
-                   [&] { std::filesystem::resize_file(host_path_, size_); });
-    return real_->ReadAt(offset, buffer, size);
-  }
-  Status Write(std::string_view bytes) override { return real_->Write(bytes); }
-  Status WriteAt(std::uint64_t offset, std::string_view bytes) override {
-    return real_->WriteAt(offset, bytes);
-  }
-  Status Truncate(std::uint64_t size) override { return real_->Truncate(size); }
-  Result<std::uint64_t> Size() override { return real_->Size(); }
-  Status Sync() override { return real_->Sync(); }
-  Status Close() override { return real_->Close(); }
-  Failure Named(Failure failure) const override {
-    return real_->Named(std::move(failure));
-  }
-  bool Lock(std::chrono::milliseconds wait) override {
-    return real_->Lock(wait);
-  }
-  void Unlock() override { real_->Unlock(); }
-
- private:
-  std::unique_ptr<File> real_;
-  std::string host_path_;
-  std::uintmax_t size_;
-  std::once_flag cut_;
-};
-
-// The host's files, with the sysop log's cut short while the run reads it.
-class CutWhileRead final : public FileSystem {
- public:
-  CutWhileRead(const FileSystem& real, std::string_view log,
-               std::uintmax_t size)
-      : real_(real), log_(log), size_(size) {}
-  Result<std::string> HostPath(std::string_view dos_name) const override {
-    return real_.HostPath(dos_name);
-  }
-  Result<std::unique_ptr<File>> OpenForReading(
-      std::string_view dos_name) const override {
-    auto file = real_.OpenForReading(dos_name);
-    if (!file || dos_name != log_) return file;
-    return std::unique_ptr<File>(std::make_unique<CutBeforeFirstRead>(
-        std::move(*file), *real_.HostPath(dos_name), size_));
-  }
-  Result<std::unique_ptr<File>> OpenForWriting(std::string_view dos_name,
-                                               WriteMode mode) const override {
-    return real_.OpenForWriting(dos_name, mode);
-  }
-  Status Delete(std::string_view dos_name) const override {
-    return real_.Delete(dos_name);
-  }
-  Result<HostEntry> Entry(std::string_view dos_name) const override {
-    return real_.Entry(dos_name);
-  }
-
- private:
-  const FileSystem& real_;
-  std::string log_;
-  std::uintmax_t size_;
-};
 
 // A log that fails under the scan stops the run at the log's read, with no
 // signal: cut short after it was opened (a real file), or a read error.
@@ -175,26 +102,31 @@ TEST(ScanSysopLog, LogThatFailsWhileReadIsTheFatalStopOfTheRead) {
   for (const char* name : {"cut short", "read error"}) {
     Board board;
     board.dir.Write("RG/SYSOP.LOG", log);
-    CutWhileRead cut(board.files, "RG\\SYSOP.LOG", 1000);
     FaultyFileSystem faulty(board.files);
-    faulty.Fail(FileOp::Read, "RG\\SYSOP.LOG",
-                Failure{FailureKind::DeviceIoError});
     const bool cut_short = std::string_view(name) == "cut short";
-    Session session(
-        board.host.Over(cut_short ? static_cast<const FileSystem&>(cut)
-                                  : faulty),
-        board.screen);
-    session.log.Open(board.files, board.clock, "VEXO.LOG");
-    try {
-      ScanSysopLog(session, "RG\\SYSOP.LOG", "1");
-      ADD_FAILURE() << name << ": no fatal stop";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.failure.Description(),
-                cut_short ? "Input past end of file" : "Device I/O error")
-          << name;
-      EXPECT_EQ(stop.unit, Unit::SysopLog) << name;
-      EXPECT_EQ(stop.op, Op::Read) << name;
+    // Another program cuts the log short before the first read, after its
+    // size was taken.
+    std::once_flag cut;
+    if (cut_short) {
+      faulty.Before(FileOp::Read, "RG\\SYSOP.LOG", [&] {
+        std::call_once(cut, [&] {
+          std::filesystem::resize_file(board.dir.Path("RG/SYSOP.LOG"), 1000);
+        });
+      });
+    } else {
+      faulty.Fail(FileOp::Read, "RG\\SYSOP.LOG",
+                  Failure{FailureKind::DeviceIoError});
     }
+    Session session(board.host.Over(faulty), board.screen);
+    session.log.Open(board.files, board.clock, "VEXO.LOG");
+    const auto stop =
+        support::StopOf([&] { ScanSysopLog(session, "RG\\SYSOP.LOG", "1"); });
+    ASSERT_TRUE(stop) << name << ": no fatal stop";
+    EXPECT_EQ(stop->failure.Description(),
+              cut_short ? "Input past end of file" : "Device I/O error")
+        << name;
+    EXPECT_EQ(stop->unit, Unit::SysopLog) << name;
+    EXPECT_EQ(stop->op, Op::Read) << name;
   }
 }
 

@@ -10,8 +10,9 @@
 
 #include "console/screen_buffer.h"
 #include "core/stops.h"
-#include "platform/faulty_file_system.h"
+#include "doubles/faulty_file_system.h"
 #include "support/board_session.h"
+#include "support/fatal_stop.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
 
@@ -115,14 +116,13 @@ class Board : public support::BoardSession<> {
     return ClosingSequence(s);
   }
   FatalStop StopOn(Session& s) {
-    try {
-      RunOn(s);
-    } catch (const FatalStop& stop) {
-      s.log.Close();
-      return stop;
+    const auto stop = support::StopOf([&] { RunOn(s); });
+    if (!stop) {
+      ADD_FAILURE() << "no fatal stop";
+      return {};
     }
-    ADD_FAILURE() << "no fatal stop";
-    return {};
+    s.log.Close();
+    return *stop;
   }
 };
 

@@ -10,6 +10,7 @@
 #include "console/screen_buffer.h"
 #include "core/stops.h"
 #include "support/board_session.h"
+#include "support/fatal_stop.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
@@ -124,14 +125,11 @@ TEST(DailyData, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
 TEST(DailyData, FileThatCannotBeWrittenIsAFatalStop) {
   Board board;
   board.session.config_dir = "MISSING\\";
-  try {
-    CheckDailyData(board.session);
-    FAIL() << "no fatal stop";
-  } catch (const FatalStop& stop) {
-    EXPECT_EQ(stop.failure.kind, FailureKind::PathNotFound);
-    EXPECT_EQ(stop.unit, Unit::DailyData);
-    EXPECT_EQ(stop.op, Op::Create);
-  }
+  const auto stop = support::StopOf([&] { CheckDailyData(board.session); });
+  ASSERT_TRUE(stop) << "no fatal stop";
+  EXPECT_EQ(stop->failure.kind, FailureKind::PathNotFound);
+  EXPECT_EQ(stop->unit, Unit::DailyData);
+  EXPECT_EQ(stop->op, Op::Create);
 }
 
 // A run's file and the one /INIT writes are the same one line, and each
@@ -141,14 +139,13 @@ TEST(DailyData, OneWriterForEachCallerStopsAtTheCallersUnit) {
     Board board;
     WriteDailyData(board.files, "VEXO.DDF", board.clock, unit);
     EXPECT_EQ(board.dir.Read("VEXO.DDF"), CrLf({kToday}));
-    try {
+    const auto stop = support::StopOf([&] {
       WriteDailyData(board.files, "MISSING\\VEXO.DDF", board.clock, unit);
-      ADD_FAILURE() << "no fatal stop";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.failure.kind, FailureKind::PathNotFound);
-      EXPECT_EQ(stop.unit, unit);
-      EXPECT_EQ(stop.op, Op::Create);
-    }
+    });
+    ASSERT_TRUE(stop) << "no fatal stop";
+    EXPECT_EQ(stop->failure.kind, FailureKind::PathNotFound);
+    EXPECT_EQ(stop->unit, unit);
+    EXPECT_EQ(stop->op, Op::Create);
   }
 }
 

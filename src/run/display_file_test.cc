@@ -11,8 +11,9 @@
 
 #include "console/screen_buffer.h"
 #include "core/stops.h"
-#include "platform/faulty_file_system.h"
+#include "doubles/faulty_file_system.h"
 #include "support/board_session.h"
+#include "support/fatal_stop.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
 
@@ -172,13 +173,12 @@ TEST_F(DisplayFileTest, WhatStopsTheWriteLeavesTheEarlierFile) {
       on_disk.config = session.config;
       on_disk.config_dir = session.config_dir;
       on_disk.log.Open(disk, clock, "CFG\\VEXO.LOG");
-      try {
+      const auto stop = support::StopOf([&] {
         (void)WriteDisplayFile(on_disk, "MESSAGE AVOID_NONE", kCaller, kDrop);
-        ADD_FAILURE() << "no fatal stop: " << c.name;
-      } catch (const FatalStop& stop) {
-        EXPECT_EQ(stop.failure.Description(), c.description) << c.name;
-        EXPECT_EQ(stop.unit, c.unit) << c.name;
-      }
+      });
+      ASSERT_TRUE(stop) << "no fatal stop: " << c.name;
+      EXPECT_EQ(stop->failure.Description(), c.description) << c.name;
+      EXPECT_EQ(stop->unit, c.unit) << c.name;
       if (earlier) {
         EXPECT_EQ(Display(), "earlier caller\r\n") << c.name;
         EXPECT_EQ(dir.List("RG/MISC"), std::vector<std::string>{"VEXOOUT.ASC"})
@@ -219,13 +219,12 @@ TEST_F(DisplayFileTest, MissingFilesAndDirectoriesAreFatalStops) {
     session.config.MiscPath = c.misc_path;
     session.config.MessageInputName = c.message_file ? "VEXO" : "NONE";
     dir.Write("CFG/VEXO.MSG", CrLf({"MESSAGE AVOID_NONE", "END MESSAGE"}));
-    try {
+    const auto stop = support::StopOf([&] {
       (void)WriteDisplayFile(session, "MESSAGE AVOID_NONE", kCaller, kDrop);
-      ADD_FAILURE() << "no fatal stop: " << c.name;
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.failure.Description(), c.description) << c.name;
-      EXPECT_EQ(stop.unit, c.unit) << c.name;
-    }
+    });
+    ASSERT_TRUE(stop) << "no fatal stop: " << c.name;
+    EXPECT_EQ(stop->failure.Description(), c.description) << c.name;
+    EXPECT_EQ(stop->unit, c.unit) << c.name;
     EXPECT_FALSE(dir.Exists("RG/MISC/VEXOOUT.ASC")) << c.name;
   }
 }

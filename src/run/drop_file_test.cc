@@ -8,6 +8,7 @@
 #include "console/screen_buffer.h"
 #include "core/stops.h"
 #include "support/board_session.h"
+#include "support/fatal_stop.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
 
@@ -223,14 +224,11 @@ TEST(DropFile, TypesWithoutAReaderReadNothingAndTheRunGoesOn) {
 
 TEST(DropFile, MissingFileIsAFatalStopAfterTheProgressLine) {
   Board board(5);
-  try {
-    ReadDropFile(board.session);
-    FAIL() << "no fatal stop";
-  } catch (const FatalStop& stop) {
-    EXPECT_EQ(stop.failure.Description(), "File not found");
-    EXPECT_EQ(stop.unit, Unit::DropFile);
-    EXPECT_EQ(stop.op, Op::Open);
-  }
+  const auto stop = support::StopOf([&] { ReadDropFile(board.session); });
+  ASSERT_TRUE(stop) << "no fatal stop";
+  EXPECT_EQ(stop->failure.Description(), "File not found");
+  EXPECT_EQ(stop->unit, Unit::DropFile);
+  EXPECT_EQ(stop->op, Op::Open);
   EXPECT_EQ(board.screen.RowText(1).substr(0, 45),
             "-=[ Reading Drop file.  Type: SFDOORS.DAT ]=-");
 }

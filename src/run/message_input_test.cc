@@ -7,6 +7,7 @@
 
 #include "core/stops.h"
 #include "support/board_session.h"
+#include "support/fatal_stop.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
@@ -75,26 +76,20 @@ TEST(MessageInput, FindSectionStopsAfterTheFirstMatchingHeader) {
 
 TEST(MessageInput, FailuresAreFatalStopsOfTheMessageInputFile) {
   Board board;
-  try {
-    MessageInput missing(board.session);
-    ADD_FAILURE() << "no fatal stop for a missing file";
-  } catch (const FatalStop& stop) {
-    EXPECT_EQ(stop.failure.Description(), "File not found");
-    EXPECT_EQ(stop.unit, Unit::MessageInput);
-    EXPECT_EQ(stop.op, Op::Open);
-  }
+  const auto missing = support::StopOf([&] { MessageInput in(board.session); });
+  ASSERT_TRUE(missing) << "no fatal stop for a missing file";
+  EXPECT_EQ(missing->failure.Description(), "File not found");
+  EXPECT_EQ(missing->unit, Unit::MessageInput);
+  EXPECT_EQ(missing->op, Op::Open);
   // The header on the last line: its section has no body to read.
   board.dir.Write("CFG/VEXO.MSG", CrLf({"MESSAGE AUTOPWD"}));
   MessageInput in(board.session);
   ASSERT_TRUE(in.FindSection("MESSAGE AUTOPWD", HeaderStart::FirstByte));
-  try {
-    (void)in.ReadLine();
-    ADD_FAILURE() << "no fatal stop past the end";
-  } catch (const FatalStop& stop) {
-    EXPECT_EQ(stop.failure.Description(), "Input past end of file");
-    EXPECT_EQ(stop.unit, Unit::MessageInput);
-    EXPECT_EQ(stop.op, Op::Read);
-  }
+  const auto past_end = support::StopOf([&] { (void)in.ReadLine(); });
+  ASSERT_TRUE(past_end) << "no fatal stop past the end";
+  EXPECT_EQ(past_end->failure.Description(), "Input past end of file");
+  EXPECT_EQ(past_end->unit, Unit::MessageInput);
+  EXPECT_EQ(past_end->op, Op::Read);
 }
 
 TEST(IsSectionEnd, EndMessageInAnyCaseAndNothingAfterIt) {

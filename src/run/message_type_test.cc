@@ -9,6 +9,7 @@
 #include "console/screen_buffer.h"
 #include "core/stops.h"
 #include "support/board_session.h"
+#include "support/fatal_stop.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
@@ -332,15 +333,13 @@ TEST_F(MessageTypeTest, AMissingListIsAFatalStopAfterItsLines) {
     Set(Toggle::CheckOutOfArea, kNo);
     Set(Toggle::UseIgnoreList, kNo);
     Set(c.toggle, kYes);
-    try {
-      (void)SelectMessageType(session, kNormal, {});
-      ADD_FAILURE() << "no fatal stop for " << static_cast<int>(c.unit);
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.failure.Description(), "File not found");
-      EXPECT_EQ(stop.unit, c.unit);
-      EXPECT_EQ(LogMessages().back(), c.last_log);
-      EXPECT_EQ(ScreenLines().back(), c.last_screen);
-    }
+    const auto stop =
+        support::StopOf([&] { (void)SelectMessageType(session, kNormal, {}); });
+    ASSERT_TRUE(stop) << "no fatal stop for " << static_cast<int>(c.unit);
+    EXPECT_EQ(stop->failure.Description(), "File not found");
+    EXPECT_EQ(stop->unit, c.unit);
+    EXPECT_EQ(LogMessages().back(), c.last_log);
+    EXPECT_EQ(ScreenLines().back(), c.last_screen);
   }
 }
 

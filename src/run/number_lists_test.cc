@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "doubles/map_environment.h"
+#include "support/fatal_stop.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
@@ -149,15 +151,14 @@ TEST_F(ReadListTest, CommentsTerminatorAndEntries) {
 }
 
 TEST_F(ReadListTest, AMissingListIsAFatalStop) {
-  try {
+  const auto stop = support::StopOf([&] {
     (void)ReadList(files_, "NONE.IGN", Unit::IgnoreList,
                    [](std::string_view) { return false; });
-    FAIL() << "no fatal stop";
-  } catch (const FatalStop& stop) {
-    EXPECT_EQ(stop.failure.Description(), "File not found");
-    EXPECT_EQ(stop.unit, Unit::IgnoreList);
-    EXPECT_EQ(stop.op, Op::Open);
-  }
+  });
+  ASSERT_TRUE(stop) << "no fatal stop";
+  EXPECT_EQ(stop->failure.Description(), "File not found");
+  EXPECT_EQ(stop->unit, Unit::IgnoreList);
+  EXPECT_EQ(stop->op, Op::Open);
 }
 
 TEST_F(ReadListTest, AVeryLongLineIsOneEntryCut) {

@@ -10,8 +10,9 @@
 
 #include "console/screen_buffer.h"
 #include "core/stops.h"
-#include "platform/faulty_file_system.h"
+#include "doubles/faulty_file_system.h"
 #include "support/board_session.h"
+#include "support/fatal_stop.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
 
@@ -225,13 +226,10 @@ TEST_F(OutputMenuTest, TheMenuDirectoryCannotClimbOutOfItsDrive) {
 
 TEST_F(OutputMenuTest, AnEarlierFileThatCannotBeRemovedIsAFatalStop) {
   dir.MakeDir("RG/MENUS/VEXOMENU.MNU");  // a directory cannot be deleted
-  try {
-    RemoveOutputMenu(session);
-    FAIL() << "no fatal stop";
-  } catch (const FatalStop& stop) {
-    EXPECT_EQ(stop.unit, Unit::OutputMenu);
-    EXPECT_EQ(stop.op, Op::Delete);
-  }
+  const auto stop = support::StopOf([&] { RemoveOutputMenu(session); });
+  ASSERT_TRUE(stop) << "no fatal stop";
+  EXPECT_EQ(stop->unit, Unit::OutputMenu);
+  EXPECT_EQ(stop->op, Op::Delete);
 }
 
 TEST_F(OutputMenuTest, PasswordSectionCases) {
@@ -307,13 +305,11 @@ TEST_F(OutputMenuTest, WhatStopsTheWriteLeavesTheEarlierFiles) {
     on_disk.config = session.config;
     on_disk.config_dir = session.config_dir;
     on_disk.log.Open(disk, clock, "CFG\\VEXO.LOG");
-    try {
-      WriteOutputMenu(on_disk, kNormal);
-      ADD_FAILURE() << "no fatal stop: " << c.name;
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.failure.Description(), c.description) << c.name;
-      EXPECT_EQ(stop.unit, c.unit) << c.name;
-    }
+    const auto stop =
+        support::StopOf([&] { WriteOutputMenu(on_disk, kNormal); });
+    ASSERT_TRUE(stop) << "no fatal stop: " << c.name;
+    EXPECT_EQ(stop->failure.Description(), c.description) << c.name;
+    EXPECT_EQ(stop->unit, c.unit) << c.name;
     EXPECT_EQ(Menu(), kEarlierMenu) << c.name;
     EXPECT_EQ(Password() != kEarlierPassword, c.password_written) << c.name;
     EXPECT_EQ(dir.List("RG/MENUS"), Lines{"VEXOMENU.MNU"}) << c.name;
@@ -335,13 +331,14 @@ TEST_F(OutputMenuTest, NewFilesThatHoldThePasswordAreTheOwnersAlone) {
   for (const auto& [name, where] :
        {std::pair{"RG\\MENUS\\VEXOMENU.MNU", "RG/MENUS"},
         std::pair{"RG\\MISC\\VXPWD.ASC", "RG/MISC"}}) {
-    disk.BeforeWrite(name, [this, &written, where = std::string(where)] {
-      for (const auto& entry : fs::directory_iterator(dir.Path(where))) {
-        const std::string file = entry.path().filename().string();
-        if (file.find(".tmp") != std::string::npos)
-          written.emplace_back(file, entry.status().permissions());
-      }
-    });
+    disk.Before(
+        FileOp::Write, name, [this, &written, where = std::string(where)] {
+          for (const auto& entry : fs::directory_iterator(dir.Path(where))) {
+            const std::string file = entry.path().filename().string();
+            if (file.find(".tmp") != std::string::npos)
+              written.emplace_back(file, entry.status().permissions());
+          }
+        });
   }
   Session on_disk(host.Over(disk), screen);
   on_disk.config = session.config;
@@ -380,14 +377,12 @@ TEST_F(OutputMenuTest, MissingDirectoriesAreFatalStops) {
   for (const auto& c : cases) {
     session.config.MenuPath = c.menu_path;
     session.config.MiscPath = c.misc_path;
-    try {
-      WriteOutputMenu(session, kNormal);
-      ADD_FAILURE() << "no fatal stop: " << c.name;
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.failure.Description(), "Path not found") << c.name;
-      EXPECT_EQ(stop.unit, c.unit) << c.name;
-      EXPECT_EQ(stop.op, Op::Create) << c.name;
-    }
+    const auto stop =
+        support::StopOf([&] { WriteOutputMenu(session, kNormal); });
+    ASSERT_TRUE(stop) << "no fatal stop: " << c.name;
+    EXPECT_EQ(stop->failure.Description(), "Path not found") << c.name;
+    EXPECT_EQ(stop->unit, c.unit) << c.name;
+    EXPECT_EQ(stop->op, Op::Create) << c.name;
   }
 }
 

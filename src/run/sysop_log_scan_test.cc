@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
+#include "doubles/bytes_file.h"
+#include "doubles/map_environment.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
 
@@ -21,59 +21,8 @@ using support::CrLf;
 using support::Sample;
 using support::TempDir;
 
-// What a MemoryFile was asked for, and how it fails. Reads at or past
-// `cut_at` come back short, as from a log cut short after it was opened;
-// reads that start below `fail_below` fail with a device error.
-struct MemoryLog {
-  std::string text;
-  std::uint64_t cut_at = UINT64_MAX;
-  std::uint64_t fail_below = 0;
-  std::atomic<std::uint64_t> reads{0}, bytes_read{0};
-};
-
-// A log in memory behind the file interface, so that thousands of logs
-// go through the real text reader and the real random reader in a blink.
-class MemoryFile final : public File {
- public:
-  explicit MemoryFile(MemoryLog& log) : log_(log) {}
-
-  Result<std::size_t> Read(char* buffer, std::size_t size) override {
-    Result<std::size_t> got = ReadAt(position_, buffer, size);
-    if (got) position_ += *got;
-    return got;
-  }
-  Result<std::size_t> ReadAt(std::uint64_t offset, char* buffer,
-                             std::size_t size) override {
-    ++log_.reads;
-    if (offset < log_.fail_below) return Failure{FailureKind::DeviceIoError};
-    const std::uint64_t end = std::min<std::uint64_t>(
-        {offset + size, log_.text.size(), std::max(log_.cut_at, offset)});
-    if (end <= offset) return std::size_t{0};
-    std::copy(log_.text.begin() + static_cast<std::ptrdiff_t>(offset),
-              log_.text.begin() + static_cast<std::ptrdiff_t>(end), buffer);
-    log_.bytes_read += end - offset;
-    return static_cast<std::size_t>(end - offset);
-  }
-  Status Write(std::string_view) override { return kReadOnly; }
-  Status WriteAt(std::uint64_t, std::string_view) override { return kReadOnly; }
-  Status Truncate(std::uint64_t) override { return kReadOnly; }
-  Result<std::uint64_t> Size() override {
-    return std::uint64_t{log_.text.size()};
-  }
-  Status Sync() override { return {}; }
-  Status Close() override { return {}; }
-  Failure Named(Failure failure) const override { return failure; }
-  bool Lock(std::chrono::milliseconds) override { return true; }
-  void Unlock() override {}
-
- private:
-  static constexpr Failure kReadOnly{FailureKind::AccessError};
-  MemoryLog& log_;
-  std::uint64_t position_ = 0;
-};
-
-RandomReader Backward(MemoryLog& log) {
-  return RandomReader(std::make_unique<MemoryFile>(log), log.text.size());
+RandomReader Backward(FileBytes& log) {
+  return RandomReader(std::make_unique<BytesFile>(log), log.text.size());
 }
 
 // A node that none of the logs below without logon lines of their own
@@ -82,8 +31,8 @@ constexpr std::string_view kNoLogonNode = "9";
 
 // The rule itself: the text reader's lines, one after the other.
 LogScan Forward(const std::string& text, std::string_view node = kNoLogonNode) {
-  MemoryLog log{text};
-  TextReader reader(std::make_unique<MemoryFile>(log));
+  FileBytes log{text};
+  TextReader reader(std::make_unique<BytesFile>(log));
   Result<LogScan> scan = ScanForward(reader, node);
   EXPECT_TRUE(scan);
   return scan ? *scan : LogScan{};
@@ -269,7 +218,7 @@ TEST(LogScan, TheLastLineWithAHitDecidesAndLaterMarksOutsideAreTold) {
     EXPECT_EQ(rule.raw, c.raw) << c.name;
     EXPECT_EQ(rule.mark_outside_window, c.outside) << c.name;
     for (std::size_t chunk : {1, 7, 4096}) {
-      MemoryLog log{c.log};
+      FileBytes log{c.log};
       EXPECT_EQ(Describe(ScanBackward(Backward(log), kNoLogonNode,
                                       {.chunk_bytes = chunk})),
                 Describe(rule))
@@ -370,7 +319,7 @@ TEST(LogScan, TheNodesLastLogonLineAloneGivesTheCallerId) {
     plain.logon_of_node = plain.last_logon_of_node = false;
     EXPECT_EQ(Describe(plain), c.result) << c.name;
     for (std::size_t chunk : {1, 7, 4096}) {
-      MemoryLog log{c.log};
+      FileBytes log{c.log};
       EXPECT_EQ(
           Describe(ScanBackward(Backward(log), "1", {.chunk_bytes = chunk})),
           Describe(rule))
@@ -397,7 +346,7 @@ TEST(LogScan, TellsWhetherTheLogHoldsTheNodesLogonLineAndWhetherLast) {
     const LogScan rule = Forward(c.log, "1");
     EXPECT_EQ(rule.logon_of_node, c.of_node) << c.name;
     EXPECT_EQ(rule.last_logon_of_node, c.last) << c.name;
-    MemoryLog log{c.log};
+    FileBytes log{c.log};
     EXPECT_EQ(Describe(ScanBackward(Backward(log), "1")), Describe(rule))
         << c.name;
   }
@@ -586,12 +535,12 @@ void ExpectAgreementOnGeneratedLogs(std::uint32_t seed, int logs, bool threaded,
     last_of_node += rule.last_logon_of_node;
     for (int k = 0; k < 3; ++k) {
       const ScanOptions options = gen.Options(text.size(), threaded);
-      MemoryLog log{text};
+      FileBytes log{text};
       EXPECT_EQ(Describe(ScanBackward(Backward(log), node, options)),
                 Describe(rule))
           << "log " << n << ", node [" << node << "], " << Describe(options);
     }
-    MemoryLog log{text};
+    FileBytes log{text};
     EXPECT_EQ(Describe(ScanBackwardPlain(Backward(log), node)), Describe(rule))
         << "the plain backward scan, log " << n << ", node [" << node << "]";
     if (::testing::Test::HasFailure()) break;
@@ -645,13 +594,13 @@ TEST(LogScan, HugeLinesAgreeAndAreReadOnce) {
   };
   for (const auto& c : cases) {
     const LogScan rule = Forward(c.log);
-    MemoryLog plain{c.log};
+    FileBytes plain{c.log};
     EXPECT_EQ(Describe(ScanBackwardPlain(Backward(plain), kNoLogonNode)),
               Describe(rule))
         << c.name << ", the plain backward scan";
     for (std::size_t chunk : {std::size_t{4096}, std::size_t{1} << 20}) {
       for (unsigned threads : {1u, 4u}) {
-        MemoryLog log{c.log};
+        FileBytes log{c.log};
         const ScanOptions options{.chunk_bytes = chunk,
                                   .segment_bytes = 256 << 10,
                                   .threads = threads,
@@ -690,7 +639,7 @@ TEST(LogScan, TheNodesLogonLineNearTheEndReadsOnlyTheEnd) {
       {"no logon line", At(55, "Number: ", "6045551234"), true},
   };
   for (const auto& c : cases) {
-    MemoryLog log;
+    FileBytes log;
     while (log.text.size() < (8u << 20)) log.text += kPlain + "\r\n";
     log.text += CrLf({c.hit, kPlain, kPlain});
     Result<LogScan> scan = ScanBackward(Backward(log), "1",
@@ -728,7 +677,7 @@ TEST(LogScan, ReadFailuresAndLogsCutShortFailTheScan) {
   };
   for (const auto& c : cases) {
     for (unsigned threads : {1u, 6u}) {
-      MemoryLog log{*c.text};
+      FileBytes log{*c.text};
       log.cut_at = c.cut_at;
       log.fail_below = c.fail_below;
       EXPECT_EQ(Describe(ScanBackward(Backward(log), kNoLogonNode,

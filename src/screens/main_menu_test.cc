@@ -7,8 +7,8 @@
 
 #include "console/ansi_console.h"
 #include "console/screen_buffer.h"
-#include "console/scripted_terminal.h"
 #include "core/banner.h"
+#include "doubles/scripted_terminal.h"
 #include "support/samples.h"
 #include "support/screen_checks.h"
 

@@ -7,12 +7,14 @@
 
 #include "console/screen_buffer.h"
 #include "core/session.h"
+#include "doubles/captured_streams.h"
+#include "doubles/fixed_clock.h"
+#include "doubles/map_environment.h"
+#include "doubles/memory_system_log.h"
 #include "platform/clock.h"
-#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/system_log.h"
-#include "support/captured_streams.h"
 #include "support/screen_checks.h"
 #include "support/temp_dir.h"
 

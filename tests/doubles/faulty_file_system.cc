@@ -1,4 +1,4 @@
-#include "platform/faulty_file_system.h"
+#include "doubles/faulty_file_system.h"
 
 #include <filesystem>
 #include <utility>
@@ -20,13 +20,13 @@ class FaultyFile final : public File {
 
   Result<std::size_t> Read(char* buffer, std::size_t size) override {
     if (!real_) return Closed();
-    if (const auto* fault = Find(FileOp::Read)) return Hit(*fault);
+    if (const auto* fault = Reach(FileOp::Read)) return Hit(*fault);
     return real_->Read(buffer, size);
   }
   Result<std::size_t> ReadAt(std::uint64_t offset, char* buffer,
                              std::size_t size) override {
     if (!real_) return Closed();
-    if (const auto* fault = Find(FileOp::Read)) return Hit(*fault);
+    if (const auto* fault = Reach(FileOp::Read)) return Hit(*fault);
     return real_->ReadAt(offset, buffer, size);
   }
   Status Write(std::string_view bytes) override {
@@ -40,10 +40,16 @@ class FaultyFile final : public File {
   }
   Status Truncate(std::uint64_t size) override {
     if (!real_) return Closed();
+    if (const auto* fault = Reach(FileOp::Truncate)) return Hit(*fault);
     return real_->Truncate(size);
   }
   bool Lock(std::chrono::milliseconds wait) override {
-    return real_ && real_->Lock(wait);
+    if (!real_) return false;
+    if (const auto* fault = Reach(FileOp::Lock)) {
+      (void)Hit(*fault);
+      return false;
+    }
+    return real_->Lock(wait);
   }
   void Unlock() override {
     if (real_) real_->Unlock();
@@ -54,13 +60,16 @@ class FaultyFile final : public File {
   }
   Status Sync() override {
     if (!real_) return Closed();
-    if (const auto* fault = Find(FileOp::Sync)) return Hit(*fault);
+    if (const auto* fault = Reach(FileOp::Sync)) return Hit(*fault);
     return real_->Sync();
   }
   Status Close() override {
     if (!real_) return {};
-    const FaultyFileSystem::Fault* fault = Find(FileOp::Close);
-    if (!fault && replaces_) fault = Find(FileOp::Rename);
+    const FaultyFileSystem::Fault* fault = Reach(FileOp::Close);
+    if (replaces_) {
+      const FaultyFileSystem::Fault* rename = Reach(FileOp::Rename);
+      if (!fault) fault = rename;
+    }
     if (fault) {
       real_.reset();
       return Hit(*fault);
@@ -83,7 +92,10 @@ class FaultyFile final : public File {
     return Named(files_.Hit(fault));
   }
 
-  const FaultyFileSystem::Fault* Find(FileOp op) const {
+  // `op` about to reach the file: its looks, then the fault armed for it,
+  // or null.
+  const FaultyFileSystem::Fault* Reach(FileOp op) const {
+    files_.LookBefore(op, key_);
     return files_.Find(op, key_);
   }
 
@@ -91,10 +103,7 @@ class FaultyFile final : public File {
   template <typename WriteFn>
   Status Written(std::string_view bytes, WriteFn write) {
     if (!real_) return Closed();
-    for (const auto& watch : files_.before_write_) {
-      if (files_.Key(watch.dos_name) == key_) watch.look();
-    }
-    const auto* fault = Find(FileOp::Write);
+    const auto* fault = Reach(FileOp::Write);
     if (fault) {
       const std::uint64_t room =
           fault->write_limit > written_ ? fault->write_limit - written_ : 0;
@@ -156,9 +165,16 @@ const FaultyFileSystem::Fault* FaultyFileSystem::Find(
   return nullptr;
 }
 
-void FaultyFileSystem::BeforeWrite(std::string_view dos_name,
-                                   std::function<void()> look) {
-  before_write_.push_back({std::string(dos_name), std::move(look)});
+void FaultyFileSystem::Before(FileOp op, std::string_view dos_name,
+                              std::function<void()> look) {
+  looks_.push_back({op, std::string(dos_name), std::move(look)});
+}
+
+void FaultyFileSystem::LookBefore(FileOp op, const std::string& key) const {
+  if (key.empty()) return;
+  for (const Watch& watch : looks_) {
+    if (watch.op == op && Key(watch.dos_name) == key) watch.look();
+  }
 }
 
 Failure FaultyFileSystem::Hit(const Fault& fault) const {
@@ -174,6 +190,7 @@ Result<std::string> FaultyFileSystem::HostPath(
 Result<std::unique_ptr<File>> FaultyFileSystem::OpenForReading(
     std::string_view dos_name) const {
   std::string key = Key(dos_name);
+  LookBefore(FileOp::Open, key);
   if (const Fault* fault = Find(FileOp::Open, key))
     return Named(Hit(*fault), dos_name);
   auto file = real_.OpenForReading(dos_name);
@@ -185,6 +202,7 @@ Result<std::unique_ptr<File>> FaultyFileSystem::OpenForReading(
 Result<std::unique_ptr<File>> FaultyFileSystem::OpenForWriting(
     std::string_view dos_name, WriteMode mode) const {
   std::string key = Key(dos_name);
+  LookBefore(FileOp::Create, key);
   if (const Fault* fault = Find(FileOp::Create, key))
     return Named(Hit(*fault), dos_name);
   auto file = real_.OpenForWriting(dos_name, mode);
@@ -195,7 +213,9 @@ Result<std::unique_ptr<File>> FaultyFileSystem::OpenForWriting(
 }
 
 Status FaultyFileSystem::Delete(std::string_view dos_name) const {
-  if (const Fault* fault = Find(FileOp::Delete, Key(dos_name)))
+  const std::string key = Key(dos_name);
+  LookBefore(FileOp::Delete, key);
+  if (const Fault* fault = Find(FileOp::Delete, key))
     return Named(Hit(*fault), dos_name);
   return real_.Delete(dos_name);
 }

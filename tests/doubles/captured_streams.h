@@ -1,4 +1,4 @@
-// tests/support/captured_streams.h: standard output and error kept for a
+// tests/doubles/captured_streams.h: standard output and error kept for a
 // test to read, and a key wait that is never offered.
 #pragma once
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "platform/host.h"
 
-namespace vexo::support {
+namespace vexo {
 
 class CapturedStreams final : public StandardStreams {
  public:
@@ -19,4 +19,4 @@ class CapturedStreams final : public StandardStreams {
   std::string err;
 };
 
-}  // namespace vexo::support
+}  // namespace vexo

@@ -1,4 +1,4 @@
-#include "platform/environment.h"
+#include "doubles/map_environment.h"
 
 namespace vexo {
 

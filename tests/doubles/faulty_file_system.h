@@ -1,7 +1,7 @@
-// src/platform/faulty_file_system.h: for tests, a file system that fails
-// chosen operations on chosen files and hands everything else to a real
-// one, so that a test can show what the program does when the host fails
-// it, on any host and as any user.
+// tests/doubles/faulty_file_system.h: a file system that fails chosen
+// operations on chosen files and hands everything else to a real one, so
+// that a test can show what the program does when the host fails it, on any
+// host and as any user.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -15,7 +15,7 @@
 
 namespace vexo {
 
-// The operations a test can make fail.
+// The operations a test can make fail, or look in before.
 enum class FileOp {
   // OpenForReading (OpenText, OpenRandom, CanRead, ReadRecord); Entry
   // then says the file cannot be read
@@ -30,6 +30,11 @@ enum class FileOp {
   Rename,  // the Close of a replacement (a WriteMode that Replaces), where
            // it takes the old file's place
   Delete,  // FileSystem::Delete
+  // File::Lock; a fault makes it answer false, as on a disk that keeps no
+  // locks, and the file is still written, unguarded
+  Lock,
+  // File::Truncate (OpenAppend cutting the end-of-file mark)
+  Truncate,
 };
 
 class FaultyFileSystem final : public FileSystem {
@@ -40,7 +45,8 @@ class FaultyFileSystem final : public FileSystem {
   // From now on `op` on the file `dos_name` fails with `failure`, on files
   // already open too, and the real file system is not asked: an open, a
   // create or a delete that fails leaves the file as it was, a read or a
-  // write moves no byte, a Sync puts nothing on the disk, and a Close or
+  // write moves no byte, a Truncate cuts nothing, a Sync puts nothing on
+  // the disk, a Lock is not taken, and a Close or
   // Rename that fails closes the file quietly, dropping a replacement and
   // leaving the old file. The failure met carries the file's names, as a
   // real one would (Failure). The latest fault armed for an operation on a
@@ -54,10 +60,13 @@ class FaultyFileSystem final : public FileSystem {
   // Fail(FileOp::Write, ...) is this with `bytes` 0.
   void FailWriteAfter(std::string_view dos_name, std::uint64_t bytes,
                       Failure failure);
-  // Calls `look` before each write to `dos_name` reaches the file, so that
-  // a test can see what the host holds while the file is being written (a
-  // replacement's temporary file beside the old one).
-  void BeforeWrite(std::string_view dos_name, std::function<void()> look);
+  // Calls `look` each time `op` on the file `dos_name` is about to reach
+  // the file, before its fault if one is armed, so that a test can see
+  // what the host holds at that step (a replacement's temporary file beside
+  // the old one) or take a step of its own there (another run starting,
+  // another program cutting the file short). A Rename's look runs after the
+  // Close's; the looks of reads may run on several threads at once.
+  void Before(FileOp op, std::string_view dos_name, std::function<void()> look);
   // How many operations these faults have failed so far: a test can tell
   // that its fault was met.
   int failures() const { return failures_; }
@@ -91,15 +100,18 @@ class FaultyFileSystem final : public FileSystem {
   const Fault* Find(FileOp op, const std::string& key) const;
   // The fault's failure, counted.
   Failure Hit(const Fault& fault) const;
+  // Calls the looks armed for `op` on the file of `key`.
+  void LookBefore(FileOp op, const std::string& key) const;
 
   struct Watch {
+    FileOp op;
     std::string dos_name;
     std::function<void()> look;
   };
 
   const FileSystem& real_;
   std::vector<Fault> faults_;
-  std::vector<Watch> before_write_;
+  std::vector<Watch> looks_;
   // Counted from every thread that reads a file through this.
   mutable std::atomic<int> failures_{0};
 };

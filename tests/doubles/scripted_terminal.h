@@ -1,4 +1,4 @@
-// src/console/scripted_terminal.h: a terminal of 80x25 that types a script
+// tests/doubles/scripted_terminal.h: a terminal of 80x25 that types a script
 // of keys and keeps what a console sent in answer to each: how the real
 // ANSI console is measured and tested without a terminal.
 #pragma once

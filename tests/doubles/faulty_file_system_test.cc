@@ -1,9 +1,12 @@
-#include "platform/faulty_file_system.h"
+#include "doubles/faulty_file_system.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "doubles/map_environment.h"
 #include "gtest/gtest.h"
 #include "platform/host_file_system.h"
 #include "support/temp_dir.h"
@@ -85,6 +88,10 @@ TEST_F(FaultyFiles, EachOperationFailsOnItsFileAndLeavesItAsItWas) {
     dir.Write("A.TXT", "old\r\n");
     dir.Write("B.TXT", "old\r\n");
     files.Fail(c.op, "A.TXT", kRefused);
+    // A look runs once at the step, before its fault is met.
+    std::vector<int> failures_when_looked;
+    files.Before(c.op, "A.TXT",
+                 [&] { failures_when_looked.push_back(files.failures()); });
     Status failed = c.run(files, "A.TXT");
     ASSERT_FALSE(failed) << "op " << op;
     EXPECT_EQ(failed.failure().kind, kRefused.kind) << "op " << op;
@@ -95,12 +102,52 @@ TEST_F(FaultyFiles, EachOperationFailsOnItsFileAndLeavesItAsItWas) {
     EXPECT_EQ(dir.Read("A.TXT"), "old\r\n") << "op " << op;
     EXPECT_TRUE(c.run(files, "B.TXT")) << "op " << op << ", other file";
     EXPECT_EQ(files.failures(), 1) << "op " << op;
+    EXPECT_EQ(failures_when_looked, std::vector<int>{0}) << "op " << op;
     // No replacement is left behind beside the files.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               c.op == FileOp::Delete ? 1 : 2)
         << "op " << op;
   }
+}
+
+// The shared log's lock and the cut of its end-of-file mark, which no host
+// fails on demand: a lock not had leaves the log written unguarded, a cut
+// that fails leaves the mark. Their looks come before the step.
+TEST_F(FaultyFiles, ALockFaultLeavesTheLogUnguardedAndACutFaultTheMark) {
+  using std::chrono::milliseconds;
+  dir_.Write("VEXO.LOG", "old\r\n\x1a");
+  std::vector<std::string> seen;
+  files_.Before(FileOp::Truncate, "VEXO.LOG",
+                [&] { seen.push_back(dir_.Read("VEXO.LOG")); });
+  int locks_tried = 0;
+  files_.Before(FileOp::Lock, "vexo.log", [&] { ++locks_tried; });
+
+  files_.Fail(FileOp::Truncate, "VEXO.LOG", kRefused);
+  auto uncut = files_.OpenAppend("VEXO.LOG");
+  ASSERT_FALSE(uncut);
+  EXPECT_EQ(uncut.failure().kind, kRefused.kind);
+  EXPECT_EQ(uncut.failure().dos_name, "VEXO.LOG");
+  EXPECT_EQ(dir_.Read("VEXO.LOG"), "old\r\n\x1a");
+  EXPECT_EQ(seen, std::vector<std::string>{"old\r\n\x1a"});
+  EXPECT_EQ(files_.failures(), 1);
+
+  dir_.Write("VEXO.LOG", "old\r\n");
+  files_.Fail(FileOp::Lock, "VEXO.LOG", kRefused);
+  auto log = files_.OpenForWriting("VEXO.LOG", WriteMode::Append);
+  ASSERT_TRUE(log);
+  EXPECT_FALSE((*log)->Lock(milliseconds(0)));
+  EXPECT_EQ(files_.failures(), 2);
+  EXPECT_EQ(locks_tried, 2);  // the failed cut's and this one
+  // The host's lock was never asked for: another holder has it at once.
+  auto other = host_.OpenForWriting("VEXO.LOG", WriteMode::Append);
+  ASSERT_TRUE(other);
+  EXPECT_TRUE((*other)->Lock(milliseconds(0)));
+  auto writer = files_.OpenAppend("VEXO.LOG");
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->WriteLine("new"));
+  ASSERT_TRUE(writer->Close());
+  EXPECT_EQ(dir_.Read("VEXO.LOG"), "old\r\nnew\r\n");
 }
 
 TEST_F(FaultyFiles, NamesAreOneFileAsDosHasThem) {
