@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_record.h"
 #include "gtest/gtest.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -62,6 +63,13 @@ struct CheckedBoard {
         support::RunProcess(argv, board.Path(cwd), env, support::Stderr::Apart);
     EXPECT_EQ(Tree(board.path()), before) << "/CHECK changed the board";
     return result;
+  }
+  // Changes node 1's VEXO.CFG as the sysop's screens would have saved it.
+  void Configure(const std::function<void(ConfigRecord&)>& change) {
+    const std::string name = "RG/VEXO/NODE1/VEXO.CFG";
+    ConfigRecord config = DecodeConfig(board.Read(name));
+    change(config);
+    board.Write(name, EncodeConfig(config));
   }
   support::ProcessResult CheckNode1() {
     return Check({"/PATH=C:/RG/VEXO/NODE1/"}, "RG");
@@ -199,6 +207,32 @@ TEST(Check, EachMistakeIsNamedWithWhatToChange) {
        "RG",
        {"problem RG Main Menu: C:\\RG\\MENUS\\MAIN.MNU -> ",
         "MAIN.MNU: no such menu"}},
+      {"Multi-Tasking No on a board of several nodes",
+       [](CheckedBoard& b) {
+         b.Configure([](ConfigRecord& c) {
+           c.At(Toggle::MultiTasking) =
+               static_cast<std::int16_t>(ToggleValue::No);
+         });
+       },
+       {"/PATH=C:/RG/VEXO/NODE1/"},
+       "RG",
+       {"problem Node log: C:\\RG\\TEMP1\\TEMPLOG.1 -> ",
+        "but Multi-Tasking is No", "set Multi-Tasking to Yes"}},
+      {"a call-back command the board cuts",
+       [](CheckedBoard& b) {
+         b.board.MakeDir("CBV/CALLS_OF/THE_NODES/OF_THIS_BOARD");
+         fs::copy_file(b.board.Path("CBV/CALLBACK.BAT"),
+                       b.board.Path("CBV/CALLS_OF/THE_NODES/OF_THIS_BOARD/"
+                                    "CALLBACK.BAT"));
+         b.Configure([](ConfigRecord& c) {
+           c.CbvPath = "C:\\CBV\\CALLS_OF\\THE_NODES\\OF_THIS_BOARD\\";
+         });
+       },
+       {"/PATH=C:/RG/VEXO/NODE1/"},
+       "RG",
+       {"problem CBV Batch Command line: C:/RG/VEXO/NODE1/VEXO.CFG: ",
+        " characters: the board cuts it to \"C:\\CBV\\CALLS_OF\\",
+        "within 50 characters"}},
       {"no directory after /CHECK",
        [](CheckedBoard&) {},
        {"NODE1"},
