@@ -1,7 +1,6 @@
 #include "app/check.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,23 +45,6 @@ constexpr std::string_view kHangUpCode = "HI";
 constexpr std::size_t kMenuRecordLines = 7;
 
 enum class Verdict { Ok, Warning, Problem };
-
-// `text` with every byte that is not printable ASCII as \xNN, so that a
-// name full of control bytes cannot work on the sysop's terminal.
-std::string Printable(std::string_view text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      shown += c;
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    }
-  }
-  return shown;
-}
 
 // A text of the screens without its padding: blanks at either end gone and
 // runs of blanks made one.
@@ -113,7 +95,7 @@ class Report {
       line += "; ";
       line += advice;
     }
-    out_(Printable(line) + "\n");
+    out_(PrintableLine(line) + "\n");
   }
   bool problem() const { return problem_; }
 

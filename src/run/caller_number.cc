@@ -36,13 +36,6 @@ SysopLogChoice ReadLog(const Session& session, std::string_view name,
                        std::string_view node) {
   SysopLogChoice read;
   read.name = std::string(name);
-  const auto scanned = [&](Result<LogScan> scan) {
-    if (scan) {
-      read.scan = std::move(*scan);
-    } else {
-      read.stop = FatalStop{scan.failure(), Unit::SysopLog, Op::Read};
-    }
-  };
   // Only a plain file is read: a pipe or a device would hold the caller
   // online for as long as it gives bytes or none.
   Result<RandomReader> random = session.files.OpenRandom(name);
@@ -54,7 +47,12 @@ SysopLogChoice ReadLog(const Session& session, std::string_view name,
   // processor the program may use.
   ScanOptions options;
   options.threads = UsableCpus();
-  scanned(ScanBackward(*random, node, options));
+  Result<LogScan> scan = ScanBackward(*random, node, options);
+  if (scan) {
+    read.scan = std::move(*scan);
+  } else {
+    read.stop = FatalStop{scan.failure(), Unit::SysopLog, Op::Read};
+  }
   return read;
 }
 
@@ -90,17 +88,19 @@ SysopLogChoice ChooseSysopLog(const Session& session,
   // last one that went into SYSOP1.LOG before the rename. Any later logon
   // line there is another node's call of the day before. A node that is no
   // number (a drop file of another package, a type without a node) cannot
-  // tell its own logon line there from the day before's last caller's.
-  SysopLogChoice previous =
-      ReadLog(session, PreviousSysopLog(session.config), node);
-  if (LogonNode(node).IsNumber() &&
-      Taken(previous, previous.scan.last_logon_of_node)) {
-    return previous;
+  // tell its own logon line there from the day before's last caller's:
+  // for it SYSOP1.LOG is read only where the daily data file picks it.
+  const bool numbered = LogonNode(node).IsNumber();
+  const std::string previous_name = PreviousSysopLog(session.config);
+  if (numbered || log_name == previous_name) {
+    SysopLogChoice previous = ReadLog(session, previous_name, node);
+    if (numbered && Taken(previous, previous.scan.last_logon_of_node))
+      return previous;
+    if (log_name == previous_name) return previous;
   }
   // Neither: a log without the board's logon lines, read where the daily
   // data file says.
   if (log_name == usual.name) return usual;
-  if (log_name == previous.name) return previous;
   return ReadLog(session, log_name, node);
 }
 

@@ -82,15 +82,15 @@ std::string SelectSysopLog(Session& session, const DailyData& daily,
                            std::string_view node) {
   const bool multitasking =
       session.config.Is(Toggle::MultiTasking, ToggleValue::Yes);
-  if (NewDay(daily.stored_date, session.clock.Now())) {
+  const LocalTime now = session.clock.Now();
+  if (NewDay(daily.stored_date, now)) {
     // VEXO's first run of a day: on a board of one node the board's own
     // daily maintenance has just renamed the log to SYSOP1.LOG.
     if (multitasking) session.Log(kMaintainingLog);
     RewriteDailyData(session);
     if (multitasking) session.Log(kMaintainedLog);
-    return PreviousSysopLog(session.config);
   }
-  return UsualSysopLog(session.config, node);
+  return PickedSysopLog(session.config, daily.stored_date, now, node);
 }
 
 }  // namespace vexo
