@@ -285,6 +285,14 @@ TEST_F(BinaryTest, EachCallIsOneLineInTheSystemLog) {
     if (c.name == "numbers that agree")
       ExpectGolden("example_log.txt", t.board_.Read(dir + "/VEXO.LOG"));
   }
+  // The run /CHECK tries aside is no call: it tells the sysop, not the log.
+  ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO/NODE1").exit_status, 0);
+  support::LogSocket log(board_.Path("log"));
+  env_["VEXO_SYSTEM_LOG"] = log.path();
+  const auto check = Vexo({"/CHECK", "/PATH=C:/RG/VEXO/NODE1/"});
+  ASSERT_NE(check.out.find("validates the caller"), std::string::npos)
+      << check.out;
+  EXPECT_EQ(log.Take(), std::vector<std::string>{});
 }
 
 // A Misc directory that lets no file be made in it: the line names the
