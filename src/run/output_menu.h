@@ -43,7 +43,7 @@ enum class MenuVariant {
   Validated,    // the password file and the board's auto-validation
   EndCall,      // "Terminating call..." and the hang-up
   CallBack,     // the call-back door
-  DisplayOnly,  // a toggle out of its values: the display file, no more
+  DisplayOnly,  // a toggle out of its values: the display file, the main menu
 };
 
 // Logs and shows "Creating output menus", then replaces MenuPath +
