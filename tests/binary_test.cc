@@ -55,6 +55,17 @@ struct ExampleBoard {
 
 class BinaryTest : public ::testing::Test, public ExampleBoard {};
 
+// The board's text file `file` with its line `index` (from 0) set to
+// `value`.
+void SetLine(ExampleBoard& t, const std::string& file, std::size_t index,
+             std::string value) {
+  std::vector<std::string> lines = support::SplitCrLf(t.board_.Read(file));
+  lines.at(index) = std::move(value);
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+  t.board_.Write(file, bytes);
+}
+
 TEST_F(BinaryTest, ExampleBoardCallerIsValidated) {
   ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO/NODE1").exit_status, 0);
   auto run = Vexo({"/PATH=C:/RG/VEXO/NODE1/"});
@@ -146,14 +157,6 @@ TEST_F(BinaryTest, StderrLinesReachTheSystemLog) {
     std::string text;   // "{C}": the host directory of drive C
     bool part = false;  // the line holds the text, not only it
   };
-  const auto spoil_line = [](ExampleBoard& t, const std::string& file,
-                             std::size_t index, std::string value) {
-    std::vector<std::string> lines = support::SplitCrLf(t.board_.Read(file));
-    lines.at(index) = std::move(value);
-    std::string bytes;
-    for (const auto& line : lines) bytes += line + "\r\n";
-    t.board_.Write(file, bytes);
-  };
   const struct {
     std::string name, tail;
     std::function<void(ExampleBoard&)> spoil;
@@ -197,9 +200,7 @@ TEST_F(BinaryTest, StderrLinesReachTheSystemLog) {
        2},
       {"another package's drop file",
        "/PATH=C:/RG/VEXO/NODE1/",
-       [&](ExampleBoard& t) {
-         spoil_line(t, "RG/NODE1/DOOR.SYS", 3, " JOHN ");
-       },
+       [](ExampleBoard& t) { SetLine(t, "RG/NODE1/DOOR.SYS", 3, " JOHN "); },
        {{kWarning,
          "C:\\RG\\NODE1\\DOOR.SYS -> {C}/RG/NODE1/DOOR.SYS: line 4, the node "
          "number of a GAP drop file, is \" JOHN \", not a number"}},
@@ -238,6 +239,60 @@ TEST_F(BinaryTest, StderrLinesReachTheSystemLog) {
       }
     }
   }
+}
+
+// What each caller got, one line a call in the system log (here the
+// test's own socket), at info: what a sysop reads of the day's calls the
+// next morning. Neither VEXO.LOG nor standard error changes.
+TEST_F(BinaryTest, EachCallIsOneLineInTheSystemLog) {
+  constexpr int kInfo = 8 + 6;  // facility user
+  const struct {
+    std::string name, node;
+    std::function<void(ExampleBoard&)> arrange;
+    std::string line;
+  } cases[] = {
+      {"numbers that agree", "1", [](ExampleBoard&) {},
+       "node 1: JOHN SMITH, caller ID 604-555-1234, door 604-555-1234: "
+       "validated"},
+      {"the other node's caller, from another number", "2",
+       [](ExampleBoard&) {},
+       "node 2: MARK OWEN, caller ID 604-555-0199, door 604-555-0188: call "
+       "ended"},
+      {"no section for the caller", "1",
+       [](ExampleBoard& t) {
+         t.board_.Write("RG/VEXO/NODE1/TARNWEB.MSG",
+                        "MESSAGE AVOID_PVT\r\nx\r\nEND MESSAGE\r\n");
+       },
+       "node 1: JOHN SMITH, caller ID 604-555-1234, door 604-555-1234: no "
+       "menu for this caller (no section MESSAGE AVOID_NONE)"},
+  };
+  for (const auto& c : cases) {
+    ExampleBoard t;
+    const std::string dir = "RG/VEXO/NODE" + c.node;
+    ASSERT_EQ(t.Vexo({"/INIT"}, dir).exit_status, 0);
+    c.arrange(t);
+    support::LogSocket log(t.board_.Path("log"));
+    t.env_["VEXO_SYSTEM_LOG"] = log.path();
+    auto run = t.Vexo({"/PATH=C:/" + dir + "/"}, "RG", support::Stderr::Apart);
+    EXPECT_EQ(run.exit_status, 0) << c.name << ":\n" << run.out;
+    EXPECT_EQ(run.err, "") << c.name;
+    const std::vector<std::string> got = log.Take();
+    ASSERT_EQ(got.size(), 1u) << c.name;
+    const support::SyslogMessage message = support::ParseSyslog(got[0]);
+    EXPECT_EQ(message.priority, kInfo) << got[0];
+    EXPECT_EQ(message.identity, "vexo") << got[0];
+    EXPECT_EQ(message.text, c.line) << c.name;
+    if (c.name == "numbers that agree")
+      ExpectGolden("example_log.txt", t.board_.Read(dir + "/VEXO.LOG"));
+  }
+  // The run /CHECK tries aside is no call: it tells the sysop, not the log.
+  ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO/NODE1").exit_status, 0);
+  support::LogSocket log(board_.Path("log"));
+  env_["VEXO_SYSTEM_LOG"] = log.path();
+  const auto check = Vexo({"/CHECK", "/PATH=C:/RG/VEXO/NODE1/"});
+  ASSERT_NE(check.out.find("validates the caller"), std::string::npos)
+      << check.out;
+  EXPECT_EQ(log.Take(), std::vector<std::string>{});
 }
 
 // A Misc directory that lets no file be made in it: the line names the

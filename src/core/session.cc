@@ -26,6 +26,10 @@ void Session::WarningLine(std::string_view line) const {
   StderrLine(*this, LogPriority::Warning, line);
 }
 
+void Session::InfoLine(std::string_view line) const {
+  host.system_log.Write(LogPriority::Info, PrintableLine(line));
+}
+
 void Session::Progress(std::string_view text) {
   std::string line = "-=[ ";
   line += text;

@@ -48,6 +48,10 @@ struct Session {
   // The same for a line that warns of what may stop the run, or make it
   // judge from wrong values: in the system log as a warning.
   void WarningLine(std::string_view line) const;
+  // `line` in the system log only, as a note of what the run did, bytes
+  // that are not printable ASCII shown as \xNN as above. The console,
+  // standard error and VEXO.LOG never see it.
+  void InfoLine(std::string_view line) const;
 };
 
 // Logs "Exit to DOS" and "Vexo v4.10 - Logfile Closed", writes

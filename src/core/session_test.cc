@@ -12,7 +12,8 @@ namespace {
 
 // The sysop's lines reach the terminal and the system log with every byte
 // that could move a cursor, or is no ASCII at all, written out; the system
-// log, which names the program itself, gets them without "vexo: ".
+// log, which names the program itself, gets them without "vexo: ". A note
+// of what the run did goes to the system log alone.
 TEST(SessionStderrLines, PrintableOnStandardErrorAndInTheSystemLog) {
   MapEnvironment env;
   HostFileSystem files(env);
@@ -25,13 +26,15 @@ TEST(SessionStderrLines, PrintableOnStandardErrorAndInTheSystemLog) {
 
   session.ErrorLine("vexo: C:\\RG\\\x1b[2J\x07\x7f\x80\xff.LOG: Bad file name");
   session.WarningLine("vexo: VEXO.CFG: 100 bytes");
+  session.InfoLine("node 1: J\x82R\x1b[2JME: validated");
   EXPECT_EQ(err,
             "vexo: C:\\RG\\\\x1B[2J\\x07\\x7F\\x80\\xFF.LOG: Bad file name\n"
             "vexo: VEXO.CFG: 100 bytes\n");
   const std::vector<MemorySystemLog::Line> logged = {
       {LogPriority::Error,
        "C:\\RG\\\\x1B[2J\\x07\\x7F\\x80\\xFF.LOG: Bad file name"},
-      {LogPriority::Warning, "VEXO.CFG: 100 bytes"}};
+      {LogPriority::Warning, "VEXO.CFG: 100 bytes"},
+      {LogPriority::Info, "node 1: J\\x82R\\x1B[2JME: validated"}};
   EXPECT_EQ(system_log.lines(), logged);
 }
 

@@ -1,12 +1,15 @@
 // src/platform/system_log.h: the host's system log, where a stop on a node
-// that nobody watched can still be found afterwards.
+// that nobody watched can still be found afterwards, and what each caller
+// got.
 #pragma once
 #include <string>
 #include <string_view>
 
 namespace vexo {
 
-enum class LogPriority { Error, Warning };
+// How much a line matters, as the host's log ranks it: a stop, what may
+// lead to one, and a note of what a run did.
+enum class LogPriority { Error, Warning, Info };
 
 class SystemLog {
  public:

@@ -20,13 +20,25 @@ namespace {
 
 constexpr char kIdentity[] = "vexo";
 
+int Severity(LogPriority priority) {
+  switch (priority) {
+    case LogPriority::Error:
+      return LOG_ERR;
+    case LogPriority::Warning:
+      return LOG_WARNING;
+    case LogPriority::Info:
+      break;
+  }
+  return LOG_INFO;
+}
+
 // "<11>Mar 18 21:05:07 vexo[1234]: " and the line: the priority as
 // facility and severity, the local time in the C locale's words.
 std::string Datagram(LogPriority priority, std::string_view line) {
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr",
                                             "May", "Jun", "Jul", "Aug",
                                             "Sep", "Oct", "Nov", "Dec"};
-  const int severity = priority == LogPriority::Error ? LOG_ERR : LOG_WARNING;
+  const int severity = Severity(priority);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

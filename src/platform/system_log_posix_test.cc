@@ -15,23 +15,28 @@ using support::ParseSyslog;
 // The log daemon takes the line as syslog(3) would have sent it: facility
 // user, the severity of the line, the identity and the process id.
 TEST(HostSystemLog, SendsWhatSyslogSendsToTheSocketNamed) {
+  const struct {
+    LogPriority priority;
+    int sent;  // facility user (8) and the severity
+    std::string text;
+  } lines[] = {{LogPriority::Error, 8 + 3, "C:\\RG\\DOOR.SYS: No such file"},
+               {LogPriority::Warning, 8 + 4, "a warning"},
+               {LogPriority::Info, 8 + 6, "node 1: JOHN SMITH: validated"}};
   support::TempDir dir;
   for (const bool stream : {false, true}) {
     LogSocket socket(dir.Path(stream ? "stream" : "datagram"), stream);
     const HostSystemLog log(socket.path());
-    log.Write(LogPriority::Error, "C:\\RG\\DOOR.SYS: No such file");
-    log.Write(LogPriority::Warning, "a warning");
+    for (const auto& line : lines) log.Write(line.priority, line.text);
     const std::vector<std::string> got = socket.Take();
-    ASSERT_EQ(got.size(), 2u) << (stream ? "stream" : "datagram");
+    ASSERT_EQ(got.size(), std::size(lines)) << (stream ? "stream" : "datagram");
     const std::string pid = "[" + std::to_string(getpid()) + "]: ";
-    EXPECT_NE(got[0].find(" vexo" + pid), std::string::npos) << got[0];
-    const support::SyslogMessage error = ParseSyslog(got[0]);
-    const support::SyslogMessage warning = ParseSyslog(got[1]);
-    EXPECT_EQ(error.priority, 8 + 3) << got[0];  // user, err
-    EXPECT_EQ(error.identity, "vexo");
-    EXPECT_EQ(error.text, "C:\\RG\\DOOR.SYS: No such file");
-    EXPECT_EQ(warning.priority, 8 + 4) << got[1];  // user, warning
-    EXPECT_EQ(warning.text, "a warning");
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NE(got[i].find(" vexo" + pid), std::string::npos) << got[i];
+      const support::SyslogMessage message = ParseSyslog(got[i]);
+      EXPECT_EQ(message.priority, lines[i].sent) << got[i];
+      EXPECT_EQ(message.identity, "vexo");
+      EXPECT_EQ(message.text, lines[i].text);
+    }
   }
 }
 

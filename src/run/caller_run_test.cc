@@ -393,6 +393,90 @@ TEST_F(CallerRunTest, NoClassLeavesNoMenuOfAnEarlierCaller) {
   EXPECT_EQ(log[log.size() - 4].substr(21), " [VEXO]: Creating output menus");
 }
 
+// The sample drop file with its line `line` (from 1) set to `value`.
+std::string DropWith(std::size_t line, std::string_view value) {
+  Lines lines = SplitCrLf(Sample("RG/DOOR.SYS"));
+  lines.at(line - 1) = value;
+  std::string bytes;
+  for (const std::string& l : lines) bytes += l + "\r\n";
+  return bytes;
+}
+
+// The lines a run gave the system log at info: what the sysop reads of
+// each call the next morning.
+Lines CallLines(const MemorySystemLog& log) {
+  Lines calls;
+  for (const MemorySystemLog::Line& line : log.lines()) {
+    if (line.priority == LogPriority::Info) calls.push_back(line.text);
+  }
+  return calls;
+}
+
+TEST_F(CallerRunTest, TheSystemLogTellsWhatEachCallerGot) {
+  const std::string john = "node 1: JOHN SMITH, ";
+  const struct {
+    std::string name;
+    std::function<void(Board&)> arrange;
+    std::string line;
+  } cases[] = {
+      {"numbers that agree", [](Board&) {},
+       john + "caller ID 604-555-1234, door 604-555-1234: validated"},
+      {"numbers that differ",
+       [](Board& t) {
+         t.dir.Write("RG/DATA/SYSOP.LOG", CrLf({LogonLine("6045559999")}));
+       },
+       john + "caller ID 604-555-9999, door 604-555-1234: call ended"},
+      {"private caller called back",
+       [](Board& t) {
+         t.config_.At(Toggle::AcceptPrivate) = kCbv;
+         t.dir.Write("RG/DATA/SYSOP.LOG", CrLf({LogonLine("P")}));
+       },
+       john + "caller ID ITS-PRI-VATE, door 604-555-1234: call-back"},
+      {"local logon, normal callers not accepted",
+       [](Board& t) {
+         t.config_.At(Toggle::AcceptNormal) = kNo;
+         t.dir.Write("RG/DATA/SYSOP.LOG",
+                     CrLf({"^3Logon node 1^5 [8:15 AM  Thu Mar 18, 1999]^4 "
+                           "(Keyboard)"}));
+       },
+       john + "caller ID Local, door 604-555-1234: call ended"},
+      {"a toggle out of its values",
+       [](Board& t) { t.config_.At(Toggle::AcceptNormal) = 0; },
+       john + "caller ID 604-555-1234, door 604-555-1234: display file only"},
+      {"no caller-ID line",
+       [](Board& t) {
+         t.config_.At(Toggle::VerifyNumber) = kNo;
+         t.dir.Write("RG/DATA/SYSOP.LOG", CrLf({StrippedLogon(1, "")}));
+       },
+       john + "no caller ID, door 604-555-1234: no menu for this caller"},
+      {"no section of the message type",
+       [](Board& t) {
+         t.dir.Write("RG/VEXO/VEXO.MSG",
+                     CrLf({"MESSAGE AVOID_PVT", "x", "END MESSAGE"}));
+       },
+       john +
+           "caller ID 604-555-1234, door 604-555-1234: no menu for this caller "
+           "(no section MESSAGE AVOID_NONE)"},
+      {"a drop file of three lines",
+       [](Board& t) {
+         t.dir.Write("RG/DOOR/DOOR.SYS", CrLf({"COM1:", "14400", "8"}));
+       },
+       "no node: no name, caller ID 604-555-1234, no door number: call ended"},
+      {"bytes a terminal would act on",
+       [](Board& t) {
+         t.dir.Write("RG/DOOR/DOOR.SYS", DropWith(10, "J\x8eRG \x1b[2JM\x7f"));
+       },
+       "node 1: J\\x8ERG \\x1B[2JM\\x7F, caller ID 604-555-1234, door "
+       "604-555-1234: validated"},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    c.arrange(board);
+    EXPECT_EQ(board.RunOnce(), 0) << c.name;
+    EXPECT_EQ(CallLines(board.system_log), Lines{c.line}) << c.name;
+  }
+}
+
 // Caller A is validated; caller B's run then stops. The board, whose logon
 // batch does not look at the exit status, must find no menu to run for B:
 // A's would validate B and show B the password.
@@ -531,6 +615,9 @@ TEST_F(CallerRunTest, FatalStopsEndTheBlockWithoutClosingLines) {
     EXPECT_EQ(log.back().substr(std::min<std::size_t>(30, log.back().size())),
               c.last_log)
         << c.name;
+    // The stop's own lines tell the sysop of this call: no line says what
+    // the caller got, who got no menu.
+    EXPECT_EQ(CallLines(board.system_log), Lines{}) << c.name;
   }
 }
 

@@ -149,18 +149,19 @@ void RemoveOutputMenu(Session& session) {
   DeleteIfThere(session, OutputMenuFile(session.config), Unit::OutputMenu);
 }
 
-void WriteOutputMenu(Session& session, const CallerId& caller) {
+MenuVariant WriteOutputMenu(Session& session, const CallerId& caller) {
   session.LogAndShow(kCreating);
   const std::optional<Toggle> toggle = MenuToggle(caller.caller_class);
   if (!toggle) {
     RemoveOutputMenu(session);
-    return;
+    return MenuVariant::None;
   }
   const ConfigRecord& config = session.config;
   const std::string_view door_code =
       DoorCommandCode(config.At(Toggle::CbvDoorFileType));
   const std::int16_t verdict = config.At(*toggle);
   const std::string_view access = config.NewUserAccess;
+  MenuVariant variant = MenuVariant::DisplayOnly;
 
   // Replaced whole: the board never runs half a menu, nor one that holds
   // only its first record (which would send the caller back into it). Its
@@ -175,6 +176,7 @@ void WriteOutputMenu(Session& session, const CallerId& caller) {
   menu.Record({"", kShowFile, config.MessageOutputName});
 
   if (verdict == static_cast<std::int16_t>(ToggleValue::Yes)) {
+    variant = MenuVariant::Validated;
     WritePasswordFile(session);
     menu.Record({access, kShowFile, std::string(kPasswordFileName)});
     // The board validates only to a level A to Z and changes nothing for
@@ -188,9 +190,10 @@ void WriteOutputMenu(Session& session, const CallerId& caller) {
     menu.Record({"", kShowLine, std::string(kTerminating)});
     menu.Record({"", kHangUp, ""});
     menu.Close();
-    return;
+    return MenuVariant::EndCall;
   }
   if (verdict == static_cast<std::int16_t>(ToggleValue::Cbv)) {
+    variant = MenuVariant::CallBack;
     menu.Record({access, kShowLine, std::string(kSearchingCbv)});
     std::string command = CallBackCommand(config);
     const bool cut = command.size() > kBoardOptionsWidth;
@@ -205,6 +208,7 @@ void WriteOutputMenu(Session& session, const CallerId& caller) {
   }
   menu.Record({"", kGoToMenu, config.MainMenuName});
   menu.Close();
+  return variant;
 }
 
 }  // namespace vexo

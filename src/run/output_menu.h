@@ -37,6 +37,15 @@ std::optional<Toggle> MenuToggle(CallerClass caller_class);
 // for any other value.
 std::string_view DoorCommandCode(std::int16_t cbv_door_file_type);
 
+// What the menu written does with the caller after the display file.
+enum class MenuVariant {
+  None,         // no menu: a caller of class None
+  Validated,    // the password file and the board's auto-validation
+  EndCall,      // "Terminating call..." and the hang-up
+  CallBack,     // the call-back door
+  DisplayOnly,  // a toggle out of its values: the display file, the main menu
+};
+
 // Logs and shows "Creating output menus", then replaces MenuPath +
 // OutputMenuName + ".MNU" whole (WriteMode::Replace; so is the password
 // file) as the caller's MenuToggle says: validated (Yes,
@@ -47,8 +56,8 @@ std::string_view DoorCommandCode(std::int16_t cbv_door_file_type);
 // node's caller may be about to be shown it. Throws FatalStop when a file
 // cannot be written, and ("Input past end of file") when the validated menu
 // finds no AUTOPWD section with a body line; the menu and the password file
-// that stood there then stay as they were.
-void WriteOutputMenu(Session& session, const CallerId& caller);
+// that stood there then stay as they were. Returns the menu written.
+MenuVariant WriteOutputMenu(Session& session, const CallerId& caller);
 
 // Deletes the output menu file of an earlier run, so that the board cannot
 // run it for this caller. A file that is not there is fine; any other

@@ -179,16 +179,26 @@ TEST(DosboxX, ThreeCallsAsTheBoardSeesThemThroughDos) {
       << differ;
   EXPECT_EQ(differ.find("VXPWD.ASC"), std::string::npos) << differ;
   // The run that stopped: its report reached DOSBox-X's own output, and
-  // the system log has why.
+  // the system log has why, after a line for each of the two calls before.
   EXPECT_NE(out.find(" in line 0 of module VEXO     at address 0032:"),
             std::string::npos)
       << out;
   const std::vector<std::string> logged = system_log.Take();
-  ASSERT_EQ(logged.size(), 2u) << out;
-  EXPECT_NE(support::ParseSyslog(logged[0]).text.find(
+  ASSERT_EQ(logged.size(), 4u) << out;
+  const char* const calls[] = {
+      "node 1: JOHN SMITH, caller ID 604-555-1234, door 604-555-1234: "
+      "validated",
+      "node 1: JOHN SMITH, caller ID 604-555-1234, door 604-555-9876: call "
+      "ended"};
+  for (std::size_t i = 0; i < std::size(calls); ++i) {
+    const support::SyslogMessage call = support::ParseSyslog(logged[i]);
+    EXPECT_EQ(call.priority, 8 + 6) << logged[i];  // user, info
+    EXPECT_EQ(call.text, calls[i]);
+  }
+  EXPECT_NE(support::ParseSyslog(logged[2]).text.find(
                 "the node number of a GAP drop file, is \"JOHN SMITH\""),
             std::string::npos)
-      << logged[0];
+      << logged[2];
 }
 
 }  // namespace
