@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen_buffer.h"
+#include "console/model_console.h"
 #include "platform/terminal.h"
 
 namespace vexo {
