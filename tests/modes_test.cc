@@ -7,13 +7,13 @@
 #include <functional>
 
 #include "config/config_record.h"
-#include "console/screen_buffer.h"
 #include "core/banner.h"
 #include "doubles/captured_streams.h"
 #include "doubles/faulty_file_system.h"
 #include "doubles/fixed_clock.h"
 #include "doubles/map_environment.h"
 #include "doubles/memory_system_log.h"
+#include "doubles/scripted_console.h"
 #include "gtest/gtest.h"
 #include "support/process.h"
 #include "support/small_disk.h"
@@ -31,7 +31,7 @@ class ModesTest : public ::testing::Test {
   MapEnvironment env_;
   HostFileSystem files_{env_, dir_.path()};
   FixedClock clock_{{1999, 3, 18, 21, 5, 7, 0}};
-  ScreenBuffer screen_;
+  ScriptedConsole screen_;
   CapturedStreams streams_;
   MemorySystemLog system_log_;
   std::string& stdout_ = streams_.out;
@@ -48,7 +48,7 @@ class ModesTest : public ::testing::Test {
   }
   // /CONFIG on `files`, typing a new area code and saving.
   int SaveAreaCode(const FileSystem& files, std::string_view code) {
-    ScreenBuffer screen;
+    ScriptedConsole screen;
     screen.TypeText("11");  // path screen, area code field
     screen.TypeText(std::string(code) + "\r");
     screen.Type(keys::kEsc);
@@ -142,7 +142,7 @@ TEST_F(ModesTest, PathTakesTheDirectoryAsTyped) {
       {"/PATH=C:/RG/VEXO/", "-=[ Using Parametre: /PATH=C:/RG/VEXO/ ]=-"},
   };
   for (const auto& c : cases) {
-    ScreenBuffer screen;
+    ScriptedConsole screen;
     Session session(HostOn(files_, env_), screen);
     (void)RunProgram(session, CommandTail({std::string(c.tail)}));
     EXPECT_EQ(screen.Text(7, 1, static_cast<int>(c.progress.size())),
@@ -189,7 +189,7 @@ TEST_F(ModesTest, EnvFindsTheDirectoryInTheEnvironment) {
     MapEnvironment env{{"PATH", "/bin"}};
     for (const auto& [name, value] : c.vars) env.Set(name, value);
     HostFileSystem files(env, dir_.path());
-    ScreenBuffer screen;
+    ScriptedConsole screen;
     Session session(HostOn(files, env), screen);
     EXPECT_EQ(RunProgram(session, "/ENVIRONMENT"), 1)
         << c.name;
@@ -362,7 +362,7 @@ TEST_F(ModesTest, ConfigReadsTheCurrentDirectorysFile) {
 }
 
 TEST_F(ModesTest, SmallScreenIsRefusedBeforeAnythingIsDrawn) {
-  struct SmallScreen : ScreenBuffer {
+  struct SmallScreen : ScriptedConsole {
     std::optional<TerminalSize> Size() const override {
       return TerminalSize{20, 80};
     }
@@ -376,7 +376,7 @@ TEST_F(ModesTest, SmallScreenIsRefusedBeforeAnythingIsDrawn) {
 
 TEST_F(ModesTest, DumbTerminalIsRefusedInPlainText) {
   // The console of a terminal, which draws with escape sequences.
-  struct TerminalScreen : ScreenBuffer {
+  struct TerminalScreen : ScriptedConsole {
     bool SendsEscapeSequences() const override { return true; }
   };
   const struct {
@@ -503,7 +503,7 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
     c.spoil(board, config, files);
     board.Write("RG/VEXO/NODE1/VEXO.CFG", EncodeConfig(config));
     FixedClock clock({1999, 3, 18, 21, 5, 7, 0});
-    ScreenBuffer screen;
+    ScriptedConsole screen;
     CapturedStreams streams;
     const MemorySystemLog system_log;
     Session session({files, env, clock, streams, system_log}, screen);

@@ -7,7 +7,7 @@
 
 #include "app/config_io.h"
 #include "config/config_record.h"
-#include "console/screen_buffer.h"
+#include "console/model_console.h"
 #include "core/stops.h"
 #include "platform/ascii.h"
 #include "platform/memory_overlay_file_system.h"
@@ -796,7 +796,7 @@ class Checker {
   MemoryOverlayFileSystem overlay_;
   // The screen, the streams and the system log of the run tried: its stop
   // is this report's to tell.
-  ScreenBuffer hidden_;
+  HiddenConsole hidden_;
   DiscardedStreams discarded_;
   const NoSystemLog no_log_;
   Session quiet_;

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include "console/screen_buffer.h"
 #include "doubles/captured_streams.h"
 #include "doubles/faulty_file_system.h"
 #include "doubles/fixed_clock.h"
 #include "doubles/map_environment.h"
 #include "doubles/memory_system_log.h"
+#include "doubles/scripted_console.h"
 #include "support/board_session.h"
 #include "support/process.h"
 
@@ -31,7 +31,7 @@ TEST(Check, AMiscDirectoryThatTakesNoFileIsAProblem) {
   FaultyFileSystem files(host);
   files.Fail(FileOp::Create, "C:\\RG\\MISC\\", {FailureKind::AccessError});
   FixedClock clock(support::kCallEvening);
-  ScreenBuffer screen;
+  ScriptedConsole screen;
   CapturedStreams streams;
   const MemorySystemLog system_log;
   Session session({files, env, clock, streams, system_log}, screen);

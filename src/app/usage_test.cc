@@ -1,7 +1,7 @@
 #include "app/usage.h"
 
-#include "console/screen_buffer.h"
 #include "core/banner.h"
+#include "doubles/scripted_console.h"
 #include "gtest/gtest.h"
 #include "support/samples.h"
 #include "support/screen_checks.h"
@@ -10,7 +10,7 @@ namespace vexo {
 namespace {
 
 TEST(UsageScreen, EveryCellAsTheSysopSeesIt) {
-  ScreenBuffer screen;
+  ScriptedConsole screen;
   screen.MoveCursor(3, 3);
   screen.Write("left over");
   ShowUsage(screen);

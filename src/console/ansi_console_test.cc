@@ -2,40 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 
 #include "console/blocks.h"
+#include "doubles/scripted_terminal.h"
 
 namespace vexo {
 namespace {
-
-// The bytes the console sends, and keys it is handed, in place of a
-// terminal.
-class CaptureIo final : public TerminalIo {
- public:
-  void Send(std::string_view bytes) override {
-    bytes_ += bytes;
-    ++sends_;
-  }
-  std::optional<Key> ReadKey(int) override {
-    if (keys_.empty()) return std::nullopt;
-    const Key key = keys_.front();
-    keys_.pop_front();
-    return key;
-  }
-  bool input_closed() const override { return keys_.empty(); }
-  std::optional<TerminalSize> Size() const override { return size_; }
-  void SetRestoreSequence(std::string_view bytes) override { restore_ = bytes; }
-
-  // What was sent since the last call.
-  std::string Take() { return std::exchange(bytes_, {}); }
-
-  std::string bytes_, restore_;
-  std::deque<Key> keys_;
-  int sends_ = 0;
-  TerminalSize size_{25, 80};
-};
 
 TEST(AnsiConsole, PcColoursBecomeAnsiColours) {
   const struct {
@@ -52,7 +25,7 @@ TEST(AnsiConsole, PcColoursBecomeAnsiColours) {
       {kYellow, kBlack, "93;40"},     {kWhite, kBlack, "97;40"},
   };
   for (const auto& c : cases) {
-    CaptureIo io;
+    ScriptedTerminal io;
     {
       AnsiConsole console(io);
       console.SetColours(c.foreground, c.background);
@@ -65,7 +38,7 @@ TEST(AnsiConsole, PcColoursBecomeAnsiColours) {
 }
 
 TEST(AnsiConsole, SendsNoSequenceForWhatTheTerminalAlreadyShows) {
-  CaptureIo io;
+  ScriptedTerminal io;
   AnsiConsole console(io);
   console.ClearScreen();
   console.Flush();
@@ -93,7 +66,7 @@ TEST(AnsiConsole, SendsNoSequenceForWhatTheTerminalAlreadyShows) {
 }
 
 TEST(AnsiConsole, MovesTakeTheShortestSequence) {
-  CaptureIo io;
+  ScriptedTerminal io;
   AnsiConsole console(io);
   console.ClearScreen();
   console.Write("a");
@@ -128,7 +101,7 @@ TEST(AnsiConsole, MovesTakeTheShortestSequence) {
 }
 
 TEST(AnsiConsole, CellsThatAlreadyLookRightAreNotSent) {
-  CaptureIo io;
+  ScriptedTerminal io;
   AnsiConsole console(io);
   console.ClearScreen();
   console.SetColours(kLightGreen, kBlack);
@@ -166,7 +139,7 @@ TEST(AnsiConsole, CellsThatAlreadyLookRightAreNotSent) {
 TEST(AnsiConsole, BackspaceInAWideFieldSendsOneCell) {
   // What the field editor writes for a Backspace in a 45-column field that
   // holds "C:\RG\LOGS": the shortened value, the fill bytes, the cursor.
-  CaptureIo io;
+  ScriptedTerminal io;
   AnsiConsole console(io);
   console.ClearScreen();
   console.SetColours(kLightGrey, kBlack);
@@ -189,7 +162,7 @@ TEST(AnsiConsole, BackspaceInAWideFieldSendsOneCell) {
 }
 
 TEST(AnsiConsole, KeystrokeInAFieldSendsJustTheCharacter) {
-  CaptureIo io;
+  ScriptedTerminal io;
   AnsiConsole console(io);
   console.ClearScreen();
   console.SetColours(kLightMagenta, kBlack);
@@ -206,7 +179,7 @@ TEST(AnsiConsole, KeystrokeInAFieldSendsJustTheCharacter) {
 }
 
 TEST(AnsiConsole, TextGoesOutAsUtf8) {
-  CaptureIo io;
+  ScriptedTerminal io;
   {
     AnsiConsole console(io);
     console.ClearScreen();
@@ -220,7 +193,7 @@ TEST(AnsiConsole, TextGoesOutAsUtf8) {
 }
 
 TEST(AnsiConsole, WritingColumn80WrapsLikeTheScreen) {
-  CaptureIo io;
+  ScriptedTerminal io;
   AnsiConsole console(io);
   console.ClearScreen();
   console.MoveCursor(2, 79);
@@ -234,8 +207,8 @@ TEST(AnsiConsole, WritingColumn80WrapsLikeTheScreen) {
 }
 
 TEST(AnsiConsole, ScrollingOnATallTerminalKeepsRowsOnTheText) {
-  CaptureIo io;
-  io.size_ = {40, 100};
+  ScriptedTerminal io;
+  io.SetSize(TerminalSize{40, 100});
   AnsiConsole console(io);
   console.ClearScreen();
   console.MoveCursor(25, 1);
@@ -248,8 +221,8 @@ TEST(AnsiConsole, ScrollingOnATallTerminalKeepsRowsOnTheText) {
 }
 
 TEST(AnsiConsole, ATerminalOfFewerRowsScrollsAtItsBottom) {
-  CaptureIo io;
-  io.size_ = {4, 80};
+  ScriptedTerminal io;
+  io.SetSize(TerminalSize{4, 80});
   AnsiConsole console(io);
   console.ClearScreen();
   for (const char* line : {"l1", "l2", "l3", "l4", "l5", "l6"}) {
@@ -267,8 +240,8 @@ TEST(AnsiConsole, ATerminalOfFewerRowsScrollsAtItsBottom) {
 }
 
 TEST(AnsiConsole, ANarrowTerminalGetsEveryCell) {
-  CaptureIo io;
-  io.size_ = {25, 60};
+  ScriptedTerminal io;
+  io.SetSize(TerminalSize{25, 60});
   AnsiConsole console(io);
   console.ClearScreen();
   console.MoveCursor(2, 70);
@@ -286,7 +259,7 @@ TEST(AnsiConsole, ANarrowTerminalGetsEveryCell) {
 }
 
 TEST(AnsiConsole, BeforeAnyPositionTextGoesWhereTheCursorStands) {
-  CaptureIo io;
+  ScriptedTerminal io;
   {
     AnsiConsole console(io);
     console.WriteLine("Hit any key");
@@ -296,14 +269,13 @@ TEST(AnsiConsole, BeforeAnyPositionTextGoesWhereTheCursorStands) {
 }
 
 TEST(AnsiConsole, OutputWaitsForTheKeyWait) {
-  CaptureIo io;
-  io.keys_ = {keys::kUp};
+  ScriptedTerminal io({keys::kUp});
   AnsiConsole console(io);
   console.ClearScreen();
   console.Write("abc");
   console.Bell();
   console.Tone(370, 1);
-  EXPECT_EQ(io.sends_, 0);
+  EXPECT_EQ(io.sent(), "");
   EXPECT_EQ(console.WaitKey(), keys::kUp);
   EXPECT_EQ(io.Take(), "\x1b[0;37;40m\x1b[2J\x1b[Habc\x07\x07");
   EXPECT_THROW(console.WaitKey(), KeyboardClosed);
@@ -311,8 +283,7 @@ TEST(AnsiConsole, OutputWaitsForTheKeyWait) {
 }
 
 TEST(AnsiConsole, RedrawKeyForgetsWhatTheTerminalShows) {
-  CaptureIo io;
-  io.keys_ = {keys::kRedraw};
+  ScriptedTerminal io({keys::kRedraw});
   AnsiConsole console(io);
   console.ClearScreen();
   console.SetColours(kWhite, kBlack);
@@ -330,23 +301,23 @@ TEST(AnsiConsole, RedrawKeyForgetsWhatTheTerminalShows) {
 }
 
 TEST(AnsiConsole, LeavesTheTerminalRestored) {
-  CaptureIo io;
+  ScriptedTerminal io;
   {
     AnsiConsole console(io);
-    EXPECT_EQ(io.restore_, "\x18\x1b[0m\x1b[?25h");
+    EXPECT_EQ(io.restore(), "\x18\x1b[0m\x1b[?25h");
     console.ClearScreen();
     console.SetColours(kWhite, kRed);
     console.MoveCursor(19, 1);
     console.ShowCursor(0, 7);
     console.Flush();
-    EXPECT_EQ(io.restore_, "\x18\x1b[0m\x1b[?25h\x1b[0 q");
+    EXPECT_EQ(io.restore(), "\x18\x1b[0m\x1b[?25h\x1b[0 q");
     console.HideCursor();
     console.MoveCursor(20, 5);
     console.Flush();
     io.Take();
   }
   EXPECT_EQ(io.Take(), "\r\n\x1b[5G\x1b[0m\x1b[?25h\x1b[0 q");
-  EXPECT_EQ(io.restore_, "");
+  EXPECT_EQ(io.restore(), "");
 }
 
 TEST(AnsiConsole, LeavingPutsTheCursorBelowAllThatWasWritten) {
@@ -368,15 +339,15 @@ TEST(AnsiConsole, LeavingPutsTheCursorBelowAllThatWasWritten) {
       {"a tall terminal", 40, 25, 7, 30, "\x1b[26H", "\x1b[0m\x1b[26H"},
   };
   for (const auto& c : cases) {
-    CaptureIo io;
-    io.size_ = {c.terminal_rows, 80};
+    ScriptedTerminal io;
+    io.SetSize(TerminalSize{c.terminal_rows, 80});
     AnsiConsole console(io);
     console.ClearScreen();
     console.MoveCursor(c.lowest_row, 1);
     console.Write("abc");
     console.MoveCursor(c.row, c.column);
     console.Flush();
-    EXPECT_EQ(io.restore_, "\x18\x1b[0m\x1b[?25h" + c.move) << c.name;
+    EXPECT_EQ(io.restore(), "\x18\x1b[0m\x1b[?25h" + c.move) << c.name;
     io.Take();
     console.LeaveScreen();
     console.Flush();
@@ -385,22 +356,22 @@ TEST(AnsiConsole, LeavingPutsTheCursorBelowAllThatWasWritten) {
 }
 
 TEST(AnsiConsole, ASignalLeavesBelowWhatWasSentOnly) {
-  CaptureIo io;
+  ScriptedTerminal io;
   AnsiConsole console(io);
   console.ClearScreen();
   console.MoveCursor(10, 5);
   console.Write("x");
   console.Flush();
-  EXPECT_EQ(io.restore_, "\x18\x1b[0m\x1b[?25h\x1b[11H");
+  EXPECT_EQ(io.restore(), "\x18\x1b[0m\x1b[?25h\x1b[11H");
   console.MoveCursor(20, 5);
   console.Write("y");  // held back: the terminal does not show it yet
-  EXPECT_EQ(io.restore_, "\x18\x1b[0m\x1b[?25h\x1b[11H");
+  EXPECT_EQ(io.restore(), "\x18\x1b[0m\x1b[?25h\x1b[11H");
   console.Flush();
-  EXPECT_EQ(io.restore_, "\x18\x1b[0m\x1b[?25h\x1b[21H");
+  EXPECT_EQ(io.restore(), "\x18\x1b[0m\x1b[?25h\x1b[21H");
   console.WriteLine("");  // from row 20 to 21: nothing written below
   console.ClearScreen();
   console.Flush();
-  EXPECT_EQ(io.restore_, "\x18\x1b[0m\x1b[?25h");
+  EXPECT_EQ(io.restore(), "\x18\x1b[0m\x1b[?25h");
 }
 
 }  // namespace

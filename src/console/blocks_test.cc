@@ -1,6 +1,6 @@
 #include "console/blocks.h"
 
-#include "console/screen_buffer.h"
+#include "doubles/scripted_console.h"
 #include "gtest/gtest.h"
 
 namespace vexo {
@@ -16,7 +16,7 @@ TEST(CentredColumn, HalfwayGoesToTheEvenColumn) {
 }
 
 TEST(WriteCentred, ElevenCharactersCoverNine) {
-  ScreenBuffer screen;
+  ScriptedConsole screen;
   WriteCentred(screen, 12, "Saving...");
   WriteCentred(screen, 12, "   Saved   ");
   EXPECT_EQ(screen.Text(12, 35, 13), "    Saved    ");
@@ -24,7 +24,7 @@ TEST(WriteCentred, ElevenCharactersCoverNine) {
 }
 
 TEST(FramedBox, EdgesCornersAndBlankInterior) {
-  ScreenBuffer screen;
+  ScriptedConsole screen;
   screen.MoveCursor(10, 30);
   screen.Write("covered");
   screen.SetColours(kLightBlue, kBlack);
@@ -41,7 +41,7 @@ TEST(FramedBox, EdgesCornersAndBlankInterior) {
 }
 
 TEST(FramedBox, RightEdgeMayStandInColumn80) {
-  ScreenBuffer screen;
+  ScriptedConsole screen;
   DrawFramedBox(screen, 5, 1, 21, 80);
   EXPECT_EQ(screen.At(5, 80).byte, 187);
   EXPECT_EQ(screen.At(21, 80).byte, 188);
@@ -50,7 +50,7 @@ TEST(FramedBox, RightEdgeMayStandInColumn80) {
 }
 
 TEST(DrawFrame, TitleAndFooterStandCentredOverTheEdgesInYellowOnRed) {
-  ScreenBuffer screen;
+  ScriptedConsole screen;
   DrawFrame(screen, {.top = 4,
                      .left = 20,
                      .bottom = 17,
@@ -76,7 +76,7 @@ TEST(DrawFrame, TitleAndFooterStandCentredOverTheEdgesInYellowOnRed) {
 }
 
 TEST(DrawFrame, WithoutTextsLeavesLightBlueOnBlack) {
-  ScreenBuffer screen;
+  ScriptedConsole screen;
   screen.SetColours(kWhite, kRed);
   DrawFrame(screen, {.top = 8, .left = 10, .bottom = 14, .right = 70});
   EXPECT_EQ(screen.Text(8, 10, 61), "\xC9" + std::string(59, '\xCD') + "\xBB");
@@ -87,7 +87,7 @@ TEST(DrawFrame, WithoutTextsLeavesLightBlueOnBlack) {
 }
 
 TEST(DrawFramedScreen, ClearsWhatStoodOutsideTheBox) {
-  ScreenBuffer screen;
+  ScriptedConsole screen;
   screen.MoveCursor(1, 1);
   screen.Write("left over");
   DrawFramedScreen(screen, {.top = 7, .left = 10, .bottom = 14, .right = 70});
@@ -96,7 +96,7 @@ TEST(DrawFramedScreen, ClearsWhatStoodOutsideTheBox) {
 }
 
 TEST(InvalidKeyTone, IsOneTickAt370Hz) {
-  ScreenBuffer screen;
+  ScriptedConsole screen;
   InvalidKeyTone(screen);
   EXPECT_EQ(screen.tones(), (std::vector<ToneEvent>{{370, 1}}));
 }

@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-#include "console/screen_buffer.h"
+#include "console/model_console.h"
 #include "platform/terminal.h"
 
 namespace vexo {

@@ -1,28 +1,20 @@
 #include "console/plain_console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "console/blocks.h"
+#include "doubles/scripted_terminal.h"
 #include "platform/terminal_posix.h"
 
 namespace vexo {
 namespace {
 
-class CaptureIo final : public TerminalIo {
- public:
-  void Send(std::string_view bytes) override { bytes_ += bytes; }
-  std::optional<Key> ReadKey(int) override { return std::nullopt; }
-  bool input_closed() const override { return true; }
-  std::optional<TerminalSize> Size() const override { return std::nullopt; }
-  void SetRestoreSequence(std::string_view) override {}
-  std::string bytes_;
-};
-
 TEST(PlainConsole, ProgressLinesComeOutOneLineEach) {
-  CaptureIo io;
+  ScriptedTerminal io;
   {
     PlainConsole console(io);
     console.ClearScreen();
@@ -36,7 +28,7 @@ TEST(PlainConsole, ProgressLinesComeOutOneLineEach) {
       console.WriteLine("-=[ line " + std::to_string(i) + " ]=-");
     }
     // Rows that scrolled away are out before anything is flushed.
-    EXPECT_EQ(io.bytes_.substr(0, 40),
+    EXPECT_EQ(io.sent().substr(0, 40),
               "VEXO / Tarnweb Caller ID for Renegade.\n\n");
   }
   std::string expected =
@@ -44,11 +36,11 @@ TEST(PlainConsole, ProgressLinesComeOutOneLineEach) {
   for (int i = 0; i < 30; ++i) {
     expected += "-=[ line " + std::to_string(i) + " ]=-\n";
   }
-  EXPECT_EQ(io.bytes_, expected);
+  EXPECT_EQ(io.sent(), expected);
 }
 
 TEST(PlainConsole, FramedScreenComesOutAsAPictureOfText) {
-  CaptureIo io;
+  ScriptedTerminal io;
   PlainConsole console(io);
   console.ClearScreen();
   console.WriteLine("title");
@@ -58,44 +50,41 @@ TEST(PlainConsole, FramedScreenComesOutAsAPictureOfText) {
   console.MoveCursor(5, 1);
   console.WriteLine("");
   console.Flush();
-  EXPECT_EQ(io.bytes_,
+  EXPECT_EQ(io.sent(),
             "title\n"
             "  ╔════╗\n"
             "  ║ ok▒║\n"
             "  ╚════╝\n"
             "\n");
-  const std::size_t sent = io.bytes_.size();
+  const std::size_t sent = io.sent().size();
   console.Flush();  // nothing twice
   console.ClearScreen();
-  EXPECT_EQ(io.bytes_.size(), sent);
-  EXPECT_EQ(io.bytes_.find('\x1b'), std::string::npos);
+  EXPECT_EQ(io.sent().size(), sent);
+  EXPECT_EQ(io.sent().find('\x1b'), std::string::npos);
 }
 
-// The keyboard as the board may leave it: a pipe or a file that ends.
+// The keyboard as the board may leave it: a pipe or a file that ends; and
+// the text to another pipe, as to a log.
 TEST(PlainConsole, KeysFromAPipeAndItsEnd) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+  int input[2], output[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(pipe(output), 0);
+  // What was not sent before the key wait must not be waited for here.
+  ASSERT_EQ(fcntl(output[0], F_SETFL, O_NONBLOCK), 0);
   const std::string typed = "y\x1b[A\r\x1b";
-  ASSERT_EQ(write(fds[1], typed.data(), typed.size()),
+  ASSERT_EQ(write(input[1], typed.data(), typed.size()),
             static_cast<ssize_t>(typed.size()));
-  close(fds[1]);
-  CaptureIo out;
+  close(input[1]);
   {
-    Terminal terminal(InputMode::kCooked, TerminalStreams{fds[0], -1});
-    struct Io final : TerminalIo {
-      Terminal& t;
-      CaptureIo& out;
-      Io(Terminal& term, CaptureIo& o) : t(term), out(o) {}
-      void Send(std::string_view b) override { out.Send(b); }
-      std::optional<Key> ReadKey(int ms) override { return t.ReadKey(ms); }
-      bool input_closed() const override { return t.input_closed(); }
-      std::optional<TerminalSize> Size() const override { return {}; }
-      void SetRestoreSequence(std::string_view) override {}
-    } io(terminal, out);
-    PlainConsole console(io);
+    Terminal terminal(InputMode::kCooked, TerminalStreams{input[0], output[1]});
+    PlainConsole console(terminal);
     console.WriteLine("Hit any key");
     EXPECT_EQ(console.WaitKey(), 'y');
-    EXPECT_EQ(out.bytes_, "Hit any key\n");
+    char sent[64];
+    const ssize_t got = read(output[0], sent, sizeof sent);
+    ASSERT_GT(got, 0);
+    EXPECT_EQ(std::string(sent, static_cast<std::size_t>(got)),
+              "Hit any key\n");
     EXPECT_EQ(console.WaitKey(), keys::kUp);
     EXPECT_EQ(console.WaitKey(), keys::kEnter);
     EXPECT_EQ(console.WaitKey(), keys::kEsc);
@@ -103,7 +92,7 @@ TEST(PlainConsole, KeysFromAPipeAndItsEnd) {
     EXPECT_THROW(console.WaitKey(), KeyboardClosed);  // and again, at once
     EXPECT_EQ(console.PollKey(), std::nullopt);
   }
-  close(fds[0]);
+  for (int fd : {input[0], output[0], output[1]}) close(fd);
 }
 
 }  // namespace

@@ -72,17 +72,6 @@ void ScreenBuffer::WriteLine(std::string_view text) {
   NewLine();
 }
 
-std::optional<Key> ScreenBuffer::NextKey(bool) {
-  if (keys_.empty()) return std::nullopt;
-  const Key key = keys_.front();
-  keys_.pop_front();
-  return key;
-}
-
-void ScreenBuffer::TypeText(std::string_view text) {
-  for (char c : text) keys_.push_back(Key::Char(c));
-}
-
 std::string ScreenBuffer::Text(int row, int column, int length) const {
   std::string out;
   for (int c = column; c < column + length && c <= kScreenColumns; ++c) {

@@ -79,17 +79,5 @@ TEST(ScreenBuffer, TheCursorKeepsTheShapeLastShownWhileHidden) {
   EXPECT_EQ(screen.cursor_shape(), (CursorShape{0, 7}));
 }
 
-TEST(ScreenBuffer, KeysRunOutAsAClosedKeyboard) {
-  ScreenBuffer screen;
-  screen.Type(keys::kUp);
-  screen.TypeText("y\x1b");
-  EXPECT_EQ(screen.keys_left(), 3u);
-  EXPECT_EQ(screen.WaitKey(), keys::kUp);
-  EXPECT_EQ(screen.PollKey(), 'y');
-  EXPECT_EQ(screen.WaitKey(), keys::kEsc);  // a byte of the text, one key
-  EXPECT_EQ(screen.PollKey(), std::nullopt);
-  EXPECT_THROW(screen.WaitKey(), KeyboardClosed);
-}
-
 }  // namespace
 }  // namespace vexo

@@ -1,10 +1,10 @@
 #include "core/session.h"
 
-#include "console/screen_buffer.h"
 #include "doubles/captured_streams.h"
 #include "doubles/fixed_clock.h"
 #include "doubles/map_environment.h"
 #include "doubles/memory_system_log.h"
+#include "doubles/scripted_console.h"
 #include "gtest/gtest.h"
 
 namespace vexo {
@@ -18,7 +18,7 @@ TEST(SessionStderrLines, PrintableOnStandardErrorAndInTheSystemLog) {
   MapEnvironment env;
   HostFileSystem files(env);
   FixedClock clock({1999, 3, 18, 21, 5, 7, 0});
-  ScreenBuffer screen;
+  ScriptedConsole screen;
   CapturedStreams streams;
   MemorySystemLog system_log;
   Session session({files, env, clock, streams, system_log}, screen);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_buffer.h"
+#include "doubles/scripted_console.h"
 #include "screens/access_screen.h"
 #include "screens/path_screen.h"
 #include "support/screen_checks.h"
@@ -159,7 +159,7 @@ TEST_F(FieldKit, OtherKeysSoundTheToneAndKeepEditing) {
   const Key others[] = {keys::kEsc, '\t',   keys::kUp, keys::kOther,
                         '\x7f',     '\x80', '\0',      '\x1f'};
   for (const Key& key : others) {
-    ScreenBuffer fresh;
+    ScriptedConsole fresh;
     ConfigRecord r;
     r.AreaCode = "60";
     bool changed = false;
@@ -225,11 +225,11 @@ TEST_F(FieldKit, RedrawDrawsTheScreenAndGoesOnEditing) {
 
 // A screen whose window the test sizes, with the size changing as the keys
 // come: each size change comes with its redraw.
-struct ResizedScreen : ScreenBuffer {
+struct ResizedScreen : ScriptedConsole {
   std::vector<TerminalSize> sizes;  // taken one at each redraw
  protected:
   std::optional<Key> NextKey(bool wait) override {
-    std::optional<Key> key = ScreenBuffer::NextKey(wait);
+    std::optional<Key> key = ScriptedConsole::NextKey(wait);
     if (key == keys::kRedraw && !sizes.empty()) {
       SetSize(sizes.front());
       sizes.erase(sizes.begin());
@@ -321,7 +321,7 @@ TEST(ToggleValueName, NamesCoverEachOther) {
 }
 
 TEST(WriteToggleValueName, WritesTheNameWithALineEnd) {
-  ScreenBuffer screen;
+  ScriptedConsole screen;
   ConfigRecord record;
   record.Set(Toggle::CbvDoorFileType, ToggleValue::Rbbs);
   screen.SetColours(kWhite, kBlack);
@@ -335,7 +335,7 @@ TEST(WriteToggleValueName, WritesTheNameWithALineEnd) {
 
 TEST(WriteToggleValueName, ValueOutsideTheNamesWritesNothing) {
   for (int value : {0, 11}) {
-    ScreenBuffer screen;
+    ScriptedConsole screen;
     ConfigRecord record;
     record.At(Toggle::MultiTasking) = static_cast<std::int16_t>(value);
     screen.MoveCursor(16, 43);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/ansi_console.h"
-#include "console/screen_buffer.h"
 #include "core/banner.h"
+#include "doubles/scripted_console.h"
 #include "doubles/scripted_terminal.h"
 #include "support/samples.h"
 #include "support/screen_checks.h"
@@ -20,18 +20,18 @@ using support::HasText;
 using support::ScreenDump;
 
 // Counts the screen clearings, to show what the menu redraws.
-class CountingScreen : public ScreenBuffer {
+class CountingScreen : public ScriptedConsole {
  public:
   void ClearScreen() override {
     ++clears;
-    ScreenBuffer::ClearScreen();
+    ScriptedConsole::ClearScreen();
   }
   int clears = 0;
 };
 
 // One run of the menu: its screen, the record it edits, the changes-made
 // flag and the log messages it wrote.
-template <class Screen = ScreenBuffer>
+template <class Screen = ScriptedConsole>
 struct MenuRun {
   // Configuration mode without VEXO.CFG: the start values.
   MenuRun() { SetToggleDefaults(record); }
@@ -164,7 +164,7 @@ TEST_F(MainMenu, SavePromptCannotBeLeftBackIntoTheMenu) {
 TEST_F(MainMenu, YesChoosesTheSaveOfTheEditedRecord) {
   for (const Key yes : {Key('Y'), Key('y')}) {
     MenuRun run;
-    ScreenBuffer& s = run.screen;
+    ScriptedConsole& s = run.screen;
     s.TypeText("11604\r3C:\\BBS\rB");
     s.TypeText("main\r");
     s.Type({keys::kEsc, '2', keys::kSpace, keys::kUp, keys::kSpace,
@@ -241,11 +241,11 @@ TEST_F(MainMenu, FiveHundredVisitsLeaveTheMenuWorking) {
   EXPECT_EQ(screen.keys_left(), 0u);
 }
 
-// Hands out the keys as ScreenBuffer does, keeping a picture of the screen
+// Hands out the keys as ScriptedConsole does, keeping a picture of the screen
 // as the sysop sees it at each key wait: every cell's byte and colours (a
 // blank's foreground shows nowhere, and the screens clear in whatever
 // colours were set last), and the cursor where it shows.
-class PicturingScreen : public ScreenBuffer {
+class PicturingScreen : public ScriptedConsole {
  public:
   std::vector<std::string> pictures;
 
@@ -266,7 +266,7 @@ class PicturingScreen : public ScreenBuffer {
                                       "," + std::to_string(cursor_column())
                                 : "cursor hidden";
     pictures.push_back(picture);
-    return ScreenBuffer::NextKey(wait);
+    return ScriptedConsole::NextKey(wait);
   }
 };
 

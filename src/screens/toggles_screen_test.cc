@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_buffer.h"
+#include "doubles/scripted_console.h"
 #include "screens/field_kit.h"
 #include "support/samples.h"
 #include "support/screen_checks.h"
@@ -30,7 +30,7 @@ struct TogglesScreen : ::testing::Test, support::ScreenState<> {
 };
 
 // The value area of toggle `i`: 23 columns from column 43.
-std::string ValueArea(const ScreenBuffer& s, int i) {
+std::string ValueArea(const ScriptedConsole& s, int i) {
   return s.Text(6 + i, 43, 23);
 }
 

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/screen_buffer.h"
 #include "core/session.h"
 #include "doubles/captured_streams.h"
 #include "doubles/fixed_clock.h"
 #include "doubles/map_environment.h"
 #include "doubles/memory_system_log.h"
+#include "doubles/scripted_console.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -49,9 +49,9 @@ struct BoardTree {
 // The DOS name of `relative`, a path inside the tree: '/' becomes '\'.
 std::string DosName(std::string_view relative);
 
-// A session over a board tree, with its console a `Screen` (a ScreenBuffer
+// A session over a board tree, with its console a `Screen` (a ScriptedConsole
 // or a test's own kind of it).
-template <class Screen = ScreenBuffer>
+template <class Screen = ScriptedConsole>
 struct BoardSession : BoardTree {
   explicit BoardSession(LocalTime now = kTestTime) : BoardTree(now) {}
 

@@ -9,8 +9,9 @@
 
 namespace vexo::support {
 
-::testing::AssertionResult HasText(const ScreenBuffer& s, int row, int column,
-                                   std::string_view text, int fg, int bg) {
+::testing::AssertionResult HasText(const ScriptedConsole& s, int row,
+                                   int column, std::string_view text, int fg,
+                                   int bg) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int c = column + static_cast<int>(i);
     const Cell& cell = s.At(row, c);
@@ -30,7 +31,7 @@ std::string Fill(int n) {
   return std::string(static_cast<std::size_t>(n), '\xB1');
 }
 
-std::vector<std::string> ScreenLines(const ScreenBuffer& s) {
+std::vector<std::string> ScreenLines(const ScriptedConsole& s) {
   std::vector<std::string> out;
   for (int row = 1; row <= s.last_row_used(); ++row) {
     std::string text = s.RowText(row);
@@ -57,7 +58,7 @@ std::string RowNumber(int row) {
 
 }  // namespace
 
-std::string ScreenDump(const ScreenBuffer& s) {
+std::string ScreenDump(const ScriptedConsole& s) {
   std::string out;
   for (int row = 1; row <= kScreenRows; ++row) {
     // As the screen shows them (code page 437 as UTF-8), so that a diff of
@@ -93,24 +94,24 @@ std::string ScreenDump(const ScreenBuffer& s) {
 
 void RecordingScreen::Write(std::string_view text) {
   if (!in_line_) writes.emplace_back(text);
-  ScreenBuffer::Write(text);
+  ScriptedConsole::Write(text);
 }
 
 void RecordingScreen::WriteLine(std::string_view text) {
   writes.push_back(std::string(text) + "\n");
   in_line_ = true;
-  ScreenBuffer::WriteLine(text);
+  ScriptedConsole::WriteLine(text);
   in_line_ = false;
 }
 
 void RecordingScreen::ClearScreen() {
   writes.emplace_back("|clear|");
-  ScreenBuffer::ClearScreen();
+  ScriptedConsole::ClearScreen();
 }
 
 std::optional<Key> RecordingScreen::NextKey(bool wait) {
   if (wait) writes.emplace_back("|key|");
-  return ScreenBuffer::NextKey(wait);
+  return ScriptedConsole::NextKey(wait);
 }
 
 std::vector<std::string> RecordingScreen::AfterKey(int n) const {

@@ -1,5 +1,5 @@
 // tests/support/screen_checks.h: checks of what a screen shows on the
-// in-memory ScreenBuffer.
+// tests' console, ScriptedConsole.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,22 +8,23 @@
 #include <vector>
 
 #include "config/config_record.h"
-#include "console/screen_buffer.h"
+#include "doubles/scripted_console.h"
 
 namespace vexo::support {
 
 // The cells from (`row`, `column`) on hold the bytes of `text`, each in
 // foreground `fg` on background `bg`; a failure names the first cell that
 // differs.
-::testing::AssertionResult HasText(const ScreenBuffer& s, int row, int column,
-                                   std::string_view text, int fg, int bg);
+::testing::AssertionResult HasText(const ScriptedConsole& s, int row,
+                                   int column, std::string_view text, int fg,
+                                   int bg);
 
 // `n` fill bytes, as an empty field shows them.
 std::string Fill(int n);
 
 // The rows written, from the first to the last used, without trailing
 // blanks.
-std::vector<std::string> ScreenLines(const ScreenBuffer& s);
+std::vector<std::string> ScreenLines(const ScriptedConsole& s);
 
 // The whole screen as a golden file holds it (tests/golden/screens/):
 // the 25 rows of 80 characters (code page 437 shown as UTF-8) between
@@ -32,11 +33,11 @@ std::vector<std::string> ScreenLines(const ScreenBuffer& s);
 // for each pair of foreground and background in the order they first
 // appear; then a line for each letter naming its colours ("a: light grey
 // on black"). The cursor is not in it: a test asserts it where it matters.
-std::string ScreenDump(const ScreenBuffer& s);
+std::string ScreenDump(const ScriptedConsole& s);
 
 // What a configuration screen works on in a test: the in-memory screen (or
 // a test's own kind of it), the record it edits and the changes-made flag.
-template <class Screen = ScreenBuffer>
+template <class Screen = ScriptedConsole>
 struct ScreenState {
   // Runs `screen_fn` (RunPathScreen and its kin) on this state.
   template <class ScreenFn>
@@ -51,7 +52,7 @@ struct ScreenState {
 
 // Records the texts written, with a "|key|" mark at each key wait, to show
 // how little a keystroke sends to the terminal.
-class RecordingScreen : public ScreenBuffer {
+class RecordingScreen : public ScriptedConsole {
  public:
   void Write(std::string_view text) override;
   void WriteLine(std::string_view text) override;
