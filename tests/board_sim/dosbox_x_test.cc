@@ -1,8 +1,8 @@
-// The board's side of three calls played in a real DOSBox-X, found beside
-// the source tree (../shared/emulators/dosbox-x, or the folder named by
-// VEXO_EMULATORS), with the shipped logon batch and settings. A DOS batch
-// copies each caller's drop file, runs the logon batch, and looks at the
-// menu through DOS as the board would find it.
+// The board's side of three calls played in a real DOSBox-X (dosbox-x in
+// the folder named by VEXO_EMULATORS, else the sysop's own on the PATH),
+// with the shipped logon batch and settings. A DOS batch copies each
+// caller's drop file, runs the logon batch, and looks at the menu through
+// DOS as the board would find it.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,9 +27,36 @@ namespace fs = std::filesystem;
 // The whole run takes well under a second; a hung emulator is killed.
 constexpr auto kEmulatorTimeLimit = std::chrono::seconds(60);
 
-std::string EmulatorDir() {
-  if (const char* dir = std::getenv("VEXO_EMULATORS")) return dir;
-  return support::SourceDir() + "/../shared/emulators";
+// dosbox-x in the folder VEXO_EMULATORS names, else the first on the PATH;
+// empty when neither has one, and then `looked` says where it looked.
+std::string FindEmulator(std::string& looked) {
+  const auto runnable = [](const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+  };
+  const char* dir = std::getenv("VEXO_EMULATORS");
+  if (dir != nullptr && *dir != '\0') {
+    const std::string path = std::string(dir) + "/dosbox-x";
+    if (runnable(path)) return path;
+    looked = "none at " + path + " (VEXO_EMULATORS)";
+  } else {
+    looked = "VEXO_EMULATORS is not set";
+  }
+  const char* path_env = std::getenv("PATH");
+  const std::string path_dirs = path_env != nullptr ? path_env : "";
+  for (std::size_t start = 0; start <= path_dirs.size();) {
+    std::size_t end = path_dirs.find(':', start);
+    if (end == std::string::npos) end = path_dirs.size();
+    // An empty entry of the PATH is the current directory; the emulator
+    // starts in another.
+    const std::string entry = path_dirs.substr(start, end - start);
+    const std::string path = (entry.empty() ? "." : entry) + "/dosbox-x";
+    if (runnable(path)) return fs::absolute(path).string();
+    start = end + 1;
+  }
+  looked += ", and none named dosbox-x on the PATH";
+  return "";
 }
 
 // The lines of `ldd` that name a library the loader cannot find.
@@ -93,11 +120,11 @@ std::string Dos(std::string_view text) {
 // What the board's side shows for each call: the menu the logon batch
 // left (copied by DOS), or the marker that DOS found none.
 TEST(DosboxX, ThreeCallsAsTheBoardSeesThemThroughDos) {
-  const std::string emulator = EmulatorDir() + "/dosbox-x";
-  if (access(emulator.c_str(), X_OK) != 0)
-    GTEST_SKIP() << "no DOSBox-X at " << emulator;
+  std::string looked;
+  const std::string emulator = FindEmulator(looked);
+  if (emulator.empty()) GTEST_SKIP() << "no DOSBox-X: " << looked;
   if (const std::string missing = MissingLibraries(emulator); !missing.empty())
-    GTEST_SKIP() << "DOSBox-X lacks libraries (see the emulator's README):\n"
+    GTEST_SKIP() << "DOSBox-X at " << emulator << " lacks libraries:\n"
                  << missing;
 
   support::TempDir t;
