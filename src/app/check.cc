@@ -74,7 +74,7 @@ bool EndsInSeparator(std::string_view dir) {
 // The lines of the report, and whether one said "problem".
 class Report {
  public:
-  explicit Report(const LineWriter& out) : out_(out) {}
+  explicit Report(StandardStreams& out) : out_(out) {}
 
   // "<verdict> <subject>: <what was looked at>: <finding>[; <advice>]".
   void Line(Verdict verdict, std::string_view subject,
@@ -95,12 +95,12 @@ class Report {
       line += "; ";
       line += advice;
     }
-    out_(PrintableLine(line) + "\n");
+    out_.WriteOut(PrintableLine(line) + "\n");
   }
   bool problem() const { return problem_; }
 
  private:
-  const LineWriter& out_;
+  StandardStreams& out_;
   bool problem_ = false;
 };
 
@@ -148,13 +148,13 @@ Reach ReachOf(const ConfigRecord& c) {
 
 class Checker {
  public:
-  Checker(Session& session, const LineWriter& out)
+  explicit Checker(Session& session)
       : session_(session),
         files_(session.files),
         overlay_(session.files),
         quiet_(Host{overlay_, session.env, session.clock, discarded_, no_log_},
                hidden_),
-        report_(out) {
+        report_(session.host.streams) {
     quiet_.config_dir = session.config_dir;
   }
 
@@ -811,7 +811,7 @@ bool IsCheckTail(std::string_view tail) {
   return tail.starts_with(kCheckOption);
 }
 
-int RunCheck(Session& session, std::string_view tail, const LineWriter& out) {
+int RunCheck(Session& session, std::string_view tail) {
   // Only the option's leading characters count; then "/PATH=<dir>" or
   // nothing (the current directory).
   std::string_view rest = tail.substr(std::min(tail.find(' '), tail.size()));
@@ -822,13 +822,13 @@ int RunCheck(Session& session, std::string_view tail, const LineWriter& out) {
   } else if (rest.empty()) {
     session.config_dir = ".\\";
   } else {
-    Report report(out);
+    Report report(session.host.streams);
     report.Line(Verdict::Problem, "/CHECK", "", Quoted(rest) + " is no /PATH=",
                 "give /CHECK alone for the current directory, or /CHECK "
                 "/PATH=<configuration directory>");
     return 1;
   }
-  Checker checker(session, out);
+  Checker checker(session);
   return checker.Run();
 }
 
