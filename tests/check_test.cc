@@ -97,7 +97,8 @@ struct CheckedBoard {
 };
 
 // The example board is set up as the README says: every line says "ok",
-// and the latest caller of each node gets what the example shows.
+// the last counts no problems and no warnings, and the latest caller of
+// each node gets what the example shows.
 TEST(Check, TheExampleBoardIsAllOk) {
   CheckedBoard example;
   const struct {
