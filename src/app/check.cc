@@ -635,22 +635,7 @@ class Checker {
     try {
       values = ReadDropFile(quiet_);
     } catch (const FatalStop& stop) {
-      drop_file_ = name;
-      const Result<HostEntry> entry = files_.Entry(name);
-      if (stop.failure.kind == FailureKind::FileNotFound && entry &&
-          entry->link_target.empty()) {
-        report_.Line(Verdict::Note, subject, where,
-                     "not there yet: the board writes it when the door runs");
-      } else {
-        report_.Line(Verdict::Problem, subject, where, Said(stop.failure),
-                     "the board writes " + file_name +
-                         " into the node's door path when a door of that "
-                         "type runs: start the logon batch with its door "
-                         "code");
-      }
-      if (!node_option_) return {};
-      return {CheckedNode::From::Option, *node_option_,
-              NodeNumberIn(*node_option_), "/CHECK", ""};
+      return WithoutDropFile(name, file_name, stop.failure);
     }
     const std::string type_name = ValueName(type);
     const std::optional<std::string> number = NodeNumberIn(values.node);
@@ -686,11 +671,43 @@ class Checker {
                    "leave /NODE= out once the board has written the drop "
                    "file");
     }
+    CheckDoorPhone(values, *layout, where);
+    return {CheckedNode::From::DropFile, values.node, number, subject, where};
+  }
+
+  // The drop file `name` could not be read. Before the node's first call
+  // the board has not written it yet: the node is the one /NODE=<n> names.
+  CheckedNode WithoutDropFile(const std::string& name,
+                              const std::string& file_name,
+                              const Failure& failure) {
+    const std::string subject = FieldName(6);
+    const std::string where = Where(files_, name);
+    drop_file_ = name;
+    const Result<HostEntry> entry = files_.Entry(name);
+    if (failure.kind == FailureKind::FileNotFound && entry &&
+        entry->link_target.empty()) {
+      report_.Line(Verdict::Note, subject, where,
+                   "not there yet: the board writes it when the door runs");
+    } else {
+      report_.Line(Verdict::Problem, subject, where, Said(failure),
+                   "the board writes " + file_name +
+                       " into the node's door path when a door of that "
+                       "type runs: start the logon batch with its door "
+                       "code");
+    }
+    if (!node_option_) return {};
+    return {CheckedNode::From::Option, *node_option_,
+            NodeNumberIn(*node_option_), "/CHECK", ""};
+  }
+
+  void CheckDoorPhone(const DropFileValues& values,
+                      const DropFileLayout& layout, const std::string& where) {
+    const std::string subject = FieldName(6);
     // The number as the file holds it: a run puts the hyphen in.
     std::string read = values.door_phone;
     if (!values.door_exchange.empty()) read[3] = ' ';
     const std::string phone = "the telephone number (line " +
-                              std::to_string(layout->phone_line) + ") " +
+                              std::to_string(layout.phone_line) + ") " +
                               Quoted(read);
     if (PhoneForm(values.door_phone)) {
       report_.Line(Verdict::Ok, subject, where,
@@ -704,7 +721,6 @@ class Checker {
                        "ID ever equals it",
                    "check the drop file type, and the number the caller gave");
     }
-    return {CheckedNode::From::DropFile, values.node, number, subject, where};
   }
 
   // What `name` holds for `node`'s checks, read as a text. Writes nothing.
