@@ -1,5 +1,7 @@
 // /CHECK as a sysop runs it: the built program on a temporary copy of the
 // example board, as set up and spoiled one way at a time.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -74,13 +76,29 @@ struct CheckedBoard {
   support::ProcessResult CheckNode1() {
     return Check({"/PATH=C:/RG/VEXO/NODE1/"}, "RG");
   }
+  // Puts in place of the file `name` a link to `target`, which is not there.
+  void LinkToNothing(const std::string& name, const std::string& target) {
+    fs::remove(board.Path(name));
+    fs::create_symlink(target, board.Path(name));
+  }
+  // Puts `value` in line `number` (from 1) of node 1's DOOR.SYS.
+  void SetDropFileLine(std::size_t number, const std::string& value) {
+    const std::string name = "RG/NODE1/DOOR.SYS";
+    std::string bytes = board.Read(name);
+    std::size_t start = 0;
+    for (std::size_t n = 1; n < number; ++n)
+      start = bytes.find('\n', start) + 1;
+    bytes.replace(start, bytes.find('\r', start) - start, value);
+    board.Write(name, bytes);
+  }
 
   support::TempDir board;
   std::map<std::string, std::string> env;
 };
 
 // The example board is set up as the README says: every line says "ok",
-// and the latest caller of each node gets what the example shows.
+// the last counts no problems and no warnings, and the latest caller of
+// each node gets what the example shows.
 TEST(Check, TheExampleBoardIsAllOk) {
   CheckedBoard example;
   const struct {
@@ -96,9 +114,11 @@ TEST(Check, TheExampleBoardIsAllOk) {
     EXPECT_EQ(check.err, "");
     const std::vector<std::string> lines = Lines(check.out);
     ASSERT_GT(lines.size(), 20u) << check.out;
-    for (const std::string& line : lines)
-      EXPECT_TRUE(line.starts_with("ok      ")) << line;
-    EXPECT_NE(lines.back().find(node.menu), std::string::npos) << lines.back();
+    EXPECT_EQ(lines.back(), "no problems, no warnings");
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+      EXPECT_TRUE(lines[i].starts_with("ok      ")) << lines[i];
+    const std::string& next_run = lines[lines.size() - 2];
+    EXPECT_NE(next_run.find(node.menu), std::string::npos) << next_run;
   }
   const std::string out = example.CheckNode1().out;
   for (const std::string& line : {
@@ -122,18 +142,28 @@ TEST(Check, TheExampleBoardIsAllOk) {
 }
 
 // Each mistake a sysop makes in setting a board up is a problem (or a
-// warning) that names the file, and the board is left as it was.
+// warning) that names the file, with no advice beside it that the mistake
+// does not call for; the last line counts them, and the board is left as
+// it was.
 TEST(Check, EachMistakeIsNamedWithWhatToChange) {
-  // Bytes of another program: control bytes in every name.
+  // Bytes of another program: control bytes in the texts, no toggle codes.
   std::string foreign;
-  for (int i = 0; i < 466; ++i)
+  for (int i = 0; i < 600; ++i)
     foreign += static_cast<char>((i * 37 + 11) % 256);
+  const auto multitasking_no = [](CheckedBoard& b) {
+    b.Configure([](ConfigRecord& c) {
+      c.At(Toggle::MultiTasking) = static_cast<std::int16_t>(ToggleValue::No);
+    });
+  };
+  const std::vector<std::string> node1 = {"/PATH=C:/RG/VEXO/NODE1/"};
   const struct {
     const char* name;
     std::function<void(CheckedBoard&)> spoil;
     std::vector<std::string> args;
     std::string cwd;
-    std::vector<std::string> expected;  // each within a line of the report
+    std::vector<std::string> expected;     // each within a line of the report
+    std::string last;                      // the report's last line
+    std::vector<std::string> absent = {};  // in no line of the report
   } cases[] = {
       {"a Spitfire file saved as DOOR.SYS",
        [](CheckedBoard& b) {
@@ -141,13 +171,26 @@ TEST(Check, EachMistakeIsNamedWithWhatToChange) {
                        b.board.Path("RG/NODE1/DOOR.SYS"),
                        fs::copy_options::overwrite_existing);
        },
-       {"/PATH=C:/RG/VEXO/NODE1/"},
+       node1,
        "RG",
        {"problem Drop File: C:\\RG\\NODE1\\DOOR.SYS -> ",
         ": the node number (line 4 of GAP (DOOR.SYS)) is \"JOHN\", not a "
         "number",
         "it holds the lines of another drop file, Spitfire (SFDOORS.DAT), "
-        "saved as DOOR.SYS"}},
+        "saved as DOOR.SYS",
+        "moved some node's logon line there"},
+       "1 problem, 1 warning",
+       {"node '", "node \""}},
+      {"a drop file of a node the board does not have",
+       [](CheckedBoard& b) { b.SetDropFileLine(4, "7"); },
+       node1,
+       "RG",
+       {"problem Drop File: C:\\RG\\NODE1\\DOOR.SYS -> ",
+        ": the drop file says node 7: is it a node of this board? There is "
+        "no C:\\RG\\TEMP7\\TEMPLOG.7, and no logon line of node 7 in "
+        "C:\\RG\\LOGS\\SYSOP.LOG or C:\\RG\\LOGS\\SYSOP1.LOG"},
+       "1 problem, 1 warning",
+       {"Multi-Tasking to No", "Multi-Tasking is Yes"}},
       {"VEXO.CFG cut to 100 bytes",
        [](CheckedBoard& b) {
          fs::resize_file(b.board.Path("RG/VEXO/NODE1/VEXO.CFG"), 100);
@@ -156,36 +199,70 @@ TEST(Check, EachMistakeIsNamedWithWhatToChange) {
        "RG/VEXO/NODE1",
        {"problem VEXO.CFG: .\\VEXO.CFG -> ", ": 100 bytes, not 466",
         "problem Multi-Tasking: .\\VEXO.CFG",
-        "problem Renegade Menu: \"\" (empty): does not end in a backslash"}},
+        "problem Renegade Menu: \"\" (empty): does not end in a backslash"},
+       "17 problems, 3 warnings",
+       {"not a VEXO.CFG"}},
       {"a VEXO.CFG of another program",
        [&foreign](CheckedBoard& b) {
          b.board.Write("RG/VEXO/NODE1/VEXO.CFG", foreign);
        },
-       {"/PATH=C:/RG/VEXO/NODE1/"},
+       node1,
        "RG",
-       {"problem Your Area Code: ",
-        "problem RG Sysop Log: 3X}\\xA2\\xC7\\xEC\\x116[",
-        "problem Message Input: "
-        "C:/RG/VEXO/NODE1/9^\\x83\\xA8\\xCD\\xF2\\x17<.MSG: "
-        "Bad file name"}},
+       {"problem VEXO.CFG: C:/RG/VEXO/NODE1/VEXO.CFG -> ",
+        ": not a VEXO.CFG: control bytes in ",
+        " of its 11 toggles none of the codes 1 to 10",
+        "; make it anew with vexo /CONFIG"},
+       "1 problem, no warnings",
+       {"ok      ", "Your Area Code", "RG Sysop Log"}},
+      {"a control byte typed into a directory",
+       [](CheckedBoard& b) {
+         b.Configure(
+             [](ConfigRecord& c) { c.MiscPath = "C:\\RG\\MI\x01SC\\"; });
+       },
+       node1,
+       "RG",
+       {"problem Renegade Misc: C:\\RG\\MI\\x01SC\\: Bad file name"},
+       "2 problems, no warnings",
+       {"not a VEXO.CFG"}},
       {"an unset drive variable",
        [](CheckedBoard& b) { b.env.erase("VEXO_DRIVE_C"); },
        {},
        "RG/VEXO/NODE1",
        {"problem RG Sysop Log: C:\\RG\\LOGS\\: Path not found (drive C: is "
         "not mapped: set VEXO_DRIVE_C)",
-        "problem Renegade Misc: C:\\RG\\MISC\\: Path not found"}},
+        "problem Renegade Misc: C:\\RG\\MISC\\: Path not found"},
+       "9 problems, 1 warning"},
       {"a missing list",
        [](CheckedBoard& b) {
          fs::remove(b.board.Path("RG/VEXO/NODE1/TARNWEB.OOA"));
        },
-       {"/PATH=C:/RG/VEXO/NODE1/"},
+       node1,
        "RG",
        {"problem Out of Area List: C:/RG/VEXO/NODE1/TARNWEB.OOA -> ",
         "TARNWEB.OOA: File not found",
         "problem Next run: C:\\RG\\MENUS\\TARNWEB1.MNU -> ",
         "a run now stops: File not found in line 0 of module VEXO     at "
-        "address 0034:0010"}},
+        "address 0034:0010"},
+       "2 problems, no warnings"},
+      {"a list that is a link to nothing",
+       [](CheckedBoard& b) {
+         b.LinkToNothing("RG/VEXO/NODE1/TARNWEB.OOA", "../OLD/TARNWEB.OOA");
+       },
+       node1,
+       "RG",
+       {"problem Out of Area List: C:/RG/VEXO/NODE1/TARNWEB.OOA -> ",
+        "TARNWEB.OOA: File not found (a link to ../OLD/TARNWEB.OOA, which is "
+        "not there)"},
+       "2 problems, no warnings"},
+      {"a main menu that is a link to nothing",
+       [](CheckedBoard& b) {
+         b.LinkToNothing("RG/MENUS/MAIN.MNU", "/nowhere/MAIN.MNU");
+       },
+       node1,
+       "RG",
+       {"problem RG Main Menu: C:\\RG\\MENUS\\MAIN.MNU -> ",
+        "MAIN.MNU: a link to /nowhere/MAIN.MNU, which is not there"},
+       "1 problem, no warnings"},
       {"colour codes kept in the log",
        [](CheckedBoard& b) {
          b.board.Write("RG/TEMP1/TEMPLOG.1",
@@ -194,30 +271,69 @@ TEST(Check, EachMistakeIsNamedWithWhatToChange) {
                              "(14400 baud/Reliable) Number: 6045551234",
                              "^31238^4 -- ^0John Smith^4 -- ^3Today 1"}));
        },
-       {"/PATH=C:/RG/VEXO/NODE1/"},
+       node1,
        "RG",
        {"warning Sysop log: C:\\RG\\TEMP1\\TEMPLOG.1 -> ",
         "colour codes (^0 to ^9)",
         "problem Sysop log: C:\\RG\\TEMP1\\TEMPLOG.1 -> ",
         ": logon line 2: the mark starts in column 70, outside 41 to 65",
-        "set \"Strip color off SysOp log\""}},
+        "set \"Strip color off SysOp log\""},
+       "1 problem, 1 warning"},
       {"a missing main menu",
        [](CheckedBoard& b) { fs::remove(b.board.Path("RG/MENUS/MAIN.MNU")); },
-       {"/PATH=C:/RG/VEXO/NODE1/"},
+       node1,
        "RG",
        {"problem RG Main Menu: C:\\RG\\MENUS\\MAIN.MNU -> ",
-        "MAIN.MNU: no such menu"}},
+        "MAIN.MNU: no such menu"},
+       "1 problem, no warnings"},
       {"Multi-Tasking No on a board of several nodes",
-       [](CheckedBoard& b) {
-         b.Configure([](ConfigRecord& c) {
-           c.At(Toggle::MultiTasking) =
-               static_cast<std::int16_t>(ToggleValue::No);
-         });
-       },
-       {"/PATH=C:/RG/VEXO/NODE1/"},
+       multitasking_no,
+       node1,
        "RG",
        {"problem Node log: C:\\RG\\TEMP1\\TEMPLOG.1 -> ",
-        "but Multi-Tasking is No", "set Multi-Tasking to Yes"}},
+        "but Multi-Tasking is No", "set Multi-Tasking to Yes"},
+       "1 problem, no warnings"},
+      {"a node log that is a directory",
+       [](CheckedBoard& b) {
+         fs::remove(b.board.Path("RG/TEMP1/TEMPLOG.1"));
+         b.board.MakeDir("RG/TEMP1/TEMPLOG.1");
+       },
+       node1,
+       "RG",
+       {"problem Node log: C:\\RG\\TEMP1\\TEMPLOG.1 -> ",
+        "TEMPLOG.1: Path/File access error (a directory, not a file): a run "
+        "stops on it"},
+       "1 problem, no warnings",
+       {"Multi-Tasking"}},
+      {"SYSOP.LOG a directory and SYSOP1.LOG a FIFO",
+       [](CheckedBoard& b) {
+         fs::remove(b.board.Path("RG/LOGS/SYSOP.LOG"));
+         b.board.MakeDir("RG/LOGS/SYSOP.LOG");
+         fs::remove(b.board.Path("RG/LOGS/SYSOP1.LOG"));
+         ASSERT_EQ(mkfifo(b.board.Path("RG/LOGS/SYSOP1.LOG").c_str(), 0644), 0);
+       },
+       node1,
+       "RG",
+       {"warning Sysop log: C:\\RG\\LOGS\\SYSOP.LOG -> ",
+        "SYSOP.LOG: Path/File access error (a directory, not a file): the "
+        "board appends each node's log to it at the node's logoff",
+        "problem Sysop log: C:\\RG\\LOGS\\SYSOP1.LOG -> ",
+        "SYSOP1.LOG: Path/File access error (a FIFO, not a file): a run "
+        "reads it after the board's daily maintenance"},
+       "1 problem, 1 warning"},
+      {"SYSOP.LOG a directory on a board of one node",
+       [&multitasking_no](CheckedBoard& b) {
+         multitasking_no(b);
+         fs::remove(b.board.Path("RG/TEMP1/TEMPLOG.1"));
+         fs::remove(b.board.Path("RG/LOGS/SYSOP.LOG"));
+         b.board.MakeDir("RG/LOGS/SYSOP.LOG");
+       },
+       node1,
+       "RG",
+       {"problem Sysop log: C:\\RG\\LOGS\\SYSOP.LOG -> ",
+        "SYSOP.LOG: Path/File access error (a directory, not a file): a run "
+        "reads it"},
+       "1 problem, no warnings"},
       {"a call-back command the board cuts",
        [](CheckedBoard& b) {
          b.board.MakeDir("CBV/CALLS_OF/THE_NODES/OF_THIS_BOARD");
@@ -228,24 +344,110 @@ TEST(Check, EachMistakeIsNamedWithWhatToChange) {
            c.CbvPath = "C:\\CBV\\CALLS_OF\\THE_NODES\\OF_THIS_BOARD\\";
          });
        },
-       {"/PATH=C:/RG/VEXO/NODE1/"},
+       node1,
        "RG",
        {"problem CBV Batch Command line: C:/RG/VEXO/NODE1/VEXO.CFG: ",
         " characters: the board cuts it to \"C:\\CBV\\CALLS_OF\\",
-        "within 50 characters"}},
+        "within 50 characters"},
+       "1 problem, no warnings"},
+      {"a call-back command line that names the batch again",
+       [](CheckedBoard& b) {
+         b.Configure([](ConfigRecord& c) {
+           c.CbvCommandLine = "C:\\CBV\\CALLBACK.BAT %1";
+         });
+       },
+       node1,
+       "RG",
+       {"warning CBV Batch Command line: C:/RG/VEXO/NODE1/VEXO.CFG: "
+        "\"C:\\CBV\\CALLBACK.BAT %1\" starts with the batch's own name: the "
+        "board runs \"C:\\CBV\\CALLBACK.BAT C:\\CBV\\CALLBACK.BAT %1\""},
+       "no problems, 1 warning",
+       {"within the 50 characters"}},
+      {"a node whose log is gone while another node's is there",
+       [](CheckedBoard& b) { fs::remove(b.board.Path("RG/TEMP1/TEMPLOG.1")); },
+       node1,
+       "RG",
+       {"warning Node log: C:\\RG\\TEMP1\\TEMPLOG.1 -> ",
+        "TEMPLOG.1: node 1's log is there only while the node runs: check "
+        "with the node started",
+        "note    Next run: C:\\RG\\TEMP1\\TEMPLOG.1 -> ",
+        ": no call is on node 1 now"},
+       "no problems, 1 warning",
+       {"Multi-Tasking to No", "the latest caller is"}},
+      {"between calls: the node's log holds no logon line yet",
+       [](CheckedBoard& b) { b.board.Write("RG/TEMP1/TEMPLOG.1", ""); },
+       node1,
+       "RG",
+       {"note    Next run: C:\\RG\\TEMP1\\TEMPLOG.1 -> ",
+        ": no call is on node 1 now (its log holds no logon line yet); its "
+        "latest logon line is line 24 of C:\\RG\\LOGS\\SYSOP.LOG -> ",
+        "SYSOP.LOG, caller ID \"P\""},
+       "no problems, no warnings",
+       {"the latest caller is", "none of the board's logon lines"}},
+      {"before the first caller, no node given",
+       [](CheckedBoard& b) { fs::remove(b.board.Path("RG/NODE1/DOOR.SYS")); },
+       node1,
+       "RG",
+       {"note    Drop File: C:\\RG\\NODE1\\DOOR.SYS -> ",
+        "DOOR.SYS: not there yet: the board writes it when the door runs",
+        "warning Sysop log: no node to check it for",
+        "give the node as /CHECK /NODE=<n>",
+        "note    Next run: C:\\RG\\NODE1\\DOOR.SYS -> ",
+        "DOOR.SYS: not tried: a run needs the drop file"},
+       "no problems, 1 warning",
+       {"node '", "a run now stops", "problem "}},
+      {"before the first caller, with /NODE=1, the nodes not started",
+       [](CheckedBoard& b) {
+         fs::remove(b.board.Path("RG/NODE1/DOOR.SYS"));
+         fs::remove(b.board.Path("RG/TEMP1/TEMPLOG.1"));
+       },
+       {"/PATH=C:/RG/VEXO/NODE1/", "/NODE=1"},
+       "RG",
+       {"note    Drop File: C:\\RG\\NODE1\\DOOR.SYS -> ",
+        "TEMPLOG.1: node 1's log is there only while the node runs: check "
+        "with the node started",
+        "DOOR.SYS: not tried: a run needs the drop file, then node 1's logon "
+        "line in C:\\RG\\TEMP1\\TEMPLOG.1"},
+       "no problems, 1 warning",
+       {"Multi-Tasking to No", "a run now stops", "problem "}},
+      {"a /NODE= that is not the drop file's node",
+       [](CheckedBoard&) {},
+       {"/PATH=C:/RG/VEXO/NODE1/", "/NODE=2"},
+       "RG",
+       {"warning Drop File: C:\\RG\\NODE1\\DOOR.SYS -> ",
+        "DOOR.SYS: it says node 1, not 2 as /NODE= says: a run takes the drop "
+        "file's"},
+       "no problems, 1 warning"},
+      {"a /NODE= that is no number",
+       [](CheckedBoard&) {},
+       {"/NODE=ONE", "/PATH=C:/RG/VEXO/NODE1/"},
+       "RG",
+       {"problem /CHECK: \"/NODE=ONE\" names no node number"},
+       "1 problem, no warnings"},
       {"no directory after /CHECK",
        [](CheckedBoard&) {},
        {"NODE1"},
        "RG",
-       {"problem /CHECK: \"NODE1\" is no /PATH="}},
+       {"problem /CHECK: \"NODE1\" is neither /PATH= nor /NODE="},
+       "1 problem, no warnings"},
   };
   for (const auto& c : cases) {
     CheckedBoard board;
     c.spoil(board);
     const support::ProcessResult check = board.Check(c.args, c.cwd);
-    EXPECT_EQ(check.exit_status, 1) << c.name << "\n" << check.out;
+    const std::vector<std::string> lines = Lines(check.out);
+    ASSERT_FALSE(lines.empty()) << c.name;
+    EXPECT_EQ(lines.back(), c.last) << c.name << "\n" << check.out;
+    EXPECT_EQ(check.exit_status, c.last.starts_with("no problems") ? 0 : 1)
+        << c.name << "\n"
+        << check.out;
     for (const std::string& part : c.expected) {
       EXPECT_NE(check.out.find(part), std::string::npos)
+          << c.name << ": " << part << "\n"
+          << check.out;
+    }
+    for (const std::string& part : c.absent) {
+      EXPECT_EQ(check.out.find(part), std::string::npos)
           << c.name << ": " << part << "\n"
           << check.out;
     }
@@ -255,10 +457,12 @@ TEST(Check, EachMistakeIsNamedWithWhatToChange) {
           << c.name << ": byte " << int(b) << " shown raw";
       if (b != '\n' && (b < 0x20 || b >= 0x7F)) break;
     }
-    for (const std::string& line : Lines(check.out)) {
-      EXPECT_TRUE(line.starts_with("ok      ") ||
-                  line.starts_with("warning ") || line.starts_with("problem "))
-          << c.name << ": " << line;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      EXPECT_TRUE(lines[i].starts_with("ok      ") ||
+                  lines[i].starts_with("note    ") ||
+                  lines[i].starts_with("warning ") ||
+                  lines[i].starts_with("problem "))
+          << c.name << ": " << lines[i];
     }
   }
 }

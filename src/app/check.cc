@@ -31,6 +31,7 @@ namespace {
 
 constexpr std::string_view kCheckOption = "/CHECK";
 constexpr std::string_view kPathOption = "/PATH=";
+constexpr std::string_view kNodeOption = "/NODE=";
 constexpr std::string_view kConfigName = "VEXO.CFG";
 constexpr std::string_view kActivityLogName = "VEXO.LOG";
 constexpr std::string_view kBatchExtension = ".BAT";
@@ -43,8 +44,16 @@ constexpr ToggleValue kDropFileTypes[] = {
 constexpr std::string_view kValidateCode = "OA";
 constexpr std::string_view kHangUpCode = "HI";
 constexpr std::size_t kMenuRecordLines = 7;
+// The nodes a board may number: node logs of other nodes are looked for
+// among these.
+constexpr int kLastNode = 255;
+// Configuration strings 2 to 18 are texts; 1, the area code, a number.
+constexpr int kFirstText = 2;
+constexpr int kLastText = 18;
 
-enum class Verdict { Ok, Warning, Problem };
+// A note tells what cannot be checked yet and is no fault: it counts as
+// neither a problem nor a warning.
+enum class Verdict { Ok, Note, Warning, Problem };
 
 // A text of the screens without its padding: blanks at either end gone and
 // runs of blanks made one.
@@ -71,18 +80,28 @@ bool EndsInSeparator(std::string_view dir) {
   return !dir.empty() && (dir.back() == '\\' || dir.back() == '/');
 }
 
-// The lines of the report, and whether one said "problem".
+// "no problems", "1 problem", "2 problems".
+std::string Counted(int count, std::string_view what) {
+  std::string counted = count == 0 ? "no" : std::to_string(count);
+  counted += " ";
+  counted += what;
+  if (count != 1) counted += "s";
+  return counted;
+}
+
+// The lines of the report, and how many said "problem" and "warning".
 class Report {
  public:
-  explicit Report(const LineWriter& out) : out_(out) {}
+  explicit Report(StandardStreams& out) : out_(out) {}
 
   // "<verdict> <subject>: <what was looked at>: <finding>[; <advice>]".
   void Line(Verdict verdict, std::string_view subject,
             std::string_view looked_at, std::string_view finding,
             std::string_view advice = {}) {
-    static constexpr std::string_view kVerdicts[] = {"ok      ", "warning ",
-                                                     "problem "};
-    if (verdict == Verdict::Problem) problem_ = true;
+    static constexpr std::string_view kVerdicts[] = {"ok      ", "note    ",
+                                                     "warning ", "problem "};
+    if (verdict == Verdict::Problem) ++problems_;
+    if (verdict == Verdict::Warning) ++warnings_;
     std::string line(kVerdicts[static_cast<int>(verdict)]);
     line += subject;
     if (!looked_at.empty()) {
@@ -95,13 +114,20 @@ class Report {
       line += "; ";
       line += advice;
     }
-    out_(PrintableLine(line) + "\n");
+    out_.WriteOut(PrintableLine(line) + "\n");
   }
-  bool problem() const { return problem_; }
+  // The last line: "2 problems, 1 warning", or "no problems, no warnings".
+  // Returns the exit status, 1 when a line said "problem".
+  int End() {
+    out_.WriteOut(Counted(problems_, "problem") + ", " +
+                  Counted(warnings_, "warning") + "\n");
+    return problems_ > 0 ? 1 : 0;
+  }
 
  private:
-  const LineWriter& out_;
-  bool problem_ = false;
+  StandardStreams& out_;
+  int problems_ = 0;
+  int warnings_ = 0;
 };
 
 // What a check looked at: the DOS name, and the host path it came to.
@@ -119,6 +145,72 @@ std::string Said(const Failure& failure) {
   std::string said(failure.Description());
   if (!failure.reason.empty()) said += " (" + failure.reason + ")";
   return said;
+}
+
+// What stands at a name that is not there: `none`, or the link that leads
+// to nothing.
+std::string Missing(const HostEntry& entry, std::string_view none) {
+  if (entry.kind == HostEntry::Kind::Missing && !entry.link_target.empty())
+    return LinkToNothing(entry.link_target);
+  return std::string(none);
+}
+
+// Whether a failure to open a file says it is not there (a name a board
+// has not written yet), rather than that something else stands there.
+bool Absent(const Failure& failure) {
+  return failure.kind == FailureKind::FileNotFound ||
+         failure.kind == FailureKind::PathNotFound;
+}
+
+// The node number `text` holds as a run reads the drop file's: blanks at
+// either end dropped, then digits only. nullopt when it holds none: a run
+// then takes any node's logon line for this caller's.
+std::optional<std::string> NodeNumberIn(std::string_view text) {
+  if (!IsNodeNumber(text)) return std::nullopt;
+  return Compact(text);
+}
+
+// The node the checks are for: the drop file's, as a run reads it; before
+// the board's first call on the node (no drop file yet) the one /NODE=<n>
+// names; else none, and the checks that need one say so.
+struct CheckedNode {
+  enum class From { DropFile, Option, Nowhere } from = From::Nowhere;
+  std::string text;                   // as a run gets it
+  std::optional<std::string> number;  // NodeNumberIn(text)
+  // The report line's subject and place for what names the node.
+  std::string subject, where;
+
+  // "node 7", or "some node" for a node that is no number, whose logon
+  // line a run takes from any node.
+  std::string Name() const { return number ? "node " + *number : "some node"; }
+  // "the drop file says node 7", "/NODE=7 names node 7".
+  std::string Named() const {
+    if (from == From::Option) return "/NODE=" + text + " names " + Name();
+    return "the drop file says " + Name();
+  }
+};
+
+// What a log holds for the checks of one node.
+struct LogLook {
+  std::string name;    // its DOS name
+  bool there = false;  // a plain file that could be read
+  // It is there but is no plain file, or cannot be read.
+  std::optional<Failure> unreadable;
+  bool other_nodes = false;   // logon lines of other nodes
+  bool colour_codes = false;  // lines that start with "^" and a digit
+  bool any_logon = false;
+  // The node's last logon line, and its line number (from 1; 0: none).
+  std::string last;
+  std::size_t last_no = 0;
+};
+
+// The sysop's words for a log line: "line 24 of C:\RG\LOGS\SYSOP.LOG ->
+// ..., caller ID "P"".
+std::string LogonLineAt(const FileSystem& files, const LogLook& look) {
+  std::string at =
+      "line " + std::to_string(look.last_no) + " of " + Where(files, look.name);
+  const std::optional<std::string> hit = LastHitInLine(look.last);
+  return at + (hit ? ", caller ID " + Quoted(*hit) : ", with no caller ID");
 }
 
 // What the toggles make reachable for some caller.
@@ -148,39 +240,45 @@ Reach ReachOf(const ConfigRecord& c) {
 
 class Checker {
  public:
-  Checker(Session& session, const LineWriter& out)
+  Checker(Session& session, std::optional<std::string> node_option)
       : session_(session),
+        node_option_(std::move(node_option)),
         files_(session.files),
         overlay_(session.files),
         quiet_(Host{overlay_, session.env, session.clock, discarded_, no_log_},
                hidden_),
-        report_(out) {
+        report_(session.host.streams) {
     quiet_.config_dir = session.config_dir;
   }
 
   int Run() {
-    if (!CheckConfig()) return 1;
-    quiet_.config = config_;
-    reach_ = ReachOf(config_);
-    CheckDirectories();
-    CheckMessageInput();
-    CheckLists();
-    const DropFileValues drop = CheckDropFile();
-    CheckSysopLog(drop.node);
-    CheckMenus();
-    CheckValidation();
-    CheckCallBack();
-    TryRun();
-    return report_.problem() ? 1 : 0;
+    if (CheckConfig()) {
+      quiet_.config = config_;
+      reach_ = ReachOf(config_);
+      CheckDirectories();
+      CheckMessageInput();
+      CheckLists();
+      const CheckedNode node = CheckDropFile();
+      CheckLogs(node);
+      CheckMenus();
+      CheckValidation();
+      CheckCallBack();
+      TryRun(node);
+    }
+    return report_.End();
   }
 
  private:
-  std::string FieldName(int string_index) const {
+  static const Field* FieldOf(int string_index) {
     for (const Field& f : kPathFields)
-      if (f.string_index == string_index) return Compact(f.label);
+      if (f.string_index == string_index) return &f;
     for (const Field& f : kAccessFields)
-      if (f.string_index == string_index) return Compact(f.label);
-    return {};
+      if (f.string_index == string_index) return &f;
+    return nullptr;
+  }
+  static std::string FieldName(int string_index) {
+    const Field* field = FieldOf(string_index);
+    return field ? Compact(field->label) : std::string();
   }
 
   bool CheckConfig() {
@@ -198,6 +296,18 @@ class Checker {
       return false;
     }
     const std::size_t size = bytes->size();
+    config_ = DecodeConfig(*bytes);
+    if (const std::vector<std::string> signs = ForeignSigns(size);
+        signs.size() >= 2) {
+      std::string found;
+      for (const std::string& sign : signs)
+        found += (found.empty() ? "" : ", ") + sign;
+      report_.Line(Verdict::Problem, kConfigName, where,
+                   "not a VEXO.CFG: " + found +
+                       ": another program's file, or one spoilt",
+                   "make it anew with vexo /CONFIG");
+      return false;
+    }
     if (size < kConfigFileSize) {
       report_.Line(Verdict::Problem, kConfigName, where,
                    std::to_string(size) +
@@ -211,10 +321,52 @@ class Checker {
                          "read"
                        : "466 bytes");
     }
-    config_ = DecodeConfig(*bytes);
     CheckAreaCode(where);
     CheckToggles(where);
     return true;
+  }
+
+  // What no save of vexo /CONFIG writes, one text a kind: control bytes in
+  // a text (the screens take only printable characters), a toggle that is
+  // none of the codes 1 to 10, an area code that is no whole number of
+  // three digits at most. A record that shows two kinds is no VEXO.CFG
+  // with a mistake in it.
+  std::vector<std::string> ForeignSigns(std::size_t size) const {
+    std::vector<std::string> signs;
+    int texts = 0;
+    for (int index = kFirstText; index <= kLastText; ++index) {
+      const std::string& text = config_.String(index);
+      texts += std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+      });
+    }
+    if (texts > 0) {
+      signs.push_back("control bytes in " + std::to_string(texts) + " of its " +
+                      std::to_string(kLastText - kFirstText + 1) + " texts");
+    }
+    // A short file reads zeros for the toggles it lacks: those tell nothing.
+    if (size >= kConfigFileSize) {
+      int toggles = 0;
+      for (int i = 1; i <= kToggleCount; ++i)
+        toggles += config_.toggles[i] < 1 || config_.toggles[i] > 10;
+      if (toggles > 0) {
+        signs.push_back(std::to_string(toggles) + " of its " +
+                        std::to_string(kToggleCount) +
+                        " toggles none of the codes 1 to 10");
+      }
+    }
+    const std::string& code = config_.AreaCode;
+    const std::string_view digits =
+        std::string_view(code).substr(code.starts_with('-') ? 1 : 0);
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return c >= '0' && c <= '9'; })) {
+      signs.push_back("an area code of " + code + ", no whole number");
+    } else if (digits.size() > 3) {
+      signs.push_back("an area code of " + code + ", more than three digits");
+    }
+    return signs;
   }
 
   void CheckAreaCode(const std::string& where) {
@@ -297,8 +449,9 @@ class Checker {
     }
     if (entry->kind != HostEntry::Kind::Directory) {
       report_.Line(bad, subject, where,
-                   entry->kind == HostEntry::Kind::Missing ? "no such directory"
-                                                           : "not a directory",
+                   entry->kind == HostEntry::Kind::Missing
+                       ? Missing(*entry, "no such directory")
+                       : "not a directory",
                    "name the board's directory on the path screen of vexo "
                    "/CONFIG");
       return;
@@ -445,7 +598,7 @@ class Checker {
       DropFileValues values{at(layout.name_line), at(layout.phone_line),
                             at(layout.node_line), ""};
       RewriteDoorPhone(values);
-      if (LogonNode(values.node).IsNumber() && PhoneForm(values.door_phone))
+      if (NodeNumberIn(values.node) && PhoneForm(values.door_phone))
         return type;
     }
     return std::nullopt;
@@ -462,7 +615,7 @@ class Checker {
     return true;
   }
 
-  DropFileValues CheckDropFile() {
+  CheckedNode CheckDropFile() {
     const std::string subject = FieldName(6);
     const std::int16_t type = config_.At(Toggle::DropFileType);
     const std::optional<DropFileLayout> layout = DropFileLayoutFor(type);
@@ -472,7 +625,8 @@ class Checker {
                        " reads no drop file: no node, name or number of "
                        "the caller",
                    "choose the drop file the logon door writes");
-      return {};
+      return {CheckedNode::From::DropFile, "", std::nullopt, subject,
+              config_.DropFilePath};
     }
     const std::string file_name(layout->file_name);
     const std::string name = config_.DropFilePath + file_name;
@@ -481,14 +635,11 @@ class Checker {
     try {
       values = ReadDropFile(quiet_);
     } catch (const FatalStop& stop) {
-      report_.Line(Verdict::Problem, subject, where, Said(stop.failure),
-                   "the board writes " + file_name +
-                       " into the node's door path when a door of that type "
-                       "runs: start the logon batch with its door code");
-      return {};
+      return WithoutDropFile(name, file_name, stop.failure);
     }
     const std::string type_name = ValueName(type);
-    if (!LogonNode(values.node).IsNumber()) {
+    const std::optional<std::string> number = NodeNumberIn(values.node);
+    if (!number) {
       std::string advice =
           "start the logon batch with the door code of " + file_name +
           ", or set Drop file type to the file the door writes";
@@ -507,15 +658,56 @@ class Checker {
                        "for this caller's",
                    advice);
     } else {
-      report_.Line(Verdict::Ok, subject, where,
-                   type_name + ": node " + Compact(values.node) + ", " +
-                       Quoted(values.caller_name));
+      report_.Line(
+          Verdict::Ok, subject, where,
+          type_name + ": node " + *number + ", " + Quoted(values.caller_name));
     }
+    if (node_option_ && NodeNumberIn(*node_option_) != number) {
+      report_.Line(Verdict::Warning, subject, where,
+                   "it says node " + (number ? *number : Quoted(values.node)) +
+                       ", not " + *node_option_ +
+                       " as /NODE= says: a run takes the drop file's, and "
+                       "so do these checks",
+                   "leave /NODE= out once the board has written the drop "
+                   "file");
+    }
+    CheckDoorPhone(values, *layout, where);
+    return {CheckedNode::From::DropFile, values.node, number, subject, where};
+  }
+
+  // The drop file `name` could not be read. Before the node's first call
+  // the board has not written it yet: the node is the one /NODE=<n> names.
+  CheckedNode WithoutDropFile(const std::string& name,
+                              const std::string& file_name,
+                              const Failure& failure) {
+    const std::string subject = FieldName(6);
+    const std::string where = Where(files_, name);
+    drop_file_ = name;
+    const Result<HostEntry> entry = files_.Entry(name);
+    if (failure.kind == FailureKind::FileNotFound && entry &&
+        entry->link_target.empty()) {
+      report_.Line(Verdict::Note, subject, where,
+                   "not there yet: the board writes it when the door runs");
+    } else {
+      report_.Line(Verdict::Problem, subject, where, Said(failure),
+                   "the board writes " + file_name +
+                       " into the node's door path when a door of that "
+                       "type runs: start the logon batch with its door "
+                       "code");
+    }
+    if (!node_option_) return {};
+    return {CheckedNode::From::Option, *node_option_,
+            NodeNumberIn(*node_option_), "/CHECK", ""};
+  }
+
+  void CheckDoorPhone(const DropFileValues& values,
+                      const DropFileLayout& layout, const std::string& where) {
+    const std::string subject = FieldName(6);
     // The number as the file holds it: a run puts the hyphen in.
     std::string read = values.door_phone;
     if (!values.door_exchange.empty()) read[3] = ' ';
     const std::string phone = "the telephone number (line " +
-                              std::to_string(layout->phone_line) + ") " +
+                              std::to_string(layout.phone_line) + ") " +
                               Quoted(read);
     if (PhoneForm(values.door_phone)) {
       report_.Line(Verdict::Ok, subject, where,
@@ -529,74 +721,209 @@ class Checker {
                        "ID ever equals it",
                    "check the drop file type, and the number the caller gave");
     }
-    return values;
   }
 
-  void CheckSysopLog(const std::string& node) {
+  // What `name` holds for `node`'s checks, read as a text. Writes nothing.
+  LogLook LookAtLog(const std::string& name, const CheckedNode& node) const {
+    LogLook look;
+    look.name = name;
+    Result<TextReader> in = files_.OpenText(name);
+    if (!in) {
+      if (!Absent(in.failure())) look.unreadable = in.failure();
+      return look;
+    }
+    const LogonNode logon(node.text);
+    std::size_t line_no = 0;
+    while (!in->AtEnd()) {
+      Result<std::string> line = in->ReadLine();
+      if (!line) {
+        look.unreadable = line.failure();
+        return look;
+      }
+      ++line_no;
+      if (line->size() >= 2 && (*line)[0] == '^' && (*line)[1] >= '0' &&
+          (*line)[1] <= '9') {
+        look.colour_codes = true;
+      }
+      const LogonLine of = logon.Of(*line);
+      look.any_logon = look.any_logon || of != LogonLine::kNone;
+      look.other_nodes = look.other_nodes || of == LogonLine::kOtherNode;
+      if (of == LogonLine::kThisNode) {
+        look.last = std::move(*line);
+        look.last_no = line_no;
+      }
+    }
+    look.there = true;
+    return look;
+  }
+
+  // The board's logs, the node's own, and the one a run reads now.
+  void CheckLogs(const CheckedNode& node) {
+    const bool multitasking =
+        config_.Is(Toggle::MultiTasking, ToggleValue::Yes);
+    current_ = LookAtLog(CurrentSysopLog(config_), node);
+    previous_ = LookAtLog(PreviousSysopLog(config_), node);
+    CheckPlainLog(current_, multitasking ? Verdict::Warning : Verdict::Problem,
+                  multitasking ? "the board appends each node's log to it "
+                                 "at the node's logoff"
+                               : "a run reads it");
+    CheckPlainLog(previous_, Verdict::Problem,
+                  "a run reads it after the board's daily maintenance");
+    if (node.from == CheckedNode::From::Nowhere) {
+      report_.Line(Verdict::Warning, "Sysop log", "",
+                   "no node to check it for: no drop file, and no /NODE=<n>; "
+                   "which log a run reads and its logon line are not checked",
+                   "give the node as /CHECK /NODE=<n>");
+      return;
+    }
+    if (node.number) CheckNodeLog(node, multitasking);
+    CheckSysopLog(node);
+  }
+
+  // A log that is there but no plain file (a directory, a FIFO): the board
+  // cannot add to it, and a run that reads it stops.
+  void CheckPlainLog(const LogLook& look, Verdict verdict,
+                     std::string_view use) {
+    if (!look.unreadable) return;
+    report_.Line(verdict, "Sysop log", Where(files_, look.name),
+                 Said(*look.unreadable) + ": " + std::string(use),
+                 "remove what stands there: the board makes the log itself");
+  }
+
+  // Whether a log of this board shows a node other than `node`: its own
+  // log, or a logon line of it.
+  bool OtherNodesShow(const CheckedNode& node) const {
+    if (current_.other_nodes || previous_.other_nodes || node_log_.other_nodes)
+      return true;
+    for (int n = 0; n <= kLastNode; ++n) {
+      if (std::to_string(n) == *node.number) continue;
+      Result<HostEntry> entry =
+          files_.Entry(NodeSysopLog(config_, std::to_string(n)));
+      if (entry && entry->kind == HostEntry::Kind::File) return true;
+    }
+    return false;
+  }
+
+  // The node's own log against Multi-Tasking: there while the node runs on
+  // a board of several nodes, never on a board of one.
+  void CheckNodeLog(const CheckedNode& node, bool multitasking) {
+    node_log_ = LookAtLog(NodeSysopLog(config_, node.text), node);
+    const std::string where = Where(files_, node_log_.name);
+    const std::string subject = "Node log";
+    if (!multitasking) {
+      if (node_log_.there) {
+        report_.Line(Verdict::Problem, subject, where,
+                     "a board of several nodes logs each call there, but "
+                     "Multi-Tasking is No: a run reads SYSOP.LOG, which "
+                     "holds an earlier call",
+                     "set Multi-Tasking to Yes");
+      } else {
+        report_.Line(Verdict::Ok, subject, where,
+                     "none, as Multi-Tasking No expects");
+      }
+      return;
+    }
+    if (node_log_.unreadable) {
+      report_.Line(Verdict::Problem, subject, where,
+                   Said(*node_log_.unreadable) + ": a run stops on it",
+                   "remove what stands there: the node makes its log when "
+                   "it starts");
+      return;
+    }
+    if (node_log_.there) {
+      idle_ = node_log_.last_no == 0;
+      report_.Line(Verdict::Ok, subject, where,
+                   idle_ ? "there, as Multi-Tasking Yes expects; no call "
+                           "on the node now"
+                         : "there, as Multi-Tasking Yes expects");
+      return;
+    }
+    const bool several = OtherNodesShow(node);
+    if (several && current_.last_no == 0 && previous_.last_no == 0) {
+      strange_ = true;
+      report_.Line(
+          Verdict::Problem, node.subject, node.where,
+          node.Named() + ": is it a node of this board? There is no " +
+              node_log_.name + ", and no logon line of " + node.Name() +
+              " in " + CurrentSysopLog(config_) + " or " +
+              PreviousSysopLog(config_),
+          node.from == CheckedNode::From::Option
+              ? "give a node of this board"
+              : "set Drop File on the path screen of vexo /CONFIG to the "
+                "directory the board writes this node's drop file in");
+      return;
+    }
+    stopped_ = true;
+    if (several) {
+      report_.Line(Verdict::Warning, subject, where,
+                   node.Name() +
+                       "'s log is there only while the node runs: check "
+                       "with the node started");
+      return;
+    }
+    report_.Line(Verdict::Warning, subject, where,
+                 "none: a board of one node logs to SYSOP.LOG, and a node "
+                 "of a board of several has its log only while it runs",
+                 "set Multi-Tasking to No on a board of one node; else check "
+                 "with the node started");
+  }
+
+  // Whether the failure of the log a run reads has been told already: a
+  // log that is no plain file, or the log of a node that is not running.
+  bool Told(const std::string& name, const Failure& failure) const {
+    for (const LogLook* look : {&current_, &previous_, &node_log_}) {
+      if (look->name == name && look->unreadable) return true;
+    }
+    return stopped_ && Absent(failure);
+  }
+
+  void CheckSysopLog(const CheckedNode& node) {
     const std::string picked = PickedSysopLog(config_, ReadDailyDate(quiet_),
-                                              session_.clock.Now(), node);
-    SysopLogChoice chosen = ChooseSysopLog(quiet_, picked, node);
+                                              session_.clock.Now(), node.text);
+    SysopLogChoice chosen = ChooseSysopLog(quiet_, picked, node.text);
     const std::string subject = "Sysop log";
     const std::string where = Where(files_, chosen.name);
-    CheckNodeLogs(node);
     if (chosen.unopened || chosen.stop) {
       const Failure& failure =
           chosen.unopened ? *chosen.unopened : chosen.stop->failure;
+      if (Told(chosen.name, failure)) return;
       report_.Line(Verdict::Problem, subject, where,
                    "the log a run reads now: " + Said(failure),
                    "a run stops on it; check RG Sysop Log, Renegade Main and "
                    "Multi-Tasking");
       return;
     }
-    const bool usual = chosen.name == UsualSysopLog(config_, node);
-    report_.Line(
-        Verdict::Ok, subject, where,
-        std::string("the log a run reads now: ") +
-            (chosen.scan.logon_of_node
-                 ? (usual ? "it holds node " + Compact(node) + "'s logon line"
-                          : "the board's daily maintenance moved "
-                            "node " +
-                                Compact(node) + "'s logon line there")
-                 : "the log VEXO.DDF picks"));
-    Result<TextReader> in = files_.OpenText(chosen.name);
-    if (!in) return;
-    const LogonNode logon(node);
-    std::optional<std::string> last;
-    std::size_t last_no = 0, line_no = 0;
-    bool colour_codes = false, any_logon = false;
-    while (!in->AtEnd()) {
-      Result<std::string> line = in->ReadLine();
-      if (!line) break;
-      ++line_no;
-      if (line->size() >= 2 && (*line)[0] == '^' && (*line)[1] >= '0' &&
-          (*line)[1] <= '9') {
-        colour_codes = true;
-      }
-      const LogonLine of = logon.Of(*line);
-      any_logon = any_logon || of != LogonLine::kNone;
-      if (of == LogonLine::kThisNode) {
-        last = std::move(*line);
-        last_no = line_no;
-      }
-    }
-    if (colour_codes) {
+    const bool usual = chosen.name == UsualSysopLog(config_, node.text);
+    report_.Line(Verdict::Ok, subject, where,
+                 std::string("the log a run reads now: ") +
+                     (chosen.scan.logon_of_node
+                          ? (usual ? "it holds " + node.Name() + "'s logon line"
+                                   : "the board's daily maintenance moved " +
+                                         node.Name() + "'s logon line there")
+                          : "the log VEXO.DDF picks"));
+    const LogLook look = LookAtLog(chosen.name, node);
+    if (look.colour_codes) {
       report_.Line(Verdict::Warning, subject, where,
                    "the board keeps its colour codes (^0 to ^9) in the log: "
                    "they push an error-corrected call's \"Number: \" past "
                    "column 65",
                    kStripColours);
     }
-    if (!last) {
+    if (look.last_no == 0) {
+      // Between calls the node's log holds no logon line: the last line
+      // tells where the node's latest one is.
+      if (idle_ || stopped_) return;
       report_.Line(Verdict::Warning, subject, where,
-                   any_logon ? "no logon line of node " + Compact(node) +
-                                   ": a run takes the last caller ID of any "
-                                   "node's call"
-                             : "none of the board's logon lines: a run takes "
-                               "the last caller ID in it",
+                   look.any_logon
+                       ? "no logon line of " + node.Name() +
+                             ": a run takes the last caller ID of any "
+                             "node's call"
+                       : "none of the board's logon lines: a run takes "
+                         "the last caller ID in it",
                    "check Multi-Tasking and the node's drop file");
       return;
     }
-    CheckLogonLine(*last, last_no, where);
+    CheckLogonLine(look.last, look.last_no, where);
   }
 
   void CheckLogonLine(const std::string& line, std::size_t line_no,
@@ -624,36 +951,6 @@ class Checker {
                  "check that the modem reports caller ID to the board");
   }
 
-  void CheckNodeLogs(const std::string& node) {
-    const LogonNode logon(node);
-    if (!logon.IsNumber()) return;
-    const std::string n = Compact(node);
-    const std::string name = config_.MainPath + "TEMP" + n + "\\TEMPLOG." + n;
-    Result<HostEntry> entry = files_.Entry(name);
-    const bool there = entry && entry->kind == HostEntry::Kind::File;
-    const bool multitasking =
-        config_.Is(Toggle::MultiTasking, ToggleValue::Yes);
-    const std::string where = Where(files_, name);
-    const std::string subject = "Node log";
-    if (there && !multitasking) {
-      report_.Line(Verdict::Problem, subject, where,
-                   "a board of several nodes logs each call there, but "
-                   "Multi-Tasking is No: a run reads SYSOP.LOG, which holds "
-                   "an earlier call",
-                   "set Multi-Tasking to Yes");
-    } else if (!there && multitasking) {
-      report_.Line(Verdict::Problem, subject, where,
-                   "none, but Multi-Tasking is Yes: a board of one node "
-                   "logs to SYSOP.LOG",
-                   "set Multi-Tasking to No, or Renegade Main to the "
-                   "board's own directory");
-    } else {
-      report_.Line(Verdict::Ok, subject, where,
-                   there ? "there, as Multi-Tasking Yes expects"
-                         : "none, as Multi-Tasking No expects");
-    }
-  }
-
   void CheckMenus() {
     const std::string subject = FieldName(11);
     const std::string name =
@@ -675,12 +972,13 @@ class Checker {
     }
     Result<HostEntry> entry = files_.Entry(name);
     if (!entry || entry->kind != HostEntry::Kind::File || !entry->readable) {
-      report_.Line(Verdict::Problem, subject, where,
-                   entry ? std::string("no such menu") : Said(entry.failure()),
-                   "the Output Menu ends by going to it, and names itself "
-                   "as its fallback: with the main menu missing the "
-                   "caller's menu reloads itself; name a menu of the Menu "
-                   "directory");
+      report_.Line(
+          Verdict::Problem, subject, where,
+          entry ? Missing(*entry, "no such menu") : Said(entry.failure()),
+          "the Output Menu ends by going to it, and names itself "
+          "as its fallback: with the main menu missing the "
+          "caller's menu reloads itself; name a menu of the Menu "
+          "directory");
       return;
     }
     report_.Line(Verdict::Ok, subject, where,
@@ -712,10 +1010,37 @@ class Checker {
     }
   }
 
+  // Whether the command line starts with the call-back batch's own name
+  // (a directory before it or not, ".BAT" after it or not): the board puts
+  // the directory and the batch in front of it all the same.
+  bool NamesTheBatch(std::string_view line) const {
+    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    std::string_view word = line.substr(0, line.find(' '));
+    word.remove_prefix(std::min(word.find_last_of("\\/:") + 1, word.size()));
+    std::string first = AsciiUpper(word);
+    if (first.ends_with(kBatchExtension))
+      first.resize(first.size() - kBatchExtension.size());
+    return !first.empty() && first == AsciiUpper(config_.CbvBatchName);
+  }
+
   void CheckCallBack() {
     if (!reach_.call_back) return;
     const std::string command = CallBackCommand(config_);
     const std::string config_where = session_.InConfigDir(kConfigName);
+    const bool names_batch = NamesTheBatch(config_.CbvCommandLine);
+    if (names_batch) {
+      const Field* field = FieldOf(18);
+      report_.Line(Verdict::Warning, FieldName(18), config_where,
+                   Quoted(config_.CbvCommandLine) +
+                       " starts with the batch's own name: the board runs " +
+                       Quoted(command.substr(0, kBoardOptionsWidth)),
+                   "the field holds only the batch's arguments (" +
+                       std::to_string(field ? field->width : 0) +
+                       " characters), such as %1 %2, which the board makes the "
+                       "caller's first and last names; " +
+                       FieldName(7) + " and " + FieldName(14) +
+                       " give the batch");
+    }
     if (command.size() > kBoardOptionsWidth) {
       report_.Line(Verdict::Problem, FieldName(18), config_where,
                    Quoted(command) + " is " + std::to_string(command.size()) +
@@ -723,7 +1048,7 @@ class Checker {
                        Quoted(command.substr(0, kBoardOptionsWidth)),
                    "keep the CBV directory, batch and command line within "
                    "50 characters");
-    } else {
+    } else if (!names_batch) {
       report_.Line(Verdict::Ok, FieldName(18), config_where,
                    Quoted(command) +
                        ", within the 50 characters the board "
@@ -733,9 +1058,10 @@ class Checker {
         config_.CbvPath + config_.CbvBatchName + std::string(kBatchExtension);
     Result<HostEntry> entry = files_.Entry(batch);
     if (!entry || entry->kind != HostEntry::Kind::File) {
-      report_.Line(Verdict::Problem, FieldName(14), Where(files_, batch),
-                   entry ? std::string("no such batch") : Said(entry.failure()),
-                   "put the call-back batch in the CBV directory");
+      report_.Line(
+          Verdict::Problem, FieldName(14), Where(files_, batch),
+          entry ? Missing(*entry, "no such batch") : Said(entry.failure()),
+          "put the call-back batch in the CBV directory");
     } else {
       report_.Line(Verdict::Ok, FieldName(14), Where(files_, batch), "there");
     }
@@ -767,15 +1093,61 @@ class Checker {
     return variant;
   }
 
-  void TryRun() {
+  // Where the node's latest logon line is, in its own log, SYSOP.LOG or
+  // SYSOP1.LOG, newest first; nullptr when none holds one.
+  const LogLook* LatestLogon() const {
+    for (const LogLook* look : {&node_log_, &current_, &previous_})
+      if (look->last_no > 0) return look;
+    return nullptr;
+  }
+
+  // The last line when no call is on the node: what a run would read now
+  // is no caller's, so the node's latest logon line is named instead.
+  void NoCallNow(const CheckedNode& node) {
+    std::string finding = "no call is on " + node.Name() + " now (" +
+                          (idle_ ? "its log holds no logon line yet"
+                                 : "its log is there only while it runs") +
+                          ")";
+    if (const LogLook* latest = LatestLogon()) {
+      finding += "; its latest logon line is " + LogonLineAt(files_, *latest);
+    } else {
+      finding += "; no log holds a logon line of it yet";
+    }
+    report_.Line(Verdict::Note, "Next run", Where(files_, node_log_.name),
+                 finding,
+                 "a run during a call reads that call's logon line in the "
+                 "node's log");
+  }
+
+  void TryRun(const CheckedNode& node) {
     const std::string subject = "Next run";
     const std::string menu = OutputMenuFile(config_);
+    if (!drop_file_.empty()) {
+      // Before the first call: the run would stop on the drop file at once.
+      report_.Line(
+          Verdict::Note, subject, Where(files_, drop_file_),
+          "not tried: a run needs the drop file, then " +
+              (node.number ? node.Name() + "'s logon line in " +
+                                 UsualSysopLog(config_, node.text)
+                           : std::string("the logon line of its node")));
+      return;
+    }
     try {
       quiet_.log.Open(overlay_, quiet_.clock,
                       quiet_.InConfigDir(kActivityLogName));
       if (!LoadConfigForRun(quiet_)) return;
       const CallerRunOutcome outcome = RunCallerIdentification(quiet_);
       quiet_.log.Close();
+      if (idle_ || stopped_) {
+        NoCallNow(node);
+        return;
+      }
+      if (strange_) {
+        report_.Line(Verdict::Note, subject, Where(files_, menu),
+                     "a run now takes the caller ID of another node's call: " +
+                         node.Named() + ", which no log of the board shows");
+        return;
+      }
       std::string finding = "the latest caller is " + outcome.caller.number +
                             ", " + outcome.message_type;
       if (!outcome.section_found) finding += " (no such section)";
@@ -784,6 +1156,17 @@ class Checker {
                    subject, Where(files_, menu),
                    finding + " (tried with the writes kept in memory)");
     } catch (const FatalStop& stop) {
+      if (stopped_ && stop.failure.dos_name == node_log_.name &&
+          Absent(stop.failure)) {
+        NoCallNow(node);
+        return;
+      }
+      if (Told(stop.failure.dos_name, stop.failure)) {
+        report_.Line(Verdict::Note, subject, Where(files_, menu),
+                     "not tried to its end: a run stops on " +
+                         stop.failure.dos_name + ", as said above");
+        return;
+      }
       report_.Line(
           Verdict::Problem, subject, Where(files_, menu),
           "a run now stops: " + FatalStopLine(stop) + "; " + CauseLine(stop),
@@ -792,6 +1175,8 @@ class Checker {
   }
 
   Session& session_;
+  // /NODE=<n>, the node checked before the board has written a drop file.
+  const std::optional<std::string> node_option_;
   const FileSystem& files_;
   MemoryOverlayFileSystem overlay_;
   // The screen, the streams and the system log of the run tried: its stop
@@ -803,6 +1188,18 @@ class Checker {
   Report report_;
   ConfigRecord config_;
   Reach reach_{};
+  // The drop file a run needs and the board has not written yet; empty
+  // when it could be read.
+  std::string drop_file_;
+  // SYSOP.LOG, SYSOP1.LOG and the node's own log as the checks found them.
+  LogLook current_, previous_, node_log_;
+  // A board of several nodes: the node's log is there and holds no logon
+  // line (idle_: the node waits for a call), or is not there (stopped_:
+  // the node is not running).
+  bool idle_ = false;
+  bool stopped_ = false;
+  // The node is none that the board's logs show.
+  bool strange_ = false;
 };
 
 }  // namespace
@@ -811,24 +1208,46 @@ bool IsCheckTail(std::string_view tail) {
   return tail.starts_with(kCheckOption);
 }
 
-int RunCheck(Session& session, std::string_view tail, const LineWriter& out) {
-  // Only the option's leading characters count; then "/PATH=<dir>" or
-  // nothing (the current directory).
+int RunCheck(Session& session, std::string_view tail) {
+  // Only the option's leading characters count; then "/PATH=<dir>" (the
+  // current directory without it) and "/NODE=<n>", in either order. A
+  // directory may hold blanks: it runs to a "/NODE=" after it, or to the
+  // end.
   std::string_view rest = tail.substr(std::min(tail.find(' '), tail.size()));
-  rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
-  if (rest.starts_with(kPathOption)) {
-    session.config_dir =
-        AsDirectory(std::string(rest.substr(kPathOption.size())));
-  } else if (rest.empty()) {
-    session.config_dir = ".\\";
-  } else {
-    Report report(out);
-    report.Line(Verdict::Problem, "/CHECK", "", Quoted(rest) + " is no /PATH=",
-                "give /CHECK alone for the current directory, or /CHECK "
-                "/PATH=<configuration directory>");
-    return 1;
+  session.config_dir = ".\\";
+  std::optional<std::string> node;
+  Report report(session.host.streams);
+  for (;;) {
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    if (rest.empty()) break;
+    if (rest.starts_with(kNodeOption)) {
+      const std::size_t end = std::min(rest.find(' '), rest.size());
+      node = std::string(
+          rest.substr(kNodeOption.size(), end - kNodeOption.size()));
+      rest.remove_prefix(end);
+      if (!NodeNumberIn(*node)) {
+        report.Line(
+            Verdict::Problem, "/CHECK", "",
+            Quoted(std::string(kNodeOption) + *node) + " names no node number",
+            "give the node's number, as the board's %N gives it");
+        return report.End();
+      }
+    } else if (rest.starts_with(kPathOption)) {
+      const std::size_t end =
+          std::min(rest.find(" " + std::string(kNodeOption)), rest.size());
+      session.config_dir = AsDirectory(std::string(
+          rest.substr(kPathOption.size(), end - kPathOption.size())));
+      rest.remove_prefix(end);
+    } else {
+      report.Line(Verdict::Problem, "/CHECK", "",
+                  Quoted(rest) + " is neither /PATH= nor /NODE=",
+                  "give /CHECK alone for the current directory, or /CHECK "
+                  "/PATH=<configuration directory>, and /NODE=<n> before "
+                  "the node's first call");
+      return report.End();
+    }
   }
-  Checker checker(session, out);
+  Checker checker(session, node ? NodeNumberIn(*node) : std::nullopt);
   return checker.Run();
 }
 

@@ -36,9 +36,8 @@ TEST(Check, AMiscDirectoryThatTakesNoFileIsAProblem) {
   const MemorySystemLog system_log;
   Session session({files, env, clock, streams, system_log}, screen);
 
-  std::string out;
-  const int status = RunCheck(session, "/CHECK /PATH=C:/RG/VEXO/NODE1/",
-                              [&out](std::string_view line) { out += line; });
+  const int status = RunCheck(session, "/CHECK /PATH=C:/RG/VEXO/NODE1/");
+  const std::string& out = streams.out;
   EXPECT_EQ(status, 1);
   for (const std::string& line : {
            "problem Renegade Misc: C:\\RG\\MISC\\ -> " + board.Path("RG/MISC") +

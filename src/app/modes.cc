@@ -187,12 +187,7 @@ int RunProgram(Session& session, std::string_view tail) {
   const Mode mode = ModeFor(tail);
   if (mode == Mode::Config && TerminalTooDumb(session)) return 1;
   try {
-    if (mode == Mode::Check) {
-      return RunCheck(session, tail,
-                      [&streams](std::string_view line) {
-                        streams.WriteOut(line);
-                      });
-    }
+    if (mode == Mode::Check) return RunCheck(session, tail);
     return RunMode(session, tail);
   } catch (const FatalStop& stop) {
     session.console.LeaveScreen();

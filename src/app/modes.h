@@ -21,7 +21,8 @@ enum class Mode {
   Current,  // "/CURRENT": a caller run, configuration in the current dir
   Path,     // "/PATH=<dir>": a caller run, configuration in <dir>
   Env,      // "/ENV": a caller run, configuration where VEXOCFG says
-  Check,    // "/CHECK [/PATH=<dir>]": the board looked over (app/check.h)
+  Check,    // "/CHECK [/PATH=<dir>] [/NODE=<n>]": the board looked over
+            // (app/check.h)
 };
 
 // The mode of an upper-cased command tail (CommandTail): only an option's

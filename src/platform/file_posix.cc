@@ -11,6 +11,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/file_system.h"
+
 namespace vexo {
 
 Failure LastFailure() { return FailureFromErrno(errno); }
@@ -60,11 +62,30 @@ Failure NotAFile(mode_t mode) {
 
 }  // namespace
 
+std::optional<std::string> LinkTarget(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+  std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+  if (n < 0) return {};
+  target.resize(static_cast<std::size_t>(n));
+  return target;
+}
+
 Result<int> OpenPlainFileToRead(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat st {};
   if (fd < 0) {
     const int error = errno;
+    // "No such file" of a name the sysop can see in a listing: the link
+    // is there, what it points to is not.
+    if (error == ENOENT) {
+      if (std::optional<std::string> target = LinkTarget(path)) {
+        Failure failure = FailureFromErrno(error);
+        failure.reason = LinkToNothing(*target);
+        return failure;
+      }
+    }
     // A socket cannot be opened at all (ENXIO): say what it is.
     if (error == ENXIO && ::stat(path.c_str(), &st) == 0 &&
         S_ISSOCK(st.st_mode)) {

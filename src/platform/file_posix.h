@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,8 +55,14 @@ Result<int> OpenFd(const std::string& path, int flags, mode_t mode = 0666);
 // A file descriptor for reading `path`, which must be a plain file: a FIFO
 // is opened without waiting for a writer and anything but a plain file (a
 // FIFO, a device, a directory, a socket) is FailureKind::NotAFile, found
-// before a byte is read, so that no such file can hold the program.
+// before a byte is read, so that no such file can hold the program. A
+// symbolic link that leads to nothing is "File not found" with the reason
+// naming where it points.
 Result<int> OpenPlainFileToRead(const std::string& path);
+
+// Where `path` points when it is a symbolic link (the link's own text, as
+// the sysop wrote it); nullopt when it is none.
+std::optional<std::string> LinkTarget(const std::string& path);
 
 // `path` as the sysop is shown it: from the host's root, without "." steps.
 std::string ShownPath(const std::string& path);

@@ -32,6 +32,10 @@ Result<TextWriter> Replaced(Result<std::unique_ptr<File>> file) {
 
 }  // namespace
 
+std::string LinkToNothing(std::string_view target) {
+  return "a link to " + std::string(target) + ", which is not there";
+}
+
 Result<TextReader> FileSystem::OpenText(std::string_view dos_name) const {
   auto file = OpenForReading(dos_name);
   if (!file) return file.failure();

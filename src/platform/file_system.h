@@ -63,7 +63,14 @@ struct HostEntry {
   // of access, nothing being opened; false for what is missing.
   bool readable = false;
   bool writable = false;
+  // For a missing entry that is a symbolic link leading to nothing: where
+  // it points, as the link says; else empty.
+  std::string link_target = {};
 };
+
+// What the sysop is told of a symbolic link that leads to nothing: "a link
+// to <target>, which is not there".
+std::string LinkToNothing(std::string_view target);
 
 class FileSystem {
  public:

@@ -299,6 +299,25 @@ TEST_F(FileSystemTest, OnlyAPlainFileIsRead) {
   EXPECT_EQ(*plain->ReadLine(), "line");
 }
 
+// A link whose file is gone is a name the sysop sees in a listing: the
+// failure to read it and a look at it both say where it points.
+TEST_F(FileSystemTest, ALinkToNothingSaysWhereItPoints) {
+  std::filesystem::create_symlink("OLD/LIST.OOA", dir_.Path("LIST.OOA"));
+  const Status failure = StatusOf(files_.OpenText("LIST.OOA"));
+  ASSERT_FALSE(failure);
+  EXPECT_EQ(failure.failure().Description(), "File not found");
+  EXPECT_EQ(failure.failure().reason,
+            "a link to OLD/LIST.OOA, which is not there");
+  Result<HostEntry> entry = files_.Entry("LIST.OOA");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->kind, HostEntry::Kind::Missing);
+  EXPECT_EQ(entry->link_target, "OLD/LIST.OOA");
+  // A name with nothing at all there stays as the host words it.
+  EXPECT_EQ(StatusOf(files_.OpenText("NONE.OOA")).failure().reason,
+            "No such file or directory");
+  EXPECT_EQ(files_.Entry("NONE.OOA")->link_target, "");
+}
+
 // A pipe (or a device) cannot be renamed over: it is written in place.
 TEST_F(FileSystemTest, APipeIsWrittenInPlace) {
   ASSERT_EQ(mkfifo(dir_.Path("PIPE.ASC").c_str(), 0600), 0);

@@ -323,7 +323,10 @@ Result<HostEntry> HostFileSystem::Entry(std::string_view dos_name) const {
   HostEntry entry{ShownPath(*path)};
   struct stat st {};
   if (stat(path->c_str(), &st) != 0) {
-    if (errno == ENOENT) return entry;
+    if (errno == ENOENT) {
+      entry.link_target = LinkTarget(*path).value_or("");
+      return entry;
+    }
     return OnFile(LastFailure(), dos_name, entry.host_path);
   }
   using Kind = HostEntry::Kind;

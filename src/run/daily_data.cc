@@ -51,10 +51,17 @@ DailyData CheckDailyData(Session& session) {
 }
 
 std::string UsualSysopLog(const ConfigRecord& config, std::string_view node) {
-  if (config.Is(Toggle::MultiTasking, ToggleValue::Yes)) {
-    const std::string n(node);
-    return config.MainPath + "TEMP" + n + "\\TEMPLOG." + n;
-  }
+  if (config.Is(Toggle::MultiTasking, ToggleValue::Yes))
+    return NodeSysopLog(config, node);
+  return CurrentSysopLog(config);
+}
+
+std::string NodeSysopLog(const ConfigRecord& config, std::string_view node) {
+  const std::string n(node);
+  return config.MainPath + "TEMP" + n + "\\TEMPLOG." + n;
+}
+
+std::string CurrentSysopLog(const ConfigRecord& config) {
   return config.SysopLogPath + std::string(kCurrentLog);
 }
 

@@ -48,9 +48,17 @@ std::string SelectSysopLog(Session& session, const DailyData& daily,
                            std::string_view node);
 
 // Where the board logs a call while it is on: with MultiTasking Yes the
-// node log TEMP<node>\TEMPLOG.<node> under MainPath, `node` as read;
-// otherwise SYSOP.LOG under SysopLogPath.
+// node log (NodeSysopLog); otherwise SYSOP.LOG (CurrentSysopLog).
 std::string UsualSysopLog(const ConfigRecord& config, std::string_view node);
+
+// The log of one node of a board of several, TEMP<node>\TEMPLOG.<node>
+// under MainPath, `node` as read: there only while the node runs, and
+// emptied at each logoff.
+std::string NodeSysopLog(const ConfigRecord& config, std::string_view node);
+
+// SYSOP.LOG under SysopLogPath: the log of a board of one node, and the
+// one a board of several appends each node's log to at its logoff.
+std::string CurrentSysopLog(const ConfigRecord& config);
 
 // SYSOP1.LOG under SysopLogPath: the log the board's daily maintenance has
 // just renamed, with the logon line of the call that ran it.
