@@ -34,8 +34,6 @@ constexpr std::string_view kPathOption = "/PATH=";
 constexpr std::string_view kConfigName = "VEXO.CFG";
 constexpr std::string_view kActivityLogName = "VEXO.LOG";
 constexpr std::string_view kBatchExtension = ".BAT";
-constexpr std::string_view kStripColours =
-    "set \"Strip color off SysOp log\" in the board's configuration";
 // The drop-file types a run has a reader for.
 constexpr ToggleValue kDropFileTypes[] = {
     ToggleValue::Gap, ToggleValue::Spitfire, ToggleValue::Wildcat};
@@ -166,7 +164,7 @@ class Checker {
     CheckMessageInput();
     CheckLists();
     const DropFileValues drop = CheckDropFile();
-    CheckSysopLog(drop.node);
+    CheckSysopLog(drop.node_number);
     CheckMenus();
     CheckValidation();
     CheckCallBack();
@@ -445,7 +443,7 @@ class Checker {
       DropFileValues values{at(layout.name_line), at(layout.phone_line),
                             at(layout.node_line), ""};
       RewriteDoorPhone(values);
-      if (LogonNode(values.node).IsNumber() && PhoneForm(values.door_phone))
+      if (NodeNumber(values.node).IsNumber() && PhoneForm(values.door_phone))
         return type;
     }
     return std::nullopt;
@@ -488,7 +486,7 @@ class Checker {
       return {};
     }
     const std::string type_name = ValueName(type);
-    if (!LogonNode(values.node).IsNumber()) {
+    if (!values.node_number.IsNumber()) {
       std::string advice =
           "start the logon batch with the door code of " + file_name +
           ", or set Drop file type to the file the door writes";
@@ -532,9 +530,9 @@ class Checker {
     return values;
   }
 
-  void CheckSysopLog(const std::string& node) {
-    const std::string picked = PickedSysopLog(config_, ReadDailyDate(quiet_),
-                                              session_.clock.Now(), node);
+  void CheckSysopLog(const NodeNumber& node) {
+    const std::string picked = PickedSysopLog(
+        config_, ReadDailyDate(quiet_), session_.clock.Now(), node.text());
     SysopLogChoice chosen = ChooseSysopLog(quiet_, picked, node);
     const std::string subject = "Sysop log";
     const std::string where = Where(files_, chosen.name);
@@ -548,19 +546,19 @@ class Checker {
                    "Multi-Tasking");
       return;
     }
-    const bool usual = chosen.name == UsualSysopLog(config_, node);
+    const bool usual = chosen.name == UsualSysopLog(config_, node.text());
     report_.Line(
         Verdict::Ok, subject, where,
         std::string("the log a run reads now: ") +
             (chosen.scan.logon_of_node
-                 ? (usual ? "it holds node " + Compact(node) + "'s logon line"
+                 ? (usual ? "it holds node " + Compact(node.text()) +
+                                "'s logon line"
                           : "the board's daily maintenance moved "
                             "node " +
-                                Compact(node) + "'s logon line there")
+                                Compact(node.text()) + "'s logon line there")
                  : "the log VEXO.DDF picks"));
     Result<TextReader> in = files_.OpenText(chosen.name);
     if (!in) return;
-    const LogonNode logon(node);
     std::optional<std::string> last;
     std::size_t last_no = 0, line_no = 0;
     bool colour_codes = false, any_logon = false;
@@ -572,7 +570,7 @@ class Checker {
           (*line)[1] <= '9') {
         colour_codes = true;
       }
-      const LogonLine of = logon.Of(*line);
+      const LogonLine of = LogonLineOf(*line, node);
       any_logon = any_logon || of != LogonLine::kNone;
       if (of == LogonLine::kThisNode) {
         last = std::move(*line);
@@ -580,15 +578,13 @@ class Checker {
       }
     }
     if (colour_codes) {
-      report_.Line(Verdict::Warning, subject, where,
+      report_.Line(Verdict::Ok, subject, where,
                    "the board keeps its colour codes (^0 to ^9) in the log: "
-                   "they push an error-corrected call's \"Number: \" past "
-                   "column 65",
-                   kStripColours);
+                   "a logon line's columns count as the board shows it");
     }
     if (!last) {
       report_.Line(Verdict::Warning, subject, where,
-                   any_logon ? "no logon line of node " + Compact(node) +
+                   any_logon ? "no logon line of node " + Compact(node.text()) +
                                    ": a run takes the last caller ID of any "
                                    "node's call"
                              : "none of the board's logon lines: a run takes "
@@ -603,11 +599,13 @@ class Checker {
                       const std::string& where) {
     const std::string subject = "Sysop log";
     const std::string at = "logon line " + std::to_string(line_no);
+    // Columns as the board shows the line, as a run counts them.
     const std::optional<std::size_t> mark = LastMarkPosition(line);
-    if (std::optional<std::string> hit = LastHitInLine(line)) {
+    const LogScan scan = ScanLogonLine(line);
+    if (scan.found) {
       report_.Line(Verdict::Ok, subject, where,
                    at + ": the mark starts in column " + std::to_string(*mark) +
-                       ", caller ID " + Quoted(*hit));
+                       ", caller ID " + Quoted(scan.raw));
       return;
     }
     if (mark) {
@@ -615,7 +613,8 @@ class Checker {
                    at + ": the mark starts in column " + std::to_string(*mark) +
                        ", outside 41 to 65: a run reads no number for this "
                        "call",
-                   kStripColours);
+                   "the board's logon line is that long at 115200 bps with "
+                   "a two-digit hour and day, or on node 10 and up");
       return;
     }
     report_.Line(Verdict::Warning, subject, where,
@@ -624,10 +623,9 @@ class Checker {
                  "check that the modem reports caller ID to the board");
   }
 
-  void CheckNodeLogs(const std::string& node) {
-    const LogonNode logon(node);
-    if (!logon.IsNumber()) return;
-    const std::string n = Compact(node);
+  void CheckNodeLogs(const NodeNumber& node) {
+    if (!node.IsNumber()) return;
+    const std::string n = Compact(node.text());
     const std::string name = config_.MainPath + "TEMP" + n + "\\TEMPLOG." + n;
     Result<HostEntry> entry = files_.Entry(name);
     const bool there = entry && entry->kind == HostEntry::Kind::File;
