@@ -566,10 +566,7 @@ class Checker {
       Result<std::string> line = in->ReadLine();
       if (!line) break;
       ++line_no;
-      if (line->size() >= 2 && (*line)[0] == '^' && (*line)[1] >= '0' &&
-          (*line)[1] <= '9') {
-        colour_codes = true;
-      }
+      colour_codes = colour_codes || SkipColourCodes(*line, 0) > 0;
       const LogonLine of = LogonLineOf(*line, node);
       any_logon = any_logon || of != LogonLine::kNone;
       if (of == LogonLine::kThisNode) {
