@@ -146,7 +146,7 @@ int Scan(const std::string& path, unsigned threads, bool avx2) {
   ScanOptions options;
   options.threads = threads;
   options.use_avx2 = avx2;
-  const Result<LogScan> scan = ScanBackward(log, "1", options);
+  const Result<LogScan> scan = ScanBackward(log, NodeNumber("1"), options);
   if (!scan) Fail(std::string(scan.failure().Description()));
   std::printf("found=%d raw=[%.24s%s] outside=%d\n", scan->found,
               scan->raw.c_str(), scan->raw.size() > 24 ? "..." : "",

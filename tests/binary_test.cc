@@ -393,14 +393,6 @@ TEST_F(BinaryTest, AnInputThatIsNoPlainFileIsTheFatalStopOfThatFile) {
     std::string stored_date = "";  // VEXO.DDF's line; empty: today's
     std::string removed = "";      // a file taken away first
   } inputs[] = {
-      {.name = "configuration",
-       .file = "RG/VEXO/NODE1/VEXO.CFG",
-       .address = "0021:0010"},
-      {.name = "configuration to edit",
-       .file = "RG/VEXO/NODE1/VEXO.CFG",
-       .tail = "/CONFIG",
-       .cwd = "RG/VEXO/NODE1",
-       .address = "0021:0010"},
       {.name = "daily data",
        .file = "RG/VEXO/NODE1/VEXO.DDF",
        .address = "0031:0010"},
@@ -410,8 +402,7 @@ TEST_F(BinaryTest, AnInputThatIsNoPlainFileIsTheFatalStopOfThatFile) {
       {.name = "node's sysop log",
        .file = "RG/TEMP1/TEMPLOG.1",
        .address = "0032:0010"},
-      // Read when the node's log holds no logon line of the node (here it
-      // is not there), as for the call that ran the board's maintenance.
+      // Read where the daily data file picks it, on VEXO's new day.
       {.name = "previous day's sysop log",
        .file = "RG/LOGS/SYSOP1.LOG",
        .address = "0032:0010",
@@ -468,6 +459,66 @@ TEST_F(BinaryTest, AnInputThatIsNoPlainFileIsTheFatalStopOfThatFile) {
                                     ", not a file\n"))
           << name << ": " << run.err;
     }
+  }
+}
+
+// A VEXO.CFG that cannot be opened as a plain file, whatever stands at its
+// name, is one that cannot be opened: a run performs the
+// missing-configuration stop, its stderr line saying what is there, and
+// /CONFIG starts from the defaults (here to find no keyboard).
+TEST_F(BinaryTest, AConfigurationThatIsNoPlainFileIsAMissingOne) {
+  const struct {
+    std::string what;
+    std::function<void(const std::string&)> make;
+    std::string said;
+  } kinds[] = {
+      {"a directory",
+       [](const std::string& path) { std::filesystem::create_directory(path); },
+       ": a directory, not a file\n"},
+      {"a FIFO",
+       [](const std::string& path) {
+         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+       },
+       ": a FIFO, not a file\n"},
+      {"a device",
+       [](const std::string& path) {
+         std::filesystem::create_symlink("/dev/zero", path);
+       },
+       ": a device, not a file\n"},
+      {"a loop of links",
+       [](const std::string& path) {
+         std::filesystem::create_symlink("VEXO.CFG", path);
+       },
+       ": Too many levels of symbolic links\n"},
+  };
+  support::ProcessOptions options;
+  options.stderr_to = support::Stderr::Apart;
+  options.time_limit = std::chrono::seconds(1);
+  for (const auto& kind : kinds) {
+    ExampleBoard t;
+    const std::string path = t.board_.Path("RG/VEXO/NODE1/VEXO.CFG");
+    std::filesystem::remove(path);
+    kind.make(path);
+    auto run = t.Vexo({"/PATH=C:/RG/VEXO/NODE1/"}, "RG", options);
+    EXPECT_FALSE(run.timed_out) << kind.what;
+    EXPECT_EQ(run.exit_status, 1) << kind.what << ": " << run.out;
+    EXPECT_TRUE(run.out.ends_with("/CONFIG option to configure your VEXO!\n"))
+        << kind.what << ": " << run.out;
+    EXPECT_EQ(run.err, "vexo: C:/RG/VEXO/NODE1/VEXO.CFG -> " + path + kind.said)
+        << kind.what;
+    EXPECT_NE(t.board_.Read("RG/VEXO/NODE1/VEXO.LOG")
+                  .find(" [VEXO]: Error when opening configuration file\r\n"),
+              std::string::npos)
+        << kind.what;
+
+    auto config = t.Vexo({"/CONFIG"}, "RG/VEXO/NODE1", options);
+    EXPECT_FALSE(config.timed_out) << kind.what;
+    EXPECT_EQ(config.exit_status, 1) << kind.what << ": " << config.out;
+    EXPECT_NE(config.out.find("Keyboard input ended: VEXO quits without "
+                              "saving."),
+              std::string::npos)
+        << kind.what << ": " << config.out;
+    EXPECT_EQ(config.err, "") << kind.what;
   }
 }
 

@@ -263,22 +263,26 @@ TEST(Check, EachMistakeIsNamedWithWhatToChange) {
        {"problem RG Main Menu: C:\\RG\\MENUS\\MAIN.MNU -> ",
         "MAIN.MNU: a link to /nowhere/MAIN.MNU, which is not there"},
        "1 problem, no warnings"},
-      {"colour codes kept in the log",
+      // Columns as the board shows the line: the colour codes are a note,
+      // and only the longest logon line (115200 bps, a two-digit hour and
+      // day) puts the mark outside.
+      {"colour codes kept in the log, the mark outside as shown",
        [](CheckedBoard& b) {
          b.board.Write("RG/TEMP1/TEMPLOG.1",
                        CrLf({"",
-                             "^3Logon node 1^5 [9:05 PM  Thu Mar 18, 1999]^4 "
-                             "(14400 baud/Reliable) Number: 6045551234",
+                             "^3Logon node 1^5 [10:05 PM  Thu Mar 18, 1999]^4 "
+                             "(115200 baud/Reliable) Number: 6045551234",
                              "^31238^4 -- ^0John Smith^4 -- ^3Today 1"}));
        },
        node1,
        "RG",
-       {"warning Sysop log: C:\\RG\\TEMP1\\TEMPLOG.1 -> ",
-        "colour codes (^0 to ^9)",
+       {"note    Sysop log: C:\\RG\\TEMP1\\TEMPLOG.1 -> ",
+        "colour codes (^0 to ^9) in the log: a logon line's columns count as "
+        "the board shows it",
         "problem Sysop log: C:\\RG\\TEMP1\\TEMPLOG.1 -> ",
-        ": logon line 2: the mark starts in column 70, outside 41 to 65",
-        "set \"Strip color off SysOp log\""},
-       "1 problem, 1 warning"},
+        ": logon line 2: the mark starts in column 66, outside 41 to 65",
+        "at 115200 bps with a two-digit hour and day"},
+       "1 problem, no warnings"},
       {"a missing main menu",
        [](CheckedBoard& b) { fs::remove(b.board.Path("RG/MENUS/MAIN.MNU")); },
        node1,

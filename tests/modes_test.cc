@@ -25,6 +25,13 @@ namespace {
 using support::CrLf;
 using support::TempDir;
 
+// The activity log of /CONFIG up to its save, after the path screen.
+const std::string kLogUpToTheSave = CrLf(
+    {"21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened",
+     "21:05:07 | 03-18-1999 [VEXO]: Reading Configuration file",
+     "21:05:07 | 03-18-1999 [VEXO]: Entering menu (Path / Filename / Number)",
+     "21:05:07 | 03-18-1999 [VEXO]: Saving configuration file"});
+
 class ModesTest : public ::testing::Test {
  protected:
   TempDir dir_;
@@ -270,13 +277,10 @@ TEST_F(ModesTest, ConfigSaveWritesTheRecordAndEndsTheBlock) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(
       Log(),
-      CrLf({"21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened",
-            "21:05:07 | 03-18-1999 [VEXO]: Reading Configuration file",
-            "21:05:07 | 03-18-1999 [VEXO]: Entering menu (Path / Filename / "
-            "Number)",
-            "21:05:07 | 03-18-1999 [VEXO]: Saving configuration file",
-            "21:05:07 | 03-18-1999 [VEXO]: Exit to DOS",
-            "21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Closed", ""}));
+      kLogUpToTheSave +
+          CrLf({"21:05:07 | 03-18-1999 [VEXO]: Exit to DOS",
+                "21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Closed",
+                ""}));
 }
 
 // The save replaces VEXO.CFG whole: a write that fails leaves the old
@@ -345,6 +349,41 @@ TEST_F(ModesTest, ConfigFirstSaveOnAFullDiskLeavesNoFile) {
             (std::vector<std::string>{"FILLER", "VEXO.LOG"}));
   EXPECT_TRUE(dir_.Read("disk/VEXO.LOG")
                   .ends_with("[VEXO]: Saving configuration file\r\n"));
+}
+
+// A VEXO.CFG that is no plain file is one the screens cannot read: they
+// start from the defaults, and the save meets the fatal stop of a save
+// that fails, at once, without waiting for a reader of the FIFO.
+TEST_F(ModesTest, ConfigOnANameThatIsNoPlainFileStartsFromTheDefaults) {
+  const struct {
+    std::string what;
+    std::function<void(const std::string&)> make;
+  } kinds[] = {
+      {"a directory",
+       [](const std::string& path) {
+         std::filesystem::create_directory(path);
+       }},
+      {"a FIFO",
+       [](const std::string& path) {
+         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+       }},
+  };
+  for (const auto& kind : kinds) {
+    std::filesystem::remove_all(dir_.Path("VEXO.CFG"));
+    std::filesystem::remove(dir_.Path("VEXO.LOG"));
+    kind.make(dir_.Path("VEXO.CFG"));
+    stdout_.clear();
+    stderr_.clear();
+    EXPECT_EQ(SaveAreaCode(files_, "604"), 1) << kind.what;
+    EXPECT_EQ(stdout_,
+              "\r\nPath/File access error in line 0 of module VEXO     at "
+              "address 0021:0040\r\n")
+        << kind.what;
+    EXPECT_EQ(stderr_, "vexo: VEXO.CFG -> " + dir_.Path("VEXO.CFG") + ": " +
+                           kind.what + ", not a file\n")
+        << kind.what;
+    EXPECT_EQ(Log(), kLogUpToTheSave) << kind.what;
+  }
 }
 
 TEST_F(ModesTest, ConfigReadsTheCurrentDirectorysFile) {

@@ -18,7 +18,8 @@ constexpr long long kEvening = 921791107;  // 03-18-1999 21:05:07
 // The caller is judged by the logon line of their own call alone, never by
 // an earlier caller's line: node 1's log, which a later run of the day
 // reads, holds an earlier caller who gave 604 555-1234, the number of this
-// caller's door file.
+// caller's door file. The marks of that line stand where the board shows
+// them, its colour codes taking no column.
 TEST(SysopLogLayout, TheCallerIsJudgedByTheirOwnLogonLineAlone) {
   const std::string earlier =
       "^3Logon node 1^5 [2:30 PM  Thu Mar 18, 1999]^4 (2400 baud) "
@@ -26,18 +27,24 @@ TEST(SysopLogLayout, TheCallerIsJudgedByTheirOwnLogonLineAlone) {
   const struct {
     const char* name;
     std::string logon;
+    std::string number;
     bool warning;
   } cases[] = {
       // The board keeps colour codes in the sysop log (its default): this
-      // caller's error-corrected call adds "/Reliable" and pushes
-      // "Number: " to position 70, outside the columns looked at.
-      {"colour codes kept on a reliable call",
+      // caller's error-corrected call adds "/Reliable", and "Number: "
+      // starts at byte 70, in column 64 as the board shows the line.
+      {"colour codes kept on a reliable call at 14400",
        "^3Logon node 1^5 [9:05 PM  Thu Mar 18, 1999]^4 (14400 "
        "baud/Reliable) Number: 5559876",
-       true},
+       "604-555-9876", false},
+      // The longest logon line: column 66 as shown, outside the window.
+      {"colour codes kept on a reliable call at 115200 after ten",
+       "^3Logon node 1^5 [10:05 PM  Thu Mar 18, 1999]^4 (115200 "
+       "baud/Reliable) Number: 5559876",
+       "604--", true},
       // A modem that reported no number: the board writes no "Number:".
       {"a caller without caller ID",
-       "Logon node 1 [9:12 PM  Thu Mar 18, 1999] (2400 baud)", false},
+       "Logon node 1 [9:12 PM  Thu Mar 18, 1999] (2400 baud)", "604--", false},
   };
   for (const auto& c : cases) {
     support::TempDir board;
@@ -62,11 +69,13 @@ TEST(SysopLogLayout, TheCallerIsJudgedByTheirOwnLogonLineAlone) {
     const support::ProcessResult run = vexo("/PATH=C:/RG/VEXO/NODE1/", "RG");
     EXPECT_EQ(run.exit_status, 0) << c.name << "\n" << run.out;
     // No number: the area code and two hyphens.
-    EXPECT_NE(run.out.find("-=[ Caller was identified as 604-- ]=-\n"
+    EXPECT_NE(run.out.find("-=[ Caller was identified as " + c.number +
+                           " ]=-\n"
                            "-=[ Number in Door file is 604-555-1234 ]=-\n"
                            "-=[ User name is JOHN SMITH on Node: 1 ]=-\n"),
               std::string::npos)
-        << c.name << "\n" << run.out;
+        << c.name << "\n"
+        << run.out;
     const std::string log = board.Read("RG/VEXO/NODE1/VEXO.LOG");
     EXPECT_EQ(log.find(" [VEXO]: Caller was identified as 604-555-1234"),
               std::string::npos)

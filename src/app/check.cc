@@ -17,6 +17,7 @@
 #include "run/drop_file.h"
 #include "run/message_input.h"
 #include "run/message_type.h"
+#include "run/node_number.h"
 #include "run/number_lists.h"
 #include "run/output_menu.h"
 #include "run/sysop_log_scan.h"
@@ -35,8 +36,6 @@ constexpr std::string_view kNodeOption = "/NODE=";
 constexpr std::string_view kConfigName = "VEXO.CFG";
 constexpr std::string_view kActivityLogName = "VEXO.LOG";
 constexpr std::string_view kBatchExtension = ".BAT";
-constexpr std::string_view kStripColours =
-    "set \"Strip color off SysOp log\" in the board's configuration";
 // The drop-file types a run has a reader for.
 constexpr ToggleValue kDropFileTypes[] = {
     ToggleValue::Gap, ToggleValue::Spitfire, ToggleValue::Wildcat};
@@ -162,12 +161,13 @@ bool Absent(const Failure& failure) {
          failure.kind == FailureKind::PathNotFound;
 }
 
-// The node number `text` holds as a run reads the drop file's: blanks at
-// either end dropped, then digits only. nullopt when it holds none: a run
-// then takes any node's logon line for this caller's.
+// The node number `text` holds as a run reads the drop file's, without
+// its leading zeros. nullopt when it holds none: a run then takes any
+// node's logon line for this caller's.
 std::optional<std::string> NodeNumberIn(std::string_view text) {
-  if (!IsNodeNumber(text)) return std::nullopt;
-  return Compact(text);
+  const NodeNumber node{std::string(text)};
+  if (!node.IsNumber()) return std::nullopt;
+  return node.digits().empty() ? "0" : node.digits();
 }
 
 // The node the checks are for: the drop file's, as a run reads it; before
@@ -179,6 +179,8 @@ struct CheckedNode {
   std::optional<std::string> number;  // NodeNumberIn(text)
   // The report line's subject and place for what names the node.
   std::string subject, where;
+  // The node as the run's rules ask it: the log choice, the logon lines.
+  NodeNumber node{text};
 
   // "node 7", or "some node" for a node that is no number, whose logon
   // line a run takes from any node.
@@ -209,8 +211,9 @@ struct LogLook {
 std::string LogonLineAt(const FileSystem& files, const LogLook& look) {
   std::string at =
       "line " + std::to_string(look.last_no) + " of " + Where(files, look.name);
-  const std::optional<std::string> hit = LastHitInLine(look.last);
-  return at + (hit ? ", caller ID " + Quoted(*hit) : ", with no caller ID");
+  const LogScan scan = ScanLogonLine(look.last);
+  return at +
+         (scan.found ? ", caller ID " + Quoted(scan.raw) : ", with no caller ID");
 }
 
 // What the toggles make reachable for some caller.
@@ -732,7 +735,6 @@ class Checker {
       if (!Absent(in.failure())) look.unreadable = in.failure();
       return look;
     }
-    const LogonNode logon(node.text);
     std::size_t line_no = 0;
     while (!in->AtEnd()) {
       Result<std::string> line = in->ReadLine();
@@ -741,11 +743,8 @@ class Checker {
         return look;
       }
       ++line_no;
-      if (line->size() >= 2 && (*line)[0] == '^' && (*line)[1] >= '0' &&
-          (*line)[1] <= '9') {
-        look.colour_codes = true;
-      }
-      const LogonLine of = logon.Of(*line);
+      look.colour_codes = look.colour_codes || SkipColourCodes(*line, 0) > 0;
+      const LogonLine of = LogonLineOf(*line, node.node);
       look.any_logon = look.any_logon || of != LogonLine::kNone;
       look.other_nodes = look.other_nodes || of == LogonLine::kOtherNode;
       if (of == LogonLine::kThisNode) {
@@ -880,7 +879,7 @@ class Checker {
   void CheckSysopLog(const CheckedNode& node) {
     const std::string picked = PickedSysopLog(config_, ReadDailyDate(quiet_),
                                               session_.clock.Now(), node.text);
-    SysopLogChoice chosen = ChooseSysopLog(quiet_, picked, node.text);
+    SysopLogChoice chosen = ChooseSysopLog(quiet_, picked, node.node);
     const std::string subject = "Sysop log";
     const std::string where = Where(files_, chosen.name);
     if (chosen.unopened || chosen.stop) {
@@ -903,11 +902,9 @@ class Checker {
                           : "the log VEXO.DDF picks"));
     const LogLook look = LookAtLog(chosen.name, node);
     if (look.colour_codes) {
-      report_.Line(Verdict::Warning, subject, where,
+      report_.Line(Verdict::Note, subject, where,
                    "the board keeps its colour codes (^0 to ^9) in the log: "
-                   "they push an error-corrected call's \"Number: \" past "
-                   "column 65",
-                   kStripColours);
+                   "a logon line's columns count as the board shows it");
     }
     if (look.last_no == 0) {
       // Between calls the node's log holds no logon line: the last line
@@ -930,11 +927,13 @@ class Checker {
                       const std::string& where) {
     const std::string subject = "Sysop log";
     const std::string at = "logon line " + std::to_string(line_no);
+    // Columns as the board shows the line, as a run counts them.
     const std::optional<std::size_t> mark = LastMarkPosition(line);
-    if (std::optional<std::string> hit = LastHitInLine(line)) {
+    const LogScan scan = ScanLogonLine(line);
+    if (scan.found) {
       report_.Line(Verdict::Ok, subject, where,
                    at + ": the mark starts in column " + std::to_string(*mark) +
-                       ", caller ID " + Quoted(*hit));
+                       ", caller ID " + Quoted(scan.raw));
       return;
     }
     if (mark) {
@@ -942,7 +941,8 @@ class Checker {
                    at + ": the mark starts in column " + std::to_string(*mark) +
                        ", outside 41 to 65: a run reads no number for this "
                        "call",
-                   kStripColours);
+                   "the board's logon line is that long at 115200 bps with "
+                   "a two-digit hour and day, or on node 10 and up");
       return;
     }
     report_.Line(Verdict::Warning, subject, where,

@@ -33,18 +33,10 @@ void ReadRecord(Session& session, File& file) {
   session.config = DecodeConfig(bytes);
 }
 
-// The fatal stop of VEXO.CFG where its name holds no plain file.
-void StopUnlessPlainFile(const Result<std::unique_ptr<File>>& file) {
-  if (!file && file.failure().kind == FailureKind::NotAFile)
-    throw FatalStop{file.failure(), Unit::Config, Op::Open};
-}
-
 }  // namespace
 
 bool ConfigPresentForEditing(Session& session) {
-  auto file = session.files.OpenForReading(kConfigName);
-  StopUnlessPlainFile(file);
-  return static_cast<bool>(file);
+  return static_cast<bool>(session.files.OpenForReading(kConfigName));
 }
 
 void LoadConfigForEditing(Session& session) {
@@ -56,7 +48,6 @@ void LoadConfigForEditing(Session& session) {
 bool LoadConfigForRun(Session& session) {
   session.Progress("Reading Configuration file");
   auto file = session.files.OpenForReading(session.InConfigDir(kConfigName));
-  StopUnlessPlainFile(file);
   if (!file) {
     Console& con = session.console;
     con.Bell();
@@ -79,6 +70,13 @@ bool LoadConfigForRun(Session& session) {
 void SaveConfiguration(Session& session) {
   CompleteDirectories(session.config);
   session.Log("Saving configuration file");
+  // A FIFO would hold the save until something read it, and a device take
+  // the record and keep nothing: the record goes only into a plain file,
+  // or a new one. The look opens neither for writing.
+  if (auto there = session.files.OpenForReading(kConfigName);
+      !there && there.failure().kind == FailureKind::NotAFile) {
+    throw FatalStop{there.failure(), Unit::Config, Op::Write};
+  }
   // Always the current directory's file: the one configuration mode read.
   Must(session.files.WriteRecord(kConfigName, EncodeConfig(session.config)),
        Unit::Config, Op::Write);

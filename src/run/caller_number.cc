@@ -19,9 +19,10 @@ constexpr std::string_view kIdentified = "Caller was identified as ";
 constexpr std::string_view kDoorNumber = "Number in Door file is ";
 constexpr std::string_view kUser = "User name is ";
 constexpr std::string_view kOnNode = " on Node: ";
-// Colour codes left in the sysop log push an error-corrected call's
-// "Number: " past column 65: the number reported may be an earlier
-// caller's, so the sysop is told.
+// A mark the scan does not look at: the number reported may be an earlier
+// caller's, or none, so the sysop is told. In a log without the board's
+// logon lines it is most often colour codes kept there, which push an
+// error-corrected call's "Number: " past column 65.
 constexpr std::string_view kMarkOutsideLog =
     "Caller-ID mark outside columns 41 to 65 ignored; strip colour codes off "
     "the sysop log";
@@ -33,7 +34,7 @@ constexpr std::string_view kMarkOutsideProgress =
 namespace {
 
 SysopLogChoice ReadLog(const Session& session, std::string_view name,
-                       std::string_view node) {
+                       const NodeNumber& node) {
   SysopLogChoice read;
   read.name = std::string(name);
   // Only a plain file is read: a pipe or a device would hold the caller
@@ -74,27 +75,30 @@ bool Taken(const SysopLogChoice& read, bool holds) {
 
 }  // namespace
 
-SysopLogChoice ChooseSysopLog(const Session& session,
-                              std::string_view log_name,
-                              std::string_view node) {
+SysopLogChoice ChooseSysopLog(const Session& session, std::string_view log_name,
+                              const NodeNumber& node) {
   // The board keeps a call's logon line in the usual log while the call is
   // on, and only its daily maintenance moves it into SYSOP1.LOG: a log is
-  // taken for this call only when it holds this node's logon line. A usual
-  // log that is not there holds none.
+  // taken for this call only when it holds this node's logon line.
   SysopLogChoice usual =
-      ReadLog(session, UsualSysopLog(session.config, node), node);
+      ReadLog(session, UsualSysopLog(session.config, node.text()), node);
   if (Taken(usual, usual.scan.logon_of_node)) return usual;
   // The call that ran the board's daily maintenance: its logon line is the
-  // last one that went into SYSOP1.LOG before the rename. Any later logon
-  // line there is another node's call of the day before. A node that is no
-  // number (a drop file of another package, a type without a node) cannot
-  // tell its own logon line there from the day before's last caller's:
-  // for it SYSOP1.LOG is read only where the daily data file picks it.
-  const bool numbered = LogonNode(node).IsNumber();
+  // last one that went into SYSOP1.LOG before the rename, and the board
+  // began the usual log again at once. Any later logon line there is
+  // another node's call of the day before. A usual log that is not there
+  // is a board set up wrong (its main directory, the node, Multi-Tasking),
+  // where SYSOP1.LOG's last logon line of the node is an earlier call: the
+  // run then stops on the log the daily data file picks, if that is the
+  // missing one. A node that is no number (a drop file of another package,
+  // a type without a node) cannot tell its own logon line there from the
+  // day before's last caller's. For either, SYSOP1.LOG is read only where
+  // the daily data file picks it.
+  const bool considered = !usual.unopened && node.IsNumber();
   const std::string previous_name = PreviousSysopLog(session.config);
-  if (numbered || log_name == previous_name) {
+  if (considered || log_name == previous_name) {
     SysopLogChoice previous = ReadLog(session, previous_name, node);
-    if (numbered && Taken(previous, previous.scan.last_logon_of_node))
+    if (considered && Taken(previous, previous.scan.last_logon_of_node))
       return previous;
     if (log_name == previous_name) return previous;
   }
@@ -105,7 +109,7 @@ SysopLogChoice ChooseSysopLog(const Session& session,
 }
 
 SysopLogScan ScanSysopLog(Session& session, std::string_view log_name,
-                          std::string_view node) {
+                          const NodeNumber& node) {
   SysopLogChoice chosen = ChooseSysopLog(session, log_name, node);
   if (chosen.unopened) {
     throw FatalStop{*chosen.unopened, Unit::SysopLog, Op::Open};

@@ -33,12 +33,13 @@ struct SysopLogChoice {
 };
 
 // The sysop log that holds this call's logon line (the last logon line of
-// `node`, the drop file's node number), read and scanned: the usual log
-// (UsualSysopLog) when it holds one; else SYSOP1.LOG when its last logon
-// line is this node's, as after the board's daily maintenance; else
-// `log_name`, the log the daily data file picks. Writes nothing.
+// `node`, the drop file's node), read and scanned: the usual log
+// (UsualSysopLog) when it holds one; else, when the usual log is there and
+// `node` is a number, SYSOP1.LOG when its last logon line is this node's,
+// as after the board's daily maintenance; else `log_name`, the log the
+// daily data file picks. Writes nothing.
 SysopLogChoice ChooseSysopLog(const Session& session, std::string_view log_name,
-                              std::string_view node);
+                              const NodeNumber& node);
 
 // The log of ChooseSysopLog, then the line in the activity log and the
 // progress line that say it is read, and what its scan found. FatalStop
@@ -48,7 +49,7 @@ SysopLogChoice ChooseSysopLog(const Session& session, std::string_view log_name,
 // cannot be read from its end (a pipe or a device) is read from its
 // start.
 SysopLogScan ScanSysopLog(Session& session, std::string_view log_name,
-                          std::string_view node);
+                          const NodeNumber& node);
 
 // The caller for `raw`, the caller-ID text as the scan found it:
 // - "Local" is the keyboard logon: class Local, number "Local";

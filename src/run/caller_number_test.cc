@@ -31,7 +31,8 @@ struct Board : support::BoardSession<> {
 TEST(ScanSysopLog, LogsThenScansFromTheEnd) {
   Board board;
   board.dir.Write("RG/SYSOP.LOG", Sample("RG/LOGS/SYSOP.LOG"));
-  EXPECT_EQ(ScanSysopLog(board.session, "RG\\SYSOP.LOG", "1").raw, "6045551234");
+  EXPECT_EQ(ScanSysopLog(board.session, "RG\\SYSOP.LOG", NodeNumber("1")).raw,
+            "6045551234");
   EXPECT_EQ(board.LogMessages(),
             std::vector<std::string>{" [VEXO]: Reading Renegade Log file"});
   EXPECT_EQ(board.ScreenLines(),
@@ -64,7 +65,8 @@ TEST(ScanSysopLog, TellsOfAMarkOutsideTheWindowAfterTheLastHit) {
     Board board;
     board.dir.Write("RG/SYSOP.LOG", c.log);
     // For a node without a logon line in the log: the last hit counts.
-    const SysopLogScan scan = ScanSysopLog(board.session, "RG\\SYSOP.LOG", "2");
+    const SysopLogScan scan =
+        ScanSysopLog(board.session, "RG\\SYSOP.LOG", NodeNumber("2"));
     EXPECT_EQ(scan.raw, c.raw) << c.name;
     EXPECT_EQ(scan.mark_outside_window, c.outside) << c.name;
   }
@@ -83,8 +85,8 @@ TEST(ScanSysopLog, LogThatCannotBeOpenedStopsBeforeAnythingIsLogged) {
   for (const auto& c : cases) {
     Board board;
     board.dir.MakeDir("RG");
-    const auto stop =
-        support::StopOf([&] { ScanSysopLog(board.session, c.log, "1"); });
+    const auto stop = support::StopOf(
+        [&] { ScanSysopLog(board.session, c.log, NodeNumber("1")); });
     ASSERT_TRUE(stop) << c.name << ": no fatal stop";
     EXPECT_EQ(stop->failure.Description(), c.description) << c.name;
     EXPECT_EQ(stop->unit, Unit::SysopLog) << c.name;
@@ -119,8 +121,8 @@ TEST(ScanSysopLog, LogThatFailsWhileReadIsTheFatalStopOfTheRead) {
     }
     Session session(board.host.Over(faulty), board.screen);
     session.log.Open(board.files, board.clock, "VEXO.LOG");
-    const auto stop =
-        support::StopOf([&] { ScanSysopLog(session, "RG\\SYSOP.LOG", "1"); });
+    const auto stop = support::StopOf(
+        [&] { ScanSysopLog(session, "RG\\SYSOP.LOG", NodeNumber("1")); });
     ASSERT_TRUE(stop) << name << ": no fatal stop";
     EXPECT_EQ(stop->failure.Description(),
               cut_short ? "Input past end of file" : "Device I/O error")

@@ -62,7 +62,7 @@ CallerRunOutcome RunCallerIdentification(Session& session) {
   const DailyData daily = CheckDailyData(session);
   const DropFileValues drop = ReadDropFile(session);
   const std::string log_name = SelectSysopLog(session, daily, drop.node);
-  SysopLogScan scan = ScanSysopLog(session, log_name, drop.node);
+  SysopLogScan scan = ScanSysopLog(session, log_name, drop.node_number);
   CallerRunOutcome outcome;
   const CallerId& caller = outcome.caller =
       Classify(std::move(scan.raw), session.config.AreaCode);

@@ -320,21 +320,95 @@ TEST_F(CallerRunTest, ACallerWithoutCallerIdIsNotJudgedByThePreviousCaller) {
   EXPECT_EQ(dir.Read("RG/MISC/VXPWD.ASC"), kEarlierPassword);
 }
 
-// A usual log that cannot be opened holds no logon line; the log the daily
-// data file picks is still the one whose failure stops the run.
-TEST_F(CallerRunTest, AMissingUsualLogFallsBackOrStopsOnThePickedLog) {
-  config_.At(Toggle::MultiTasking) = kYes;
-  dir.Write("RG/DATA/SYSOP1.LOG", CrLf({StrippedLogon(1, "6045550002")}));
-  EXPECT_EQ(RunOnce(), 0);
-  EXPECT_NE(Log().find("Caller was identified as 604-555-0002\r\n"),
-            std::string::npos)
-      << Log();
+// On a board during a call the usual log is always there: one that is not
+// is a board set up wrong, and SYSOP1.LOG's last logon line of this node
+// is then an earlier call. The run reads the log the daily data file
+// picks, and stops where that is the missing one; on VEXO's new day it is
+// SYSOP1.LOG itself.
+TEST_F(CallerRunTest, AMissingUsualLogIsTheStopOfThePickedLog) {
+  const struct {
+    std::string name;
+    std::int16_t multitasking;
+    std::string node_dir;  // made, but without its log; empty: none
+    std::string stored_date;
+    std::string stop;  // empty: no stop, the caller of SYSOP1.LOG
+  } cases[] = {
+      {"Multi-Tasking Yes, no node log", kYes, "RG/TEMP1", "03-18-1999",
+       "File not found"},
+      {"Multi-Tasking Yes, no node directory", kYes, "", "03-18-1999",
+       "Path not found"},
+      {"Multi-Tasking No, no SYSOP.LOG", kNo, "", "03-18-1999",
+       "File not found"},
+      {"VEXO's new day, where SYSOP1.LOG is the log picked", kYes, "",
+       "03-17-1999", ""},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    board.config_.At(Toggle::MultiTasking) = c.multitasking;
+    board.dir.Write("RG/VEXO/VEXO.DDF", CrLf({c.stored_date}));
+    std::filesystem::remove(board.dir.Path("RG/DATA/SYSOP.LOG"));
+    if (!c.node_dir.empty()) board.dir.MakeDir(c.node_dir);
+    board.dir.Write("RG/DATA/SYSOP1.LOG",
+                    CrLf({StrippedLogon(1, "6045551234")}));
+    board.LeaveEarlierFiles();
+    if (c.stop.empty()) {
+      EXPECT_EQ(board.RunOnce(), 0) << c.name;
+      EXPECT_NE(board.Log().find("Caller was identified as 604-555-1234\r\n"),
+                std::string::npos)
+          << c.name << "\n"
+          << board.Log();
+      continue;
+    }
+    const FatalStop stop = board.Stop();
+    EXPECT_EQ(stop.failure.Description(), c.stop) << c.name;
+    EXPECT_EQ(stop.unit, Unit::SysopLog) << c.name;
+    EXPECT_EQ(stop.op, Op::Open) << c.name;
+    EXPECT_FALSE(board.dir.Exists("RG/MENU/VEXOMENU.MNU")) << c.name;
+    EXPECT_EQ(board.Log().find("Reading Renegade Log file"), std::string::npos)
+        << c.name;
+  }
+}
 
-  dir.Write("RG/DATA/SYSOP1.LOG", CrLf({StrippedLogon(2, "6045550002")}));
-  const FatalStop stop = Stop();
-  EXPECT_EQ(stop.failure.Description(), "Path not found");
-  EXPECT_EQ(stop.unit, Unit::SysopLog);
-  EXPECT_EQ(stop.op, Op::Open);
+// One reading of the drop file's node for every rule: the log choice, the
+// logon-line match and the warning. SYSOP.LOG holds node 12's call, then
+// node 2's; SYSOP1.LOG ends with node 1's, the call that ran the board's
+// daily maintenance. Node 1, however padded, is that call; a node that is
+// not a number takes the usual log's last logon line.
+TEST_F(CallerRunTest, TheNodeIsReadOnceForEveryRule) {
+  const struct {
+    std::string node;
+    std::string number;
+    bool warned;
+  } cases[] = {
+      {"1", "604-555-0001", false},   {" 1 ", "604-555-0001", false},
+      {"\t1", "604-555-0001", false}, {"01", "604-555-0001", false},
+      {"1 2", "604-555-0002", true},  {"", "604-555-0002", true},
+      {"A", "604-555-0002", true},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    board.dir.Write("RG/DATA/SYSOP.LOG",
+                    CrLf({StrippedLogon(12, "6045550012"),
+                          StrippedLogon(2, "6045550002")}));
+    board.dir.Write("RG/DATA/SYSOP1.LOG",
+                    CrLf({StrippedLogon(1, "6045550001")}));
+    std::string drop = Sample("RG/DOOR.SYS");
+    drop.replace(drop.find("\r\n1\r\n", 12), 5, "\r\n" + c.node + "\r\n");
+    board.dir.Write("RG/DOOR/DOOR.SYS", drop);
+    EXPECT_EQ(board.RunOnce(), 0) << '"' << c.node << '"';
+    EXPECT_NE(board.Log().find("Caller was identified as " + c.number + "\r\n"),
+              std::string::npos)
+        << '"' << c.node << "\"\n"
+        << board.Log();
+    // The node as read, in the report as on the board.
+    EXPECT_NE(
+        board.Log().find("User name is JOHN SMITH on Node: " + c.node + "\r\n"),
+        std::string::npos)
+        << '"' << c.node << '"';
+    EXPECT_EQ(board.streams.err.find("not a number") != std::string::npos,
+              c.warned)
+        << '"' << c.node << "\": " << board.streams.err;
+  }
 }
 
 TEST_F(CallerRunTest, TheMessageTypeDecidesTheMenu) {

@@ -33,14 +33,6 @@ void RewriteDoorPhone(DropFileValues& values) {
           phone.substr(phone.size() - 4);
 }
 
-bool IsNodeNumber(std::string_view node) {
-  const std::size_t first = node.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return false;
-  const std::size_t last = node.find_last_not_of(" \t");
-  const std::string_view digits = node.substr(first, last - first + 1);
-  return digits.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 DropFileValues ReadDropFile(Session& session) {
   DropFileValues values;
   const std::int16_t type = session.config.At(Toggle::DropFileType);
@@ -72,7 +64,8 @@ DropFileValues ReadDropFile(Session& session) {
       values.node = line;
   }
   Must(file.Close(), Unit::DropFile, Op::Close);
-  if (!IsNodeNumber(values.node)) {
+  values.node_number = NodeNumber(values.node);
+  if (!values.node_number.IsNumber()) {
     // Most often another package's file saved under this name: the sysop
     // log named from it is then not found, and that stop alone would not
     // point at the drop file.

@@ -29,18 +29,15 @@ inline constexpr std::string_view kNoDropFileReader =
 // progress line, and rewrites a door phone number with a blank at
 // position 4 into three hyphen-joined pieces. Type None (10) reads no
 // file; any other type without a reader does the same after a log line.
-// Either way every value stays empty. A node number that is not a number
-// (digits with blanks around them, at most) gets a warning on standard
-// error, since the run would look for the node's log under it. Throws
-// FatalStop when the drop file cannot be opened or read.
+// Either way every value stays empty. The node line is read once into
+// `node_number` (NodeNumber); one that is not a number gets a warning on
+// standard error, since the run would look for the node's log under it.
+// Throws FatalStop when the drop file cannot be opened or read.
 DropFileValues ReadDropFile(Session& session);
 
 // The rewrite of the door phone number: "AAA EEE-NNNN" becomes
 // "AAA-EEE-NNNN" with the door exchange "EEE". Any number whose 4th
 // character is not a blank stays as read, with no exchange.
 void RewriteDoorPhone(DropFileValues& values);
-
-// True when `node`, blanks around it removed, is a non-empty run of digits.
-bool IsNodeNumber(std::string_view node);
 
 }  // namespace vexo

@@ -119,17 +119,6 @@ TEST(DropFile, EachTypeTakesItsOwnLines) {
   }
 }
 
-TEST(IsNodeNumber, DigitsWithBlanksAroundThemAtMost) {
-  const struct {
-    std::string_view node;
-    bool number;
-  } cases[] = {{"1", true},    {" 12 ", true}, {"\t3\t", true},
-               {"", false},    {"   ", false}, {"JOHN SMITH", false},
-               {"1 2", false}, {"-1", false},  {"1a", false}};
-  for (const auto& c : cases)
-    EXPECT_EQ(IsNodeNumber(c.node), c.number) << '"' << c.node << '"';
-}
-
 // Another package's drop file saved under this type's name: the line says
 // which line was read as the node number, and for which type, before the
 // run goes on to the stop that the node number leads to.

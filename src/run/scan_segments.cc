@@ -109,7 +109,7 @@ class SegmentScan {
  public:
   SegmentScan(const RandomReader& log, std::uint64_t size,
               std::size_t chunk_bytes, const Kernels& kernels,
-              const LogonNode& node, ChunkBuffer& buffer)
+              const NodeNumber& node, ChunkBuffer& buffer)
       : log_(log),
         size_(size),
         chunk_bytes_(chunk_bytes),
@@ -127,7 +127,7 @@ class SegmentScan {
   const std::uint64_t size_;
   const std::size_t chunk_bytes_;
   const Kernels& kernels_;
-  const LogonNode& node_;
+  const NodeNumber& node_;
   ChunkBuffer& buffer_;
 };
 
@@ -240,23 +240,20 @@ SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
         // A new line: a logon line of the node ends the scan of the
         // segment, whatever else the line holds. Only its start is read
         // to tell, so its end is looked for only for the node's.
-        const LogonLine logon = node_.Of(std::string_view(
-            data + (line_start - read_from),
-            std::min<std::size_t>(
-                kMaxLineBytes, static_cast<std::size_t>(read_to - line_start))));
+        const LogonLine logon = LogonLineOf(
+            std::string_view(data + (line_start - read_from),
+                             std::min<std::size_t>(kMaxLineBytes,
+                                                   static_cast<std::size_t>(
+                                                       read_to - line_start))),
+            node_);
         if (logon != LogonLine::kNone && !report.logon) {
           report.logon = true;
           report.logon_of_node = logon == LogonLine::kThisNode;
         }
         if (logon == LogonLine::kThisNode) {
-          const std::string_view line =
-              CutLine(data, read_from, read_to, line_start);
           report.node_logon = true;
-          if (std::optional<std::string> hit = LastHitInLine(line)) {
-            report.node_scan.found = true;
-            report.node_scan.raw = std::move(*hit);
-          }
-          report.node_scan.mark_outside_window = HoldsMarkOutsideWindow(line);
+          report.node_scan =
+              ScanLogonLine(CutLine(data, read_from, read_to, line_start));
           return report;
         }
       }
@@ -373,9 +370,8 @@ constexpr unsigned kMostThreads = 8;
 
 }  // namespace
 
-Result<LogScan> ScanBackward(const RandomReader& log, std::string_view node,
+Result<LogScan> ScanBackward(const RandomReader& log, const NodeNumber& node,
                              const ScanOptions& options) {
-  const LogonNode logon_node(node);
   const std::uint64_t size = log.Size();
   const std::size_t chunk_bytes = std::max<std::size_t>(options.chunk_bytes, 1);
   const std::uint64_t segment_bytes =
@@ -388,7 +384,7 @@ Result<LogScan> ScanBackward(const RandomReader& log, std::string_view node,
 
   Verdict verdict;
   ChunkBuffer buffer(chunk_bytes);
-  SegmentScan scan(log, size, chunk_bytes, kernels, logon_node, buffer);
+  SegmentScan scan(log, size, chunk_bytes, kernels, node, buffer);
   // The log's end on this thread alone: most logs end with the call's
   // logon line.
   std::int64_t next =
@@ -436,8 +432,7 @@ Result<LogScan> ScanBackward(const RandomReader& log, std::string_view node,
     } catch (const std::bad_alloc&) {
       return;
     }
-    SegmentScan own(log, size, helper_chunk, kernels, logon_node,
-                    *own_buffer);
+    SegmentScan own(log, size, helper_chunk, kernels, node, *own_buffer);
     work(own);
   };
   std::vector<std::thread> helpers;

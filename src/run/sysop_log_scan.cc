@@ -3,7 +3,6 @@
 // scan_segments.cc, its vector filter in scan_filter.h.
 #include "run/sysop_log_scan.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -51,14 +50,53 @@ std::optional<std::string> LastHitInLine(std::string_view line) {
   return std::nullopt;
 }
 
-std::optional<std::size_t> LastMarkPosition(std::string_view line) {
-  for (std::size_t index = line.size(); index-- > 0;) {
-    if (MatchesAt(line, index, kKeyboardMark) ||
-        MatchesAt(line, index, kNumberMark)) {
-      return index + 1;
+std::size_t SkipColourCodes(std::string_view line, std::size_t at) {
+  while (line.size() - at >= 2 && line[at] == '^' && IsDigit(line[at + 1]))
+    at += 2;
+  return at;
+}
+
+namespace {
+
+// Calls `mark(index, column, keyboard)` for each mark wholly in `line`,
+// from its start, `column` counted as the board shows the line.
+template <typename Mark>
+void ForEachShownMark(std::string_view line, Mark mark) {
+  std::size_t column = 1;
+  for (std::size_t at = SkipColourCodes(line, 0); at < line.size();
+       at = SkipColourCodes(line, at + 1), ++column) {
+    if (MatchesAt(line, at, kKeyboardMark)) {
+      mark(at, column, true);
+    } else if (MatchesAt(line, at, kNumberMark)) {
+      mark(at, column, false);
     }
   }
-  return std::nullopt;
+}
+
+}  // namespace
+
+LogScan ScanLogonLine(std::string_view line) {
+  LogScan scan;
+  scan.logon_of_node = true;
+  ForEachShownMark(
+      line, [&](std::size_t at, std::size_t column, bool keyboard) {
+        if (column < kFirstHitPosition || column > kLastHitPosition) {
+          scan.mark_outside_window = true;
+          return;
+        }
+        // From the line's start: a later hit is at a higher column.
+        scan.found = true;
+        scan.raw = keyboard ? std::string(kLocal)
+                            : std::string(line.substr(at + kNumberMark.size()));
+      });
+  return scan;
+}
+
+std::optional<std::size_t> LastMarkPosition(std::string_view line) {
+  std::optional<std::size_t> last;
+  ForEachShownMark(
+      line, [&](std::size_t, std::size_t column, bool) { last = column; });
+  return last;
 }
 
 bool HoldsMarkOutsideWindow(std::string_view line) {
@@ -78,20 +116,8 @@ bool HoldsMarkOutsideWindow(std::string_view line) {
          outside(')', kBracketAt, kKeyboardMark);
 }
 
-LogonNode::LogonNode(std::string_view node) {
-  for (const char c : node) {
-    if (c == ' ') continue;
-    if (!IsDigit(c)) any_ = true;
-    if (c != '0' || !digits_.empty()) digits_ += c;
-  }
-  any_ = any_ || std::all_of(node.begin(), node.end(),
-                             [](char c) { return c == ' '; });
-}
-
-LogonLine LogonNode::Of(std::string_view line) const {
-  std::size_t at = 0;
-  while (line.size() - at >= 2 && line[at] == '^' && IsDigit(line[at + 1]))
-    at += 2;
+LogonLine LogonLineOf(std::string_view line, const NodeNumber& node) {
+  std::size_t at = SkipColourCodes(line, 0);
   if (!MatchesAt(line, at, kLogonMark)) return LogonLine::kNone;
   at += kLogonMark.size();
   std::size_t digits = at;
@@ -102,25 +128,17 @@ LogonLine LogonNode::Of(std::string_view line) const {
       line[digits] == '\n') {
     return LogonLine::kNone;
   }
-  if (any_) return LogonLine::kThisNode;
+  if (!node.IsNumber()) return LogonLine::kThisNode;
   while (at < digits && line[at] == '0') ++at;
-  return line.substr(at, digits - at) == digits_ ? LogonLine::kThisNode
-                                                 : LogonLine::kOtherNode;
+  return line.substr(at, digits - at) == node.digits() ? LogonLine::kThisNode
+                                                       : LogonLine::kOtherNode;
 }
 
 void LineScan::Add(std::string_view line) {
-  const LogonLine logon = node_.Of(line);
+  const LogonLine logon = LogonLineOf(line, node_);
   if (logon != LogonLine::kNone)
     last_logon_of_node_ = logon == LogonLine::kThisNode;
-  if (logon == LogonLine::kThisNode) {
-    logon_ = {};
-    logon_.logon_of_node = true;
-    if (std::optional<std::string> hit = LastHitInLine(line)) {
-      logon_.found = true;
-      logon_.raw = std::move(*hit);
-    }
-    logon_.mark_outside_window = HoldsMarkOutsideWindow(line);
-  }
+  if (logon == LogonLine::kThisNode) logon_ = ScanLogonLine(line);
   if (std::optional<std::string> hit = LastHitInLine(line)) {
     hits_.found = true;
     hits_.raw = std::move(*hit);
@@ -136,7 +154,7 @@ LogScan LineScan::result() const {
   return result;
 }
 
-Result<LogScan> ScanForward(TextReader& log, std::string_view node) {
+Result<LogScan> ScanForward(TextReader& log, const NodeNumber& node) {
   LineScan scan(node);
   // A read error is no end: the ReadLine meets it and fails the scan.
   while (!log.AtEnd()) {
@@ -149,19 +167,14 @@ Result<LogScan> ScanForward(TextReader& log, std::string_view node) {
 
 bool BackwardLineScan::Add(std::string_view line) {
   if (settled_) return true;
-  const LogonLine logon = node_.Of(line);
+  const LogonLine logon = LogonLineOf(line, node_);
   if (logon != LogonLine::kNone && !logon_seen_) {
     logon_seen_ = true;
     last_logon_of_node_ = logon == LogonLine::kThisNode;
   }
   if (logon == LogonLine::kThisNode) {
     // This call's logon line: nothing before it is this call's.
-    logon_.logon_of_node = true;
-    if (std::optional<std::string> hit = LastHitInLine(line)) {
-      logon_.found = true;
-      logon_.raw = std::move(*hit);
-    }
-    logon_.mark_outside_window = HoldsMarkOutsideWindow(line);
+    logon_ = ScanLogonLine(line);
     settled_ = true;
     return true;
   }
@@ -185,7 +198,7 @@ LogScan BackwardLineScan::result() const {
 }
 
 Result<LogScan> ScanBackwardPlain(const RandomReader& log,
-                                  std::string_view node) {
+                                  const NodeNumber& node) {
   BackwardLineScan scan(node);
   // The current line's bytes from its end back, of which only the last
   // kMaxLineBytes (its start, the part the cut keeps) are kept.

@@ -11,10 +11,12 @@
 // its colour codes ("^" and a digit), "Logon node " (either case) and the
 // node number, then a character that is no digit. When the log holds a
 // logon line of the run's node, the last one is this call's, and the
-// caller-ID text comes from that line alone: the lines before it are
-// earlier calls', the lines after it other nodes' calls merged in. A log
-// without one (an older layout, a log made by hand) gives the text of its
-// last line with a hit.
+// caller-ID text comes from that line alone (ScanLogonLine): the lines
+// before it are earlier calls', the lines after it other nodes' calls
+// merged in. In that line a mark's position is its column as the board
+// shows the line, its colour codes taking none. A log without one (an
+// older layout, a log made by hand) gives the text of its last line with a
+// hit, by byte positions.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "run/node_number.h"
 
 namespace vexo {
 
@@ -60,25 +63,12 @@ struct LogScan {
 // Which node's logon line a line is.
 enum class LogonLine { kNone, kOtherNode, kThisNode };
 
-// The node a scan is for: the drop file's node number text as read. Its
-// blanks do not count; the number is compared as a number (leading zeros
-// do not matter, however long). A text that is empty or not all digits
-// once its blanks are gone is no number: every node's logon line is then
-// one of this node.
-class LogonNode {
- public:
-  explicit LogonNode(std::string_view node);
-  // `line` already cut, without its line end or running on past it (the
-  // line then ends at its first CR or LF).
-  LogonLine Of(std::string_view line) const;
-  // Whether the node text is a number; when it is not, every logon line is
-  // one of this node.
-  bool IsNumber() const { return !any_; }
-
- private:
-  bool any_ = false;
-  std::string digits_;  // without leading zeros
-};
+// Which node's logon line `line` is, for a scan on `node`: its number is
+// compared as a number (leading zeros do not matter, however long); for a
+// node that is not a number every node's logon line is one of this node.
+// `line` already cut, without its line end or running on past it (the
+// line then ends at its first CR or LF).
+LogonLine LogonLineOf(std::string_view line, const NodeNumber& node);
 
 // How ScanBackward reads. The defaults suit logs of any size; tests make
 // the sizes small to put the boundaries everywhere.
@@ -106,21 +96,35 @@ std::optional<std::string> LastHitInLine(std::string_view line);
 // it, beginning at a position other than 41 to 65.
 bool HoldsMarkOutsideWindow(std::string_view line);
 
-// Where "NUMBER: " or "(KEYBOARD)" begins in `line` (as above), wholly
-// inside it, at any position: the last of them, its character position
-// from 1. nullopt: neither stands in the line.
+// The index in `line` of its first byte at or after `at` that is no part
+// of a colour code ("^" and a digit): codes the board writes into its log
+// and never shows.
+std::size_t SkipColourCodes(std::string_view line, std::size_t at);
+
+// This call's logon line `line` (as above) read with its marks where the
+// board shows them: a mark's position is its column with every colour
+// code before it taking none, so the codes kept in the log move no mark.
+// The hit at the highest column from 41 to 65 gives the caller-ID text,
+// what follows "NUMBER: " taken as it stands, codes and all; a mark in
+// another column is one outside the window. logon_of_node is set; what
+// the log holds besides is not.
+LogScan ScanLogonLine(std::string_view line);
+
+// Where "NUMBER: " or "(KEYBOARD)" begins in the logon line `line` (as
+// above), wholly inside it, at any column: the last of them, its column
+// as ScanLogonLine counts it. nullopt: neither stands in the line.
 std::optional<std::size_t> LastMarkPosition(std::string_view line);
 
 // The rule one line at a time from the log's start: add every line,
 // without its line end and cut, in order.
 class LineScan {
  public:
-  explicit LineScan(std::string_view node) : node_(node) {}
+  explicit LineScan(const NodeNumber& node) : node_(node) {}
   void Add(std::string_view line);
   LogScan result() const;
 
  private:
-  LogonNode node_;
+  NodeNumber node_;
   // The last line with a hit and the marks outside the window after it.
   LogScan hits_;
   // From the last logon line of the node.
@@ -130,7 +134,7 @@ class LineScan {
 
 // Reads the log line by line from its start. A read failure is returned,
 // never taken for the end of the log.
-Result<LogScan> ScanForward(TextReader& log, std::string_view node);
+Result<LogScan> ScanForward(TextReader& log, const NodeNumber& node);
 
 // The same rule read from the log's end: the lines from the last to the
 // first. The first logon line of the node met is this call's and settles
@@ -138,14 +142,14 @@ Result<LogScan> ScanForward(TextReader& log, std::string_view node);
 // which is the answer of a log without the node's logon line.
 class BackwardLineScan {
  public:
-  explicit BackwardLineScan(std::string_view node) : node_(node) {}
+  explicit BackwardLineScan(const NodeNumber& node) : node_(node) {}
   // Takes the line before the lines taken so far, without its line end
   // and cut; true once the lines before it cannot change the answer.
   bool Add(std::string_view line);
   LogScan result() const;
 
  private:
-  LogonNode node_;
+  NodeNumber node_;
   bool settled_ = false;
   bool logon_seen_ = false;
   bool last_logon_of_node_ = false;
@@ -163,7 +167,7 @@ class BackwardLineScan {
 // answer as ScanForward and ScanBackward, one byte at a time: the rule as
 // a reader from the end reads it, which the fast scan must agree with.
 Result<LogScan> ScanBackwardPlain(const RandomReader& log,
-                                  std::string_view node);
+                                  const NodeNumber& node);
 
 // The same result as ScanForward (scan_segments.cc), found by reading the
 // log from its end in chunks and stopping at the last logon line of the
@@ -175,7 +179,7 @@ Result<LogScan> ScanBackwardPlain(const RandomReader& log,
 // file". Where such a failure, or a read failure, comes below the last
 // line with a hit and no logon line of any node stands above it, the log
 // is taken for one without logon lines: the hit gives the text.
-Result<LogScan> ScanBackward(const RandomReader& log, std::string_view node,
+Result<LogScan> ScanBackward(const RandomReader& log, const NodeNumber& node,
                              const ScanOptions& options = {});
 
 }  // namespace vexo

@@ -27,10 +27,12 @@ RandomReader Backward(FileBytes& log) {
 
 // A node that none of the logs below without logon lines of their own
 // holds a logon line of: for it they are read by the last hit alone.
-constexpr std::string_view kNoLogonNode = "9";
+const NodeNumber kNoLogonNode("9");
+const NodeNumber kNode1("1");
 
 // The rule itself: the text reader's lines, one after the other.
-LogScan Forward(const std::string& text, std::string_view node = kNoLogonNode) {
+LogScan Forward(const std::string& text,
+                const NodeNumber& node = kNoLogonNode) {
   FileBytes log{text};
   TextReader reader(std::make_unique<BytesFile>(log));
   Result<LogScan> scan = ScanForward(reader, node);
@@ -125,7 +127,7 @@ TEST(HoldsMarkOutsideWindow, EverywhereButTheWindowWithinTheLine) {
     EXPECT_EQ(HoldsMarkOutsideWindow(c.line), c.outside) << c.name;
 }
 
-TEST(LastMarkPosition, TheLastMarkWhereverItStands) {
+TEST(LastMarkPosition, TheLastMarkWhereverTheBoardShowsIt) {
   const struct {
     const char* name;
     std::string line;
@@ -137,6 +139,8 @@ TEST(LastMarkPosition, TheLastMarkWhereverItStands) {
       {"the later of two", At(41, "NUMBER: 1234567890.............NUMBER: "),
        72},
       {"no blank", At(20, "NUMBER:1"), std::nullopt},
+      {"colour codes take no column", "^3^4" + At(70, "Number: "), 70},
+      {"a caret without a digit takes one", "^x" + At(68, "Number: "), 70},
       {"none", "Logon node 1 [9:12 PM  Thu Mar 18, 1999] (2400 baud)",
        std::nullopt},
   };
@@ -227,7 +231,7 @@ TEST(LogScan, TheLastLineWithAHitDecidesAndLaterMarksOutsideAreTold) {
   }
 }
 
-TEST(LogonNode, TheBoardsLogonLinesOfTheNodeAndOfOthers) {
+TEST(LogonLineOf, TheBoardsLogonLinesOfTheNodeAndOfOthers) {
   constexpr LogonLine kNone = LogonLine::kNone, kOther = LogonLine::kOtherNode,
                       kThis = LogonLine::kThisNode;
   const struct {
@@ -246,7 +250,8 @@ TEST(LogonNode, TheBoardsLogonLinesOfTheNodeAndOfOthers) {
       {"leading zeros in the node", "01", "Logon node 1 x", kThis},
       {"node 0", "0", "Logon node 00 x", kThis},
       {"blanks in the node", " 1 ", "Logon node 1 x", kThis},
-      {"blanks inside the node", "1 2", "Logon node 12 x", kThis},
+      {"a tab before the node", "\t1", "Logon node 2 x", kOther},
+      {"a blank inside the node is no number", "1 2", "Logon node 3 x", kThis},
       {"a number past any integer", "123456789012345678901234567890",
        "Logon node 123456789012345678901234567890 x", kThis},
       {"one digit more", "12345678901234567890",
@@ -265,7 +270,8 @@ TEST(LogonNode, TheBoardsLogonLinesOfTheNodeAndOfOthers) {
       {"a colour code cut short", "1", "^3^Logon node 1 x", kNone},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(LogonNode(c.node).Of(c.line), c.logon) << c.name;
+    EXPECT_EQ(LogonLineOf(c.line, NodeNumber(std::string(c.node))), c.logon)
+        << c.name;
 }
 
 // Logs with the board's logon lines, scanned for node 1, through the rule
@@ -280,6 +286,10 @@ TEST(LogScan, TheNodesLastLogonLineAloneGivesTheCallerId) {
   const std::string reliable =
       "^3Logon node 1^5 [9:05 PM  Thu Mar 18, 1999]^4 (14400 baud/Reliable) "
       "Number: 5559876";
+  // The longest logon line of a call: "Number: " shown at column 66.
+  const std::string fastest =
+      "^3Logon node 1^5 [10:05 PM  Thu Mar 18, 1999]^4 (115200 baud/Reliable) "
+      "Number: 5559876";
   const std::string other =
       "^3Logon node 2^5 [9:06 PM  Thu Mar 18, 1999]^4 (2400 baud) Number: "
       "5551111";
@@ -293,8 +303,14 @@ TEST(LogScan, TheNodesLastLogonLineAloneGivesTheCallerId) {
   } cases[] = {
       {"a caller without caller ID after a validated caller",
        CrLf({earlier, kPlain, no_id, kPlain}), "found 0 raw [] outside 0"},
+      // Bytes 70 and 73, columns 64 and 67 as the board shows the lines.
       {"colour codes kept on an error-corrected call",
-       CrLf({earlier, kPlain, reliable, kPlain}), "found 0 raw [] outside 1"},
+       CrLf({earlier, kPlain, reliable, kPlain}),
+       "found 1 raw [5559876] outside 0"},
+      {"an error-corrected call at 115200 after ten o'clock",
+       CrLf({earlier, kPlain, fastest, kPlain}), "found 0 raw [] outside 1"},
+      {"the codes after the mark are the caller ID's", CrLf({reliable + "^0"}),
+       "found 1 raw [5559876^0] outside 0"},
       {"another node's call merged after this one",
        CrLf({earlier, other, kPlain}), "found 1 raw [6045551234] outside 0"},
       {"a hit after the logon line is never taken",
@@ -313,7 +329,7 @@ TEST(LogScan, TheNodesLastLogonLineAloneGivesTheCallerId) {
        "found 1 raw [6045551234] outside 0"},
   };
   for (const auto& c : cases) {
-    const LogScan rule = Forward(c.log, "1");
+    const LogScan rule = Forward(c.log, kNode1);
     // Without the logon line's flags, which the log choice reads.
     LogScan plain = rule;
     plain.logon_of_node = plain.last_logon_of_node = false;
@@ -321,7 +337,7 @@ TEST(LogScan, TheNodesLastLogonLineAloneGivesTheCallerId) {
     for (std::size_t chunk : {1, 7, 4096}) {
       FileBytes log{c.log};
       EXPECT_EQ(
-          Describe(ScanBackward(Backward(log), "1", {.chunk_bytes = chunk})),
+          Describe(ScanBackward(Backward(log), kNode1, {.chunk_bytes = chunk})),
           Describe(rule))
           << c.name << ", chunk " << chunk;
     }
@@ -343,11 +359,11 @@ TEST(LogScan, TellsWhetherTheLogHoldsTheNodesLogonLineAndWhetherLast) {
       {"another's, then the node's", CrLf({two, one, kPlain}), true, true},
   };
   for (const auto& c : cases) {
-    const LogScan rule = Forward(c.log, "1");
+    const LogScan rule = Forward(c.log, kNode1);
     EXPECT_EQ(rule.logon_of_node, c.of_node) << c.name;
     EXPECT_EQ(rule.last_logon_of_node, c.last) << c.name;
     FileBytes log{c.log};
-    EXPECT_EQ(Describe(ScanBackward(Backward(log), "1")), Describe(rule))
+    EXPECT_EQ(Describe(ScanBackward(Backward(log), kNode1)), Describe(rule))
         << c.name;
   }
 }
@@ -366,8 +382,8 @@ class LogGenerator {
       : random_(seed), logons_(logons) {}
 
   std::string_view Node() {
-    static constexpr std::string_view kNodes[] = {"1", " 1", "01", "2",
-                                                  "",  "x",  "1 0"};
+    static constexpr std::string_view kNodes[] = {"1", " 1", "\t1", "01",
+                                                  "2", "",   "x",   "1 0"};
     return kNodes[Pick(std::size(kNodes))];
   }
 
@@ -526,7 +542,8 @@ void ExpectAgreementOnGeneratedLogs(std::uint32_t seed, int logs, bool threaded,
         gen.Pick(2) ? 60 + static_cast<std::size_t>(gen.Pick(200))
                     : kMaxLineBytes + static_cast<std::size_t>(gen.Pick(9000));
     const std::string text = gen.Log(around);
-    const std::string_view node = logons ? gen.Node() : kNoLogonNode;
+    const NodeNumber node =
+        logons ? NodeNumber(std::string(gen.Node())) : kNoLogonNode;
     const LogScan rule = Forward(text, node);
     found += rule.found;
     outside += rule.mark_outside_window;
@@ -538,11 +555,13 @@ void ExpectAgreementOnGeneratedLogs(std::uint32_t seed, int logs, bool threaded,
       FileBytes log{text};
       EXPECT_EQ(Describe(ScanBackward(Backward(log), node, options)),
                 Describe(rule))
-          << "log " << n << ", node [" << node << "], " << Describe(options);
+          << "log " << n << ", node [" << node.text() << "], "
+          << Describe(options);
     }
     FileBytes log{text};
     EXPECT_EQ(Describe(ScanBackwardPlain(Backward(log), node)), Describe(rule))
-        << "the plain backward scan, log " << n << ", node [" << node << "]";
+        << "the plain backward scan, log " << n << ", node [" << node.text()
+        << "]";
     if (::testing::Test::HasFailure()) break;
   }
   // The generator does reach each kind of answer.
@@ -642,7 +661,7 @@ TEST(LogScan, TheNodesLogonLineNearTheEndReadsOnlyTheEnd) {
     FileBytes log;
     while (log.text.size() < (8u << 20)) log.text += kPlain + "\r\n";
     log.text += CrLf({c.hit, kPlain, kPlain});
-    Result<LogScan> scan = ScanBackward(Backward(log), "1",
+    Result<LogScan> scan = ScanBackward(Backward(log), kNode1,
                                         {.chunk_bytes = 1 << 16, .threads = 8});
     ASSERT_TRUE(scan) << c.name;
     EXPECT_EQ(scan->raw, "6045551234") << c.name;

@@ -324,7 +324,7 @@ TEST(BoardSimulator, ADayOnTwoNodesWithColourCodesStripped) {
   }
 }
 
-TEST(BoardSimulator, ColourCodesKeptHideAnErrorCorrectedCaller) {
+TEST(BoardSimulator, ColourCodesKeptHideNoErrorCorrectedCaller) {
   Rehearsal day(Board::SysopLog::ColourCodesKept, Day1(21, 30));
   day.InitNodes(Day1(21, 35));
 
@@ -332,13 +332,15 @@ TEST(BoardSimulator, ColourCodesKeptHideAnErrorCorrectedCaller) {
       day.Visit(1, {"ALICE BROWN", "604 555-0111", "6045550111"}, Day1(21, 40)),
       "a caller at 14400 baud", Decision::Validated, kAvoidNone,
       "604-555-0111");
-  // "/Reliable" moves "Number: " beyond column 65: VEXO finds no caller-ID
-  // mark for this call, and the board gets no menu to validate him with.
-  ExpectCaller(day.Visit(2,
-                         {"OSCAR PIKE", "604 555-0194", "6045550194", 28800,
-                          /*reliable=*/true},
-                         Day1(21, 41)),
-               "an error-corrected caller", Decision::NoMenu);
+  // "/Reliable" and the colour codes put "Number: " at byte 70 of the
+  // logon line, but the board shows it in column 64: VEXO reads it there.
+  const auto reliable = day.Visit(
+      2, {"OSCAR PIKE", "604 555-0194", "6045550194", 28800, /*reliable=*/true},
+      Day1(21, 41));
+  ExpectCaller(reliable, "an error-corrected caller", Decision::Validated,
+               kAvoidNone, "604-555-0194");
+  EXPECT_EQ(reliable.run.console.find(kMarkWarning), std::string::npos)
+      << reliable.run.console;
   day.HangUp(1, Day1(21, 50));
   day.HangUp(2, Day1(21, 51));
 
@@ -348,12 +350,15 @@ TEST(BoardSimulator, ColourCodesKeptHideAnErrorCorrectedCaller) {
                "604-555-0190");
 }
 
-TEST(BoardSimulator, ErrorCorrectedCallerWithColourCodesKeptIsReported) {
+// At 115200 bps after ten o'clock on the 18th the logon line is long
+// enough to show "Number: " in column 66: no number, and the sysop is told.
+TEST(BoardSimulator, AMarkOutsideTheWindowAsTheBoardShowsItIsReported) {
   Rehearsal day(Board::SysopLog::ColourCodesKept, Day1(21, 30));
   day.InitNodes(Day1(21, 35));
   const auto call =
-      day.Visit(2, {"OSCAR PIKE", "604 555-0194", "6045550194", 28800, true},
-                Day1(21, 41));
+      day.Visit(2, {"OSCAR PIKE", "604 555-0194", "6045550194", 115200, true},
+                Day1(22, 41));
+  ExpectCaller(call, "an error-corrected caller at 115200", Decision::NoMenu);
   EXPECT_NE(call.run.console.find("-=[ " + std::string(kMarkWarning) + " ]=-"),
             std::string::npos)
       << call.run.console;
@@ -412,8 +417,9 @@ TEST(BoardSimulator, ADayOnOneNode) {
 }
 
 // With colour codes kept, an error-corrected call's "Number: " stands
-// beyond column 65. On a board of one node the earlier callers' logon
-// lines are in the same log; none of them is taken for this call.
+// beyond byte 65, inside the columns the board shows it in. On a board of
+// one node the earlier callers' logon lines are in the same log; none of
+// them is taken for this call, which is judged by its own number.
 TEST(BoardSimulator, AnErrorCorrectedCallWithColourCodesKeptOnOneNode) {
   Rehearsal day(Board::SysopLog::ColourCodesKept, Day1(21, 30),
                 Board::Nodes::One);
@@ -427,10 +433,8 @@ TEST(BoardSimulator, AnErrorCorrectedCallWithColourCodesKeptOnOneNode) {
       1, {"OSCAR PIKE", "604 555-0111", "6045550194", 28800, true},
       Day1(21, 55));
   ExpectCaller(reliable, "an error-corrected caller giving the number before",
-               Decision::NoMenu);
-  EXPECT_NE(reliable.run.console.find("-=[ " + std::string(kMarkWarning) +
-                                      " ]=-"),
-            std::string::npos)
+               Decision::CutOff, kDoesNotMatch, "604-555-0194");
+  EXPECT_EQ(reliable.run.console.find(kMarkWarning), std::string::npos)
       << reliable.run.console;
 }
 
