@@ -77,10 +77,10 @@ Result<std::optional<struct stat>> Look(int (*look)(const char*, struct stat*),
 // The file that a replacement of `path` takes the place of: `path` itself,
 // or, where it is a symbolic link, the file the link leads to, so that the
 // sysop's link stays a link.
-Result<Target> ReplacementTarget(std::string path) {
+Result<Target> ReplacementTarget(const LookupCalls& looks, std::string path) {
   constexpr int kMostLinks = 40;  // as many as the host itself follows
   for (int links = 0; links < kMostLinks; ++links) {
-    auto st = Look(HostLookups().lstat_path, path);
+    auto st = Look(looks.lstat_path, path);
     if (!st) return st.failure();
     if (!*st || !S_ISLNK((*st)->st_mode)) return Target{std::move(path), *st};
     std::string target(static_cast<std::size_t>((*st)->st_size) + 1, '\0');
@@ -88,7 +88,7 @@ Result<Target> ReplacementTarget(std::string path) {
     if (n < 0) return LastFailure();
     target.resize(static_cast<std::size_t>(n));
     if (target.empty()) {
-      auto old = Look(HostLookups().stat_path, path);
+      auto old = Look(looks.stat_path, path);
       if (!old) return old.failure();
       return Target{std::move(path), *old};
     }
@@ -218,10 +218,11 @@ Result<std::unique_ptr<File>> OpenInPlace(const std::string& target,
   return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd, names));
 }
 
-Result<std::unique_ptr<File>> OpenToReplace(const std::string& path,
+Result<std::unique_ptr<File>> OpenToReplace(const LookupCalls& looks,
+                                            const std::string& path,
                                             const FileNames& names,
                                             WriteMode mode) {
-  auto target = ReplacementTarget(path);
+  auto target = ReplacementTarget(looks, path);
   if (!target) return target.failure();
   if (WrittenInPlace(*target, mode))
     return OpenInPlace(target->path, names, mode);
@@ -241,7 +242,7 @@ Result<std::unique_ptr<File>> OpenToReplace(const std::string& path,
 }  // namespace
 
 Result<std::string> HostFileSystem::HostPath(std::string_view dos_name) const {
-  return ResolveDosName(dos_name, env_, current_dir_);
+  return ResolveDosName(dos_name, env_, current_dir_, looks_);
 }
 
 Result<std::string> HostFileSystem::FilePath(std::string_view dos_name,
@@ -252,7 +253,7 @@ Result<std::string> HostFileSystem::FilePath(std::string_view dos_name,
     std::lock_guard lock(known_mutex_);
     if (!trust) known_.Clear();
     knew = !known_.empty();
-    return ResolveDosName(dos_name, env_, current_dir_, &known_);
+    return ResolveDosName(dos_name, env_, current_dir_, &known_, looks_);
   }();
   // A name that could not be resolved may have been misled by any of the
   // directories known.
@@ -298,7 +299,7 @@ Result<std::unique_ptr<File>> HostFileSystem::OpenForWriting(
   return WithFilePath(dos_name, [&](const std::string& path) {
     const FileNames names{std::string(dos_name), ShownPath(path)};
     Result<std::unique_ptr<File>> file = Replaces(mode)
-                                             ? OpenToReplace(path, names, mode)
+                                             ? OpenToReplace(looks_, path, names, mode)
                                              : OpenInPlace(path, names, mode);
     if (!file) {
       return Result<std::unique_ptr<File>>(
@@ -318,7 +319,7 @@ Status HostFileSystem::Delete(std::string_view dos_name) const {
 }
 
 Result<HostEntry> HostFileSystem::Entry(std::string_view dos_name) const {
-  Result<std::string> path = ResolveDosName(dos_name, env_, current_dir_);
+  Result<std::string> path = ResolveDosName(dos_name, env_, current_dir_, looks_);
   if (!path) return path.failure();
   HostEntry entry{ShownPath(*path)};
   struct stat st {};
