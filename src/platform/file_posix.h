@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/result.h"
 
 namespace vexo {
@@ -25,9 +26,6 @@ Failure LastFailure();
 // Writes all of `bytes` to `fd`, going on after signals and partial writes.
 // A descriptor that takes nothing: "Disk full".
 Status WriteAll(int fd, std::string_view bytes);
-
-// True when `path` names a directory (following symbolic links).
-bool IsDirectory(const std::string& path);
 
 // The host's looks at names and directories (dos_names.h): the program's
 // own are the host's calls.
@@ -52,14 +50,6 @@ Result<int> OpenFd(const std::string& path, int flags, mode_t mode = 0666);
 // FIFO, a device, a directory, a socket) is FailureKind::NotAFile, found
 // before a byte is read, so that no such file can hold the program.
 Result<int> OpenPlainFileToRead(const std::string& path);
-
-// `path` as the sysop is shown it: from the host's root, without "." steps.
-std::string ShownPath(const std::string& path);
-
-// The names that the failures met on a file carry (Failure).
-struct FileNames {
-  std::string dos_name, host_path;
-};
 
 // An open file descriptor behind File; closed on destruction. Every failure
 // it reports carries its names.
