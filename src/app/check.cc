@@ -212,8 +212,8 @@ std::string LogonLineAt(const FileSystem& files, const LogLook& look) {
   std::string at =
       "line " + std::to_string(look.last_no) + " of " + Where(files, look.name);
   const LogScan scan = ScanLogonLine(look.last);
-  return at +
-         (scan.found ? ", caller ID " + Quoted(scan.raw) : ", with no caller ID");
+  return at + (scan.found ? ", caller ID " + Quoted(scan.raw)
+                          : ", with no caller ID");
 }
 
 // What the toggles make reachable for some caller.
@@ -246,9 +246,10 @@ class Checker {
   Checker(Session& session, std::optional<std::string> node_option)
       : session_(session),
         node_option_(std::move(node_option)),
-        files_(session.files),
-        overlay_(session.files),
-        quiet_(Host{overlay_, session.env, session.clock, discarded_, no_log_},
+        files_(session.host.files),
+        overlay_(session.host.files),
+        quiet_(Host{overlay_, session.host.env, session.host.clock, discarded_,
+                    no_log_},
                hidden_),
         report_(session.host.streams) {
     quiet_.config_dir = session.config_dir;
@@ -877,8 +878,8 @@ class Checker {
   }
 
   void CheckSysopLog(const CheckedNode& node) {
-    const std::string picked = PickedSysopLog(config_, ReadDailyDate(quiet_),
-                                              session_.clock.Now(), node.text);
+    const std::string picked = PickedSysopLog(
+        config_, ReadDailyDate(quiet_), session_.host.clock.Now(), node.text);
     SysopLogChoice chosen = ChooseSysopLog(quiet_, picked, node.node);
     const std::string subject = "Sysop log";
     const std::string where = Where(files_, chosen.name);
@@ -1133,7 +1134,7 @@ class Checker {
       return;
     }
     try {
-      quiet_.log.Open(overlay_, quiet_.clock,
+      quiet_.log.Open(overlay_, quiet_.host.clock,
                       quiet_.InConfigDir(kActivityLogName));
       if (!LoadConfigForRun(quiet_)) return;
       const CallerRunOutcome outcome = RunCallerIdentification(quiet_);

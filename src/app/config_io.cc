@@ -10,8 +10,8 @@ constexpr std::string_view kConfigName = "VEXO.CFG";
 
 void ReadRecord(Session& session) {
   std::string bytes =
-      Must(session.files.ReadRecord(session.InConfigDir(kConfigName),
-                                    kConfigFileSize),
+      Must(session.host.files.ReadRecord(session.InConfigDir(kConfigName),
+                                         kConfigFileSize),
            Unit::Config, Op::Read);
   session.config = DecodeConfig(bytes);
 }
@@ -36,7 +36,7 @@ void ReadRecord(Session& session, File& file) {
 }  // namespace
 
 bool ConfigPresentForEditing(Session& session) {
-  return static_cast<bool>(session.files.OpenForReading(kConfigName));
+  return static_cast<bool>(session.host.files.OpenForReading(kConfigName));
 }
 
 void LoadConfigForEditing(Session& session) {
@@ -47,7 +47,8 @@ void LoadConfigForEditing(Session& session) {
 
 bool LoadConfigForRun(Session& session) {
   session.Progress("Reading Configuration file");
-  auto file = session.files.OpenForReading(session.InConfigDir(kConfigName));
+  auto file =
+      session.host.files.OpenForReading(session.InConfigDir(kConfigName));
   if (!file) {
     Console& con = session.console;
     con.Bell();
@@ -73,13 +74,14 @@ void SaveConfiguration(Session& session) {
   // A FIFO would hold the save until something read it, and a device take
   // the record and keep nothing: the record goes only into a plain file,
   // or a new one. The look opens neither for writing.
-  if (auto there = session.files.OpenForReading(kConfigName);
+  if (auto there = session.host.files.OpenForReading(kConfigName);
       !there && there.failure().kind == FailureKind::NotAFile) {
     throw FatalStop{there.failure(), Unit::Config, Op::Write};
   }
   // Always the current directory's file: the one configuration mode read.
-  Must(session.files.WriteRecord(kConfigName, EncodeConfig(session.config)),
-       Unit::Config, Op::Write);
+  Must(
+      session.host.files.WriteRecord(kConfigName, EncodeConfig(session.config)),
+      Unit::Config, Op::Write);
   WriteCentred(session.console, 12, "   Saved   ");
   session.console.MoveCursor(19, 1);
 }
