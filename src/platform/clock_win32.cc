@@ -10,8 +10,12 @@ namespace vexo {
 LocalTime SystemClock::Now() const {
   SYSTEMTIME now{};
   ::GetLocalTime(&now);
-  return {now.wYear,   now.wMonth,  now.wDay,
-          now.wHour,   now.wMinute, now.wSecond,
+  return {now.wYear,
+          now.wMonth,
+          now.wDay,
+          now.wHour,
+          now.wMinute,
+          now.wSecond,
           now.wMilliseconds / 10};
 }
 

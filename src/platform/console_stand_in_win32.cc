@@ -23,8 +23,8 @@ bool IsConsole(DWORD which) {
 void WriteAll(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD n = 0;
-    if (!::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()),
-                     &n, nullptr) ||
+    if (!::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &n,
+                     nullptr) ||
         n == 0) {
       return;
     }
@@ -62,7 +62,8 @@ std::optional<Key> Terminal::ReadKey(int timeout_ms) {
   if (closed_) return std::nullopt;
   const HANDLE input = host_->streams.input;
   if (::GetFileType(input) == FILE_TYPE_PIPE && timeout_ms >= 0) {
-    const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(timeout_ms);
+    const ULONGLONG deadline =
+        ::GetTickCount64() + static_cast<ULONGLONG>(timeout_ms);
     for (;;) {
       DWORD ready = 0;
       if (!::PeekNamedPipe(input, nullptr, 0, nullptr, &ready, nullptr)) break;

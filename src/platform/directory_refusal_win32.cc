@@ -1,5 +1,4 @@
 #include "platform/directory_refusal.h"
-
 #include "platform/file_win32.h"
 
 namespace vexo {

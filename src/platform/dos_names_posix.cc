@@ -193,12 +193,14 @@ Result<ResolvedName> ResolveDosName(std::string_view dos_name,
       continue;
     }
     const bool dots = parts[i] == "." || parts[i] == "..";
-    Result<Entry> entry = dots ? StatEntry(looks, spelled) : LookAt(looks, spelled);
+    Result<Entry> entry =
+        dots ? StatEntry(looks, spelled) : LookAt(looks, spelled);
     if (!entry) return OnFile(entry.failure(), dos_name, {});
     std::string key = last || known == nullptr ? std::string() : spelled;
     if (dots || entry->exists) {
       path = std::move(spelled);
-    } else if (Result<std::string> match = MatchIgnoringCase(looks, path, parts[i]);
+    } else if (Result<std::string> match =
+                   MatchIgnoringCase(looks, path, parts[i]);
                !match) {
       return OnFile(match.failure(), dos_name, {});
     } else if (!match->empty()) {

@@ -5,14 +5,13 @@
 // blanks and dots are no part of it ("VEXO.CFG " is "VEXO.CFG"), and the
 // device names (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with any
 // extension) name the device in every directory.
-#include "platform/dos_names.h"
-
 #include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/dos_names.h"
 #include "platform/file_win32.h"
 
 namespace vexo {
@@ -34,8 +33,9 @@ std::string DeviceName(std::string_view component) {
   while (!base.empty() && base.back() == ' ') base.pop_back();
   if (std::find(kDevices.begin(), kDevices.end(), base) != kDevices.end())
     return base;
-  if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
-      base[3] >= '1' && base[3] <= '9') {
+  if (base.size() == 4 &&
+      (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' &&
+      base[3] <= '9') {
     return base;
   }
   return {};

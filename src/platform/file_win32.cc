@@ -21,8 +21,8 @@ constexpr std::size_t kLongestPlainPath = MAX_PATH - 12;
 std::wstring Wide(std::string_view text, UINT code_page) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
-  const int n = ::MultiByteToWideChar(code_page, 0, text.data(), size,
-                                      nullptr, 0);
+  const int n =
+      ::MultiByteToWideChar(code_page, 0, text.data(), size, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(std::max(n, 0)), L'\0');
   if (n > 0)
     ::MultiByteToWideChar(code_page, 0, text.data(), size, wide.data(), n);
@@ -57,8 +57,8 @@ std::wstring Utf8ToWide(std::string_view utf8) { return Wide(utf8, CP_UTF8); }
 std::string WideToUtf8(std::wstring_view wide) {
   if (wide.empty()) return {};
   const int size = static_cast<int>(wide.size());
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr,
-                                      0, nullptr, nullptr);
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0,
+                                      nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(std::max(n, 0)), '\0');
   if (n > 0) {
     ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), n,
@@ -75,9 +75,7 @@ std::string DosNameToUtf8(std::string_view bytes) {
   return WideToUtf8(Wide(bytes, 437));
 }
 
-bool IsDevicePath(std::string_view path) {
-  return path.starts_with("\\\\.\\");
-}
+bool IsDevicePath(std::string_view path) { return path.starts_with("\\\\.\\"); }
 
 std::string DevicePath(std::string_view name) {
   return "\\\\.\\" + AsciiUpper(name);
@@ -86,8 +84,7 @@ std::string DevicePath(std::string_view name) {
 std::wstring WidePath(std::string_view path) {
   std::wstring wide = Utf8ToWide(path);
   std::replace(wide.begin(), wide.end(), L'/', L'\\');
-  if (wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\"))
-    return wide;
+  if (wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\")) return wide;
   if (wide.empty()) wide = L".";
   const DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (n == 0) return wide;
@@ -118,9 +115,8 @@ bool NoSuchEntry(DWORD error) {
 Result<HANDLE> OpenHandle(const std::string& path, DWORD access,
                           DWORD disposition, DWORD flags,
                           SECURITY_ATTRIBUTES* security) {
-  const HANDLE handle =
-      ::CreateFileW(WidePath(path).c_str(), access, kShareAll, security,
-                    disposition, flags, nullptr);
+  const HANDLE handle = ::CreateFileW(WidePath(path).c_str(), access, kShareAll,
+                                      security, disposition, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastFailure();
   return handle;
 }
@@ -193,8 +189,7 @@ Result<std::size_t> WinFile::ReadAt(std::uint64_t offset, char* buffer,
   while (got < size) {
     OVERLAPPED at = At(offset + got);
     DWORD n = 0;
-    const DWORD ask =
-        static_cast<DWORD>(std::min(size - got, kLargestRead));
+    const DWORD ask = static_cast<DWORD>(std::min(size - got, kLargestRead));
     if (!::ReadFile(handle_, buffer + got, ask, &n, &at)) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) break;

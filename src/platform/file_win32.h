@@ -134,7 +134,8 @@ class WinFile final : public File {
 
 // A handle of CreateFileW on `path` with every sharing, or the failure.
 Result<HANDLE> OpenHandle(const std::string& path, DWORD access,
-                          DWORD disposition, DWORD flags = FILE_ATTRIBUTE_NORMAL,
+                          DWORD disposition,
+                          DWORD flags = FILE_ATTRIBUTE_NORMAL,
                           SECURITY_ATTRIBUTES* security = nullptr);
 
 // A handle for reading `path`, which must be a plain file on a disk:

@@ -1,5 +1,3 @@
-#include "platform/host_files.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -15,6 +13,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/file_posix.h"
+#include "platform/host_files.h"
 
 namespace vexo {
 namespace {

@@ -40,14 +40,13 @@ class PrivateAccess {
  public:
   PrivateAccess() {
     HANDLE token = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
-      return;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return;
     DWORD size = 0;
     ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
     std::vector<unsigned char> user(size);
     wchar_t* sid = nullptr;
-    if (size > 0 && ::GetTokenInformation(token, TokenUser, user.data(), size,
-                                          &size) &&
+    if (size > 0 &&
+        ::GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
         ::ConvertSidToStringSidW(
             reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid)) {
       const std::wstring text =
@@ -197,10 +196,9 @@ Result<std::unique_ptr<File>> OpenInPlace(const std::string& path,
                                           WriteMode mode) {
   const InPlace how = InPlaceMode(mode);
   PrivateAccess access;
-  Result<HANDLE> handle =
-      OpenHandle(path, how.access, how.disposition, FILE_ATTRIBUTE_NORMAL,
-                 Private(mode) && !IsDevicePath(path) ? access.attributes()
-                                                      : nullptr);
+  Result<HANDLE> handle = OpenHandle(
+      path, how.access, how.disposition, FILE_ATTRIBUTE_NORMAL,
+      Private(mode) && !IsDevicePath(path) ? access.attributes() : nullptr);
   if (!handle) return handle.failure();
   return std::unique_ptr<File>(
       std::make_unique<WinFile>(*handle, names, how.append));
@@ -219,9 +217,9 @@ Result<std::unique_ptr<File>> OpenReplacement(const LookupCalls& looks,
   PrivateAccess access;
   SECURITY_ATTRIBUTES* security =
       !target.exists && Private(mode) ? access.attributes() : nullptr;
-  Result<HANDLE> handle = OpenHandle(temp, GENERIC_READ | GENERIC_WRITE,
-                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                     security);
+  Result<HANDLE> handle =
+      OpenHandle(temp, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
+                 FILE_ATTRIBUTE_NORMAL, security);
   if (!handle && handle.failure().kind == FailureKind::AccessError) {
     // Left by a process of the same number that died.
     ::DeleteFileW(WidePath(temp).c_str());
@@ -229,8 +227,8 @@ Result<std::unique_ptr<File>> OpenReplacement(const LookupCalls& looks,
                         FILE_ATTRIBUTE_NORMAL, security);
   }
   if (!handle) return handle.failure();
-  auto file = std::make_unique<WinFile>(*handle, names, temp, target.path,
-                                        looks);
+  auto file =
+      std::make_unique<WinFile>(*handle, names, temp, target.path, looks);
   if (target.exists) {
     if (Status copied = CopyAccess(target.path, temp); !copied)
       return copied.failure();
@@ -311,7 +309,8 @@ Result<HostEntry> HostEntryAt(const std::string& path, HostEntry entry) {
     if (error == ERROR_FILE_NOT_FOUND) return entry;
     return FailureFromWin32(error);
   }
-  const bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const bool directory =
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   entry.kind = directory ? Kind::Directory : Kind::File;
   // Asked of the access list through a handle that opens no data: for a
   // directory, whether files may be listed, and made in it.

@@ -1,5 +1,3 @@
-#include "platform/process.h"
-
 #include <fcntl.h>
 #include <io.h>
 
@@ -7,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/file_win32.h"
+#include "platform/process.h"
 
 namespace vexo {
 namespace {

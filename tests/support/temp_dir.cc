@@ -42,7 +42,8 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::Path(std::string_view relative) const {
-  return path_ + "/" + std::string(relative);
+  // In the host's own separators, as the program names its host paths.
+  return (std::filesystem::path(path_) / relative).make_preferred().string();
 }
 
 void TempDir::Write(std::string_view relative, std::string_view bytes) const {
