@@ -1,12 +1,13 @@
-#include <aclapi.h>
-#include <sddl.h>
-
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/file_win32.h"
+// After windows.h, which file_win32.h includes lean.
+#include <aclapi.h>
+#include <sddl.h>
+
 #include "platform/host_files.h"
 
 namespace vexo {
