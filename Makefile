@@ -6,6 +6,10 @@
 # tests (no GoogleTest needed) in build-release and installs it under
 # DESTDIR/PREFIX (PREFIX defaults to /usr/local). `make package` builds the
 # Debian package build-release/vexo_<version>_<arch>.deb from the same tree.
+# `make windows` cross-builds build-windows/vexo.exe with MinGW-w64;
+# `make test-windows` builds the tests for Windows too (GoogleTest from its
+# sources) and runs them under Wine; `make package-windows` makes
+# build-windows/vexo-<version>-windows-x64.zip.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ifeq ($(SANITIZE),1)
 BUILD ?= build-sanitize
@@ -20,7 +24,8 @@ endif
 PREFIX ?= /usr/local
 RELEASE_BUILD ?= build-release
 
-.PHONY: all configure test demo bench release install package clean
+.PHONY: all configure test demo bench release install package clean \
+        windows test-windows package-windows
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
@@ -50,5 +55,20 @@ install: release
 package: release
 	cd $(RELEASE_BUILD) && cpack -G DEB
 
+WINDOWS_BUILD ?= build-windows
+GTEST_SOURCE ?= /usr/src/googletest
+
+windows:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DVEXO_GTEST_SOURCE=$(GTEST_SOURCE) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vexo -- --no-print-directory
+
+test-windows: windows
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) -- --no-print-directory
+	tests/windows/under_wine.sh $(WINDOWS_BUILD) ctest --output-on-failure -j $(JOBS)
+
+package-windows: windows
+	cmake --build $(WINDOWS_BUILD) --target package-windows -- --no-print-directory
+
 clean:
-	rm -rf build build-sanitize build-bench $(RELEASE_BUILD)
+	rm -rf build build-sanitize build-bench $(RELEASE_BUILD) $(WINDOWS_BUILD)

@@ -150,9 +150,9 @@ class Checker {
  public:
   Checker(Session& session, const LineWriter& out)
       : session_(session),
-        files_(session.files),
-        overlay_(session.files),
-        quiet_(Host{overlay_, session.env, session.clock, discarded_, no_log_},
+        files_(session.host.files),
+        overlay_(session.host.files),
+        quiet_(Host{overlay_, session.host.env, session.host.clock, discarded_, no_log_},
                hidden_),
         report_(out) {
     quiet_.config_dir = session.config_dir;
@@ -534,7 +534,7 @@ class Checker {
 
   void CheckSysopLog(const std::string& node) {
     const std::string picked = PickedSysopLog(config_, ReadDailyDate(quiet_),
-                                              session_.clock.Now(), node);
+                                              session_.host.clock.Now(), node);
     SysopLogChoice chosen = ChooseSysopLog(quiet_, picked, node);
     const std::string subject = "Sysop log";
     const std::string where = Where(files_, chosen.name);
@@ -771,7 +771,7 @@ class Checker {
     const std::string subject = "Next run";
     const std::string menu = OutputMenuFile(config_);
     try {
-      quiet_.log.Open(overlay_, quiet_.clock,
+      quiet_.log.Open(overlay_, quiet_.host.clock,
                       quiet_.InConfigDir(kActivityLogName));
       if (!LoadConfigForRun(quiet_)) return;
       const CallerRunOutcome outcome = RunCallerIdentification(quiet_);

@@ -10,7 +10,7 @@ constexpr std::string_view kConfigName = "VEXO.CFG";
 
 void ReadRecord(Session& session) {
   std::string bytes =
-      Must(session.files.ReadRecord(session.InConfigDir(kConfigName),
+      Must(session.host.files.ReadRecord(session.InConfigDir(kConfigName),
                                     kConfigFileSize),
            Unit::Config, Op::Read);
   session.config = DecodeConfig(bytes);
@@ -42,7 +42,7 @@ void StopUnlessPlainFile(const Result<std::unique_ptr<File>>& file) {
 }  // namespace
 
 bool ConfigPresentForEditing(Session& session) {
-  auto file = session.files.OpenForReading(kConfigName);
+  auto file = session.host.files.OpenForReading(kConfigName);
   StopUnlessPlainFile(file);
   return static_cast<bool>(file);
 }
@@ -55,7 +55,7 @@ void LoadConfigForEditing(Session& session) {
 
 bool LoadConfigForRun(Session& session) {
   session.Progress("Reading Configuration file");
-  auto file = session.files.OpenForReading(session.InConfigDir(kConfigName));
+  auto file = session.host.files.OpenForReading(session.InConfigDir(kConfigName));
   StopUnlessPlainFile(file);
   if (!file) {
     Console& con = session.console;
@@ -80,7 +80,7 @@ void SaveConfiguration(Session& session) {
   CompleteDirectories(session.config);
   session.Log("Saving configuration file");
   // Always the current directory's file: the one configuration mode read.
-  Must(session.files.WriteRecord(kConfigName, EncodeConfig(session.config)),
+  Must(session.host.files.WriteRecord(kConfigName, EncodeConfig(session.config)),
        Unit::Config, Op::Write);
   WriteCentred(session.console, 12, "   Saved   ");
   session.console.MoveCursor(19, 1);

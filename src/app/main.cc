@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   SystemClock clock;
   HostStreams streams;
   const HostSystemLog system_log(SystemLogSocket());
-  const Host host{files, env, clock, streams, system_log};
+  const Host host{files, env, clock, streams, system_log, HostProcessors()};
   // Only the configuration screens read keys one by one.
   Terminal terminal(ModeFor(tail) == Mode::Config ? InputMode::kRaw
                                                   : InputMode::kCooked);

@@ -26,7 +26,7 @@ constexpr int kConfigRows = 24;
 int CreateDailyDataFile(Session& session) {
   session.Progress("Creating new VEXO.DDF (Daily Data File)");
   // /INIT has no configuration directory: the file goes in the current one.
-  WriteDailyData(session.files, kDailyDataName, session.clock, Unit::Start);
+  WriteDailyData(session.host.files, kDailyDataName, session.host.clock, Unit::Start);
   return 0;
 }
 
@@ -48,9 +48,9 @@ bool ScreenTooSmall(Session& session) {
 // screens as a stream of escape sequences: say so, in plain text, before
 // anything is drawn.
 bool TerminalTooDumb(Session& session) {
-  if (!session.console.SendsEscapeSequences() || !DumbTerminal(session.env))
+  if (!session.console.SendsEscapeSequences() || !DumbTerminal(session.host.env))
     return false;
-  const std::optional<std::string> term = session.env.Get("TERM");
+  const std::optional<std::string> term = session.host.env.Get("TERM");
   session.host.streams.WriteOut(
       "VEXO /CONFIG needs a terminal with cursor moves and colours; " +
       (term ? "TERM is \"" + *term + "\"." : std::string("TERM is not set.")) +
@@ -60,7 +60,7 @@ bool TerminalTooDumb(Session& session) {
 
 int Configure(Session& session) {
   session.Progress("Using Parametre: /CONFIG");
-  session.log.Open(session.files, session.clock, "VEXO.LOG");
+  session.log.Open(session.host.files, session.host.clock, "VEXO.LOG");
   session.config_present = ConfigPresentForEditing(session);
   session.Log(kLogOpened);
   LoadConfigForEditing(session);
@@ -88,7 +88,7 @@ int Configure(Session& session) {
 }
 
 int StartRun(Session& session) {
-  session.log.Open(session.files, session.clock,
+  session.log.Open(session.host.files, session.host.clock,
                    session.InConfigDir("VEXO.LOG"));
   session.Log(kLogOpened);
   int status = 1;
@@ -173,7 +173,7 @@ int RunMode(Session& session, std::string_view tail) {
       return StartRun(session);
     case Mode::Env:
       session.Progress("Using Parametre: /ENV");
-      session.config_dir = DirectoryFromEnvironment(session.env);
+      session.config_dir = DirectoryFromEnvironment(session.host.env);
       return StartRun(session);
     case Mode::Usage:
     case Mode::Check:

@@ -24,11 +24,8 @@ struct Session {
 
   // Everything of the host: files, environment, clock, the standard
   // streams (the stop's report and the line that tells the sysop why,
-  // core/stops.h, CauseLine) and the system log.
+  // core/stops.h, CauseLine), the system log and the processors.
   Host host;
-  const FileSystem& files = host.files;
-  const Environment& env = host.env;
-  const Clock& clock = host.clock;
   Console& console;
 
   // The configuration directory followed directly by `name`.

@@ -59,6 +59,15 @@ class KnownDirectories {
   std::unordered_map<std::string, std::string> found_;
 };
 
+// The calls by which the host's names and directories are looked at, in
+// the host's own terms (platform/file_posix.h on POSIX hosts): the resolve
+// of a DOS name and the look at a file to be replaced go through them, so
+// that a test can give its own, which fail one look below the FileSystem
+// interface as a failing disk would.
+struct LookupCalls;
+// The host's own calls.
+const LookupCalls& HostLookupCalls();
+
 // A DOS name's host path and what a resolve learnt of it on the way.
 struct ResolvedName {
   std::string path;
@@ -75,16 +84,18 @@ struct ResolvedName {
 // directory of the name that is missing or is a file. The file itself need
 // not exist. A failure carries `dos_name`, the host path as far as the
 // name came (the rest as spelled), and why.
-Result<std::string> ResolveDosName(std::string_view dos_name,
-                                   const Environment& env,
-                                   const std::string& current_dir);
+// The host is looked at through `looks`.
+Result<std::string> ResolveDosName(
+    std::string_view dos_name, const Environment& env,
+    const std::string& current_dir,
+    const LookupCalls& looks = HostLookupCalls());
 
 // As above, looking at each entry of the host once. With `known`, the
 // directories found there are not looked at again and those found now are
 // added.
-Result<ResolvedName> ResolveDosName(std::string_view dos_name,
-                                    const Environment& env,
-                                    const std::string& current_dir,
-                                    KnownDirectories* known);
+Result<ResolvedName> ResolveDosName(
+    std::string_view dos_name, const Environment& env,
+    const std::string& current_dir, KnownDirectories* known,
+    const LookupCalls& looks = HostLookupCalls());
 
 }  // namespace vexo

@@ -40,9 +40,9 @@ Failure LookFailed(const std::string& path) {
 
 // The entry as stat(2) sees it: a link that leads nowhere, or round in a
 // loop (ELOOP), counts as none.
-Result<Entry> StatEntry(const std::string& path) {
+Result<Entry> StatEntry(const LookupCalls& looks, const std::string& path) {
   struct stat st {};
-  if (HostLookups().stat_path(path.c_str(), &st) != 0) {
+  if (looks.stat_path(path.c_str(), &st) != 0) {
     if (!NoSuchEntry(errno) && errno != ELOOP) return LookFailed(path);
     return Entry{.error = errno};
   }
@@ -53,11 +53,11 @@ Result<Entry> StatEntry(const std::string& path) {
 
 // One stat(2) for an entry that is there; lstat(2) only where stat fails,
 // to tell a link that leads nowhere from no entry at all.
-Result<Entry> LookAt(const std::string& path) {
-  Result<Entry> entry = StatEntry(path);
+Result<Entry> LookAt(const LookupCalls& looks, const std::string& path) {
+  Result<Entry> entry = StatEntry(looks, path);
   if (entry && !entry->exists) {
     struct stat st {};
-    if (HostLookups().lstat_path(path.c_str(), &st) == 0) {
+    if (looks.lstat_path(path.c_str(), &st) == 0) {
       entry->exists = true;
     } else if (!NoSuchEntry(errno)) {
       return LookFailed(path);
@@ -76,10 +76,11 @@ std::string Join(const std::string& dir, std::string_view name) {
 // empty when there is none. Several such entries: the first in byte order,
 // so that the choice does not depend on the directory's order. A directory
 // that cannot be read is a failure, not one without the entry.
-Result<std::string> MatchIgnoringCase(const std::string& dir,
+Result<std::string> MatchIgnoringCase(const LookupCalls& looks,
+                                      const std::string& dir,
                                       std::string_view name) {
   const std::string shown = dir.empty() ? "." : dir;
-  DIR* d = HostLookups().open_dir(shown.c_str());
+  DIR* d = looks.open_dir(shown.c_str());
   if (d == nullptr) {
     if (NoSuchEntry(errno)) return std::string();
     return LookFailed(shown);
@@ -87,7 +88,7 @@ Result<std::string> MatchIgnoringCase(const std::string& dir,
   std::vector<std::string> found;
   for (;;) {
     errno = 0;
-    dirent* e = HostLookups().read_dir(d);
+    dirent* e = looks.read_dir(d);
     if (e == nullptr) break;
     if (EqualsIgnoringCase(e->d_name, name)) found.emplace_back(e->d_name);
   }
@@ -116,9 +117,10 @@ Failure MissingPath(std::string_view dos_name, std::string path,
 
 Result<std::string> ResolveDosName(std::string_view dos_name,
                                    const Environment& env,
-                                   const std::string& current_dir) {
+                                   const std::string& current_dir,
+                                   const LookupCalls& looks) {
   Result<ResolvedName> name = ResolveDosName(dos_name, env, current_dir,
-                                             /*known=*/nullptr);
+                                             /*known=*/nullptr, looks);
   if (!name) return name.failure();
   return std::move(name->path);
 }
@@ -126,7 +128,8 @@ Result<std::string> ResolveDosName(std::string_view dos_name,
 Result<ResolvedName> ResolveDosName(std::string_view dos_name,
                                     const Environment& env,
                                     const std::string& current_dir,
-                                    KnownDirectories* known) {
+                                    KnownDirectories* known,
+                                    const LookupCalls& looks) {
   using End = ResolvedName::End;
   Result<DosNameParts> name = SplitDosName(dos_name);
   if (!name) return name.failure();
@@ -149,7 +152,7 @@ Result<ResolvedName> ResolveDosName(std::string_view dos_name,
     if (const std::string* found = known ? known->Find(path) : nullptr;
         found != nullptr && *found == path) {
       resolved.known = true;
-    } else if (Result<Entry> root = StatEntry(path); !root) {
+    } else if (Result<Entry> root = StatEntry(looks, path); !root) {
       return OnFile(root.failure(), dos_name, {});
     } else if (!root->directory) {
       return MissingPath(dos_name, path, parts, root->error);
@@ -190,17 +193,19 @@ Result<ResolvedName> ResolveDosName(std::string_view dos_name,
       continue;
     }
     const bool dots = parts[i] == "." || parts[i] == "..";
-    Result<Entry> entry = dots ? StatEntry(spelled) : LookAt(spelled);
+    Result<Entry> entry =
+        dots ? StatEntry(looks, spelled) : LookAt(looks, spelled);
     if (!entry) return OnFile(entry.failure(), dos_name, {});
     std::string key = last || known == nullptr ? std::string() : spelled;
     if (dots || entry->exists) {
       path = std::move(spelled);
-    } else if (Result<std::string> match = MatchIgnoringCase(path, parts[i]);
+    } else if (Result<std::string> match =
+                   MatchIgnoringCase(looks, path, parts[i]);
                !match) {
       return OnFile(match.failure(), dos_name, {});
     } else if (!match->empty()) {
       path = Join(path, *match);
-      entry = StatEntry(path);
+      entry = StatEntry(looks, path);
       if (!entry) return OnFile(entry.failure(), dos_name, {});
     } else if (last) {
       path = std::move(spelled);  // a file yet to be created keeps its spelling

@@ -33,8 +33,8 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-LookupCalls& HostLookups() {
-  static LookupCalls calls;
+const LookupCalls& HostLookupCalls() {
+  static const LookupCalls calls;
   return calls;
 }
 

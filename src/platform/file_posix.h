@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/result.h"
 
 namespace vexo {
@@ -26,21 +27,14 @@ Failure LastFailure();
 // A descriptor that takes nothing: "Disk full".
 Status WriteAll(int fd, std::string_view bytes);
 
-// True when `path` names a directory (following symbolic links).
-bool IsDirectory(const std::string& path);
-
-// The calls by which this layer looks at the entries of names and reads
-// directories: the resolve of a DOS name and the look at a file to be
-// replaced go through them, so that a test can make one fail below the
-// FileSystem interface as a failing disk would (a stat(2) that fails with
-// EIO, a directory that cannot be read). The program never changes them.
+// The host's looks at names and directories (dos_names.h): the program's
+// own are the host's calls.
 struct LookupCalls {
   int (*stat_path)(const char* path, struct stat* st) = ::stat;
   int (*lstat_path)(const char* path, struct stat* st) = ::lstat;
   DIR* (*open_dir)(const char* path) = ::opendir;
   dirent* (*read_dir)(DIR* dir) = ::readdir;
 };
-LookupCalls& HostLookups();
 
 // Whether a failed look at a name's entry (`error`, its errno) says only
 // that there is no such entry: none of that name (ENOENT), or a file where
@@ -56,14 +50,6 @@ Result<int> OpenFd(const std::string& path, int flags, mode_t mode = 0666);
 // FIFO, a device, a directory, a socket) is FailureKind::NotAFile, found
 // before a byte is read, so that no such file can hold the program.
 Result<int> OpenPlainFileToRead(const std::string& path);
-
-// `path` as the sysop is shown it: from the host's root, without "." steps.
-std::string ShownPath(const std::string& path);
-
-// The names that the failures met on a file carry (Failure).
-struct FileNames {
-  std::string dos_name, host_path;
-};
 
 // An open file descriptor behind File; closed on destruction. Every failure
 // it reports carries its names.

@@ -125,6 +125,39 @@ class FileSystem {
   Status WriteRecord(std::string_view dos_name, std::string_view bytes) const;
 };
 
+// A file system that hands every operation to another, `target`: the base
+// of one that changes a few operations and keeps the rest (a run whose
+// writes stay in memory, a test's failing disk). `target` must outlive
+// this.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(const FileSystem& target) : target_(target) {}
+
+  Result<std::string> HostPath(std::string_view dos_name) const override {
+    return target_.HostPath(dos_name);
+  }
+  Result<std::unique_ptr<File>> OpenForReading(
+      std::string_view dos_name) const override {
+    return target_.OpenForReading(dos_name);
+  }
+  Result<std::unique_ptr<File>> OpenForWriting(std::string_view dos_name,
+                                               WriteMode mode) const override {
+    return target_.OpenForWriting(dos_name, mode);
+  }
+  Status Delete(std::string_view dos_name) const override {
+    return target_.Delete(dos_name);
+  }
+  Result<HostEntry> Entry(std::string_view dos_name) const override {
+    return target_.Entry(dos_name);
+  }
+
+ protected:
+  const FileSystem& target() const { return target_; }
+
+ private:
+  const FileSystem& target_;
+};
+
 // The first `size` bytes of `file`, opened and not yet read (fewer when it
 // is shorter); closes it. FileSystem::ReadRecord on a file already open.
 Result<std::string> ReadRecord(File& file, std::size_t size);

@@ -1,11 +1,12 @@
 // src/platform/host.h: the host as the program meets it, in one value that
 // main builds once and passes down: the files, the environment, the clock,
-// the standard streams and the system log. Tests build one over their own
-// kinds of each.
+// the standard streams, the system log and the processors. Tests build one
+// over their own kinds of each.
 #pragma once
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/cpus.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/system_log.h"
@@ -36,11 +37,13 @@ struct Host {
   const Clock& clock;
   StandardStreams& streams;
   const SystemLog& system_log;
+  // What the sysop log's scan may run on.
+  Processors processors = HostProcessors();
 
   // The same host with other files under it (a run whose writes stay in
   // memory, a test's failing disk).
   Host Over(const FileSystem& other) const {
-    return {other, env, clock, streams, system_log};
+    return {other, env, clock, streams, system_log, processors};
   }
 };
 

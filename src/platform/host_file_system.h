@@ -19,9 +19,11 @@ namespace vexo {
 class HostFileSystem final : public FileSystem {
  public:
   // `current_dir` is the host directory that relative DOS names start from;
-  // `env` holds the drives and must outlive this.
-  explicit HostFileSystem(const Environment& env, std::string current_dir = ".")
-      : env_(env), current_dir_(std::move(current_dir)) {}
+  // `env` holds the drives; names and directories are looked at through
+  // `looks`. Both must outlive this.
+  explicit HostFileSystem(const Environment& env, std::string current_dir = ".",
+                          const LookupCalls& looks = HostLookupCalls())
+      : env_(env), current_dir_(std::move(current_dir)), looks_(looks) {}
 
   Result<std::string> HostPath(std::string_view dos_name) const override;
   Result<std::unique_ptr<File>> OpenForReading(
@@ -47,6 +49,7 @@ class HostFileSystem final : public FileSystem {
 
   const Environment& env_;
   std::string current_dir_;
+  const LookupCalls& looks_;
   mutable std::mutex known_mutex_;
   mutable KnownDirectories known_;
 };

@@ -1,5 +1,3 @@
-#include "platform/host_file_system.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -7,16 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/ascii.h"
-#include "platform/directory_refusal.h"
 #include "platform/dos_names.h"
 #include "platform/file_posix.h"
+#include "platform/host_files.h"
 
 namespace vexo {
 namespace {
@@ -77,10 +74,10 @@ Result<std::optional<struct stat>> Look(int (*look)(const char*, struct stat*),
 // The file that a replacement of `path` takes the place of: `path` itself,
 // or, where it is a symbolic link, the file the link leads to, so that the
 // sysop's link stays a link.
-Result<Target> ReplacementTarget(std::string path) {
+Result<Target> ReplacementTarget(const LookupCalls& looks, std::string path) {
   constexpr int kMostLinks = 40;  // as many as the host itself follows
   for (int links = 0; links < kMostLinks; ++links) {
-    auto st = Look(HostLookups().lstat_path, path);
+    auto st = Look(looks.lstat_path, path);
     if (!st) return st.failure();
     if (!*st || !S_ISLNK((*st)->st_mode)) return Target{std::move(path), *st};
     std::string target(static_cast<std::size_t>((*st)->st_size) + 1, '\0');
@@ -88,7 +85,7 @@ Result<Target> ReplacementTarget(std::string path) {
     if (n < 0) return LastFailure();
     target.resize(static_cast<std::size_t>(n));
     if (target.empty()) {
-      auto old = Look(HostLookups().stat_path, path);
+      auto old = Look(looks.stat_path, path);
       if (!old) return old.failure();
       return Target{std::move(path), *old};
     }
@@ -116,25 +113,6 @@ Status CopyInto(const std::string& from, int to) {
   }
 }
 
-// The process number in the name of a replacement's temporary file, the
-// digits after `prefix` ("MENU.MNU.tmp", letters in any case); 0 for a name
-// that is no such file.
-pid_t TemporaryFileProcess(std::string_view name, std::string_view prefix) {
-  if (name.size() <= prefix.size() ||
-      AsciiUpper(name.substr(0, prefix.size())) != AsciiUpper(prefix)) {
-    return 0;
-  }
-  const std::string_view digits = name.substr(prefix.size());
-  pid_t pid = 0;
-  const auto [end, error] =
-      std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-  if (error != std::errc() || end != digits.data() + digits.size() ||
-      digits.front() == '0' || pid <= 0) {
-    return 0;
-  }
-  return pid;
-}
-
 // Removes the temporary files that replacements of `path` left beside it
 // when their runs were killed while writing: each "NAME.tmp" with the
 // number of a process that no longer exists, which a DOS listing of the
@@ -151,9 +129,11 @@ void RemoveLeftTemporaryFiles(const std::string& path) {
   if (d == nullptr) return;
   std::vector<std::string> left;
   while (dirent* e = ::readdir(d)) {
-    const pid_t pid = TemporaryFileProcess(e->d_name, prefix);
-    if (pid != 0 && pid != ::getpid() && ::kill(pid, 0) != 0 &&
-        errno == ESRCH) {
+    const unsigned long number = TemporaryFileProcess(e->d_name, prefix);
+    // A number no process can have is no process's file.
+    if (number == 0 || number > std::numeric_limits<pid_t>::max()) continue;
+    const auto pid = static_cast<pid_t>(number);
+    if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) {
       left.emplace_back(e->d_name);
     }
   }
@@ -172,7 +152,8 @@ Result<std::unique_ptr<File>> OpenReplacement(const Target& target,
                                               mode_t new_mode) {
   const bool had_old = target.old.has_value();
   RemoveLeftTemporaryFiles(target.path);
-  std::string temp = target.path + ".tmp" + std::to_string(::getpid());
+  std::string temp =
+      TemporaryPath(target.path, static_cast<unsigned long>(::getpid()));
   const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_EXCL;
   const mode_t mode = had_old ? 0600 : new_mode;
   auto fd = Created(OpenFd(temp, flags, mode));
@@ -218,10 +199,11 @@ Result<std::unique_ptr<File>> OpenInPlace(const std::string& target,
   return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd, names));
 }
 
-Result<std::unique_ptr<File>> OpenToReplace(const std::string& path,
+Result<std::unique_ptr<File>> OpenToReplace(const LookupCalls& looks,
+                                            const std::string& path,
                                             const FileNames& names,
                                             WriteMode mode) {
-  auto target = ReplacementTarget(path);
+  auto target = ReplacementTarget(looks, path);
   if (!target) return target.failure();
   if (WrittenInPlace(*target, mode))
     return OpenInPlace(target->path, names, mode);
@@ -240,98 +222,38 @@ Result<std::unique_ptr<File>> OpenToReplace(const std::string& path,
 
 }  // namespace
 
-Result<std::string> HostFileSystem::HostPath(std::string_view dos_name) const {
-  return ResolveDosName(dos_name, env_, current_dir_);
+Result<std::unique_ptr<File>> OpenHostFileToRead(const std::string& path,
+                                                 const FileNames& names) {
+  auto fd = OpenPlainFileToRead(path);
+  if (!fd) return fd.failure();
+  return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd, names));
 }
 
-Result<std::string> HostFileSystem::FilePath(std::string_view dos_name,
-                                             bool trust, bool& trusted) const {
-  using End = ResolvedName::End;
-  bool knew = false;
-  Result<ResolvedName> name = [&] {
-    std::lock_guard lock(known_mutex_);
-    if (!trust) known_.Clear();
-    knew = !known_.empty();
-    return ResolveDosName(dos_name, env_, current_dir_, &known_);
-  }();
-  // A name that could not be resolved may have been misled by any of the
-  // directories known.
-  trusted = name ? name->known : knew;
-  if (!name) return name.failure();
-  if (name->end == End::Directory ||
-      (name->end == End::Unknown && IsDirectory(name->path))) {
-    return Failure{.kind = FailureKind::NotAFile,
-                   .dos_name = std::string(dos_name),
-                   .host_path = ShownPath(name->path),
-                   .reason = "a directory, not a file"};
-  }
-  return std::move(name->path);
+Result<std::unique_ptr<File>> OpenHostFileToWrite(const LookupCalls& looks,
+                                                  const std::string& path,
+                                                  const FileNames& names,
+                                                  WriteMode mode) {
+  return Replaces(mode) ? OpenToReplace(looks, path, names, mode)
+                        : OpenInPlace(path, names, mode);
 }
 
-template <typename Operation>
-auto HostFileSystem::WithFilePath(std::string_view dos_name,
-                                  Operation operation) const {
-  bool trusted = false;
-  auto path = FilePath(dos_name, /*trust=*/true, trusted);
-  auto result =
-      path ? operation(*path) : decltype(operation(*path))(path.failure());
-  if (result || !trusted) return result;
-  path = FilePath(dos_name, /*trust=*/false, trusted);
-  if (!path) return decltype(result)(path.failure());
-  return operation(*path);
+Status RemoveHostFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return LastFailure();
+  return {};
 }
 
-Result<std::unique_ptr<File>> HostFileSystem::OpenForReading(
-    std::string_view dos_name) const {
-  return WithFilePath(
-      dos_name, [&](const std::string& path) -> Result<std::unique_ptr<File>> {
-        FileNames names{std::string(dos_name), ShownPath(path)};
-        auto fd = OpenPlainFileToRead(path);
-        if (!fd) return OnFile(fd.failure(), names.dos_name, names.host_path);
-        return std::unique_ptr<File>(
-            std::make_unique<PosixFile>(*fd, std::move(names)));
-      });
-}
-
-Result<std::unique_ptr<File>> HostFileSystem::OpenForWriting(
-    std::string_view dos_name, WriteMode mode) const {
-  return WithFilePath(dos_name, [&](const std::string& path) {
-    const FileNames names{std::string(dos_name), ShownPath(path)};
-    Result<std::unique_ptr<File>> file = Replaces(mode)
-                                             ? OpenToReplace(path, names, mode)
-                                             : OpenInPlace(path, names, mode);
-    if (!file) {
-      return Result<std::unique_ptr<File>>(
-          OnFile(RefusedByDirectory(file.failure(), dos_name, path, mode),
-                 names.dos_name, names.host_path));
-    }
-    return file;
-  });
-}
-
-Status HostFileSystem::Delete(std::string_view dos_name) const {
-  return WithFilePath(dos_name, [&](const std::string& path) -> Status {
-    if (::unlink(path.c_str()) != 0)
-      return OnFile(LastFailure(), dos_name, ShownPath(path));
-    return {};
-  });
-}
-
-Result<HostEntry> HostFileSystem::Entry(std::string_view dos_name) const {
-  Result<std::string> path = ResolveDosName(dos_name, env_, current_dir_);
-  if (!path) return path.failure();
-  HostEntry entry{ShownPath(*path)};
+Result<HostEntry> HostEntryAt(const std::string& path, HostEntry entry) {
   struct stat st {};
-  if (stat(path->c_str(), &st) != 0) {
+  if (stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return entry;
-    return OnFile(LastFailure(), dos_name, entry.host_path);
+    return LastFailure();
   }
   using Kind = HostEntry::Kind;
   entry.kind = S_ISDIR(st.st_mode)   ? Kind::Directory
                : S_ISREG(st.st_mode) ? Kind::File
                                      : Kind::Other;
-  entry.readable = ::access(path->c_str(), R_OK) == 0;
-  entry.writable = ::access(path->c_str(), W_OK) == 0;
+  entry.readable = ::access(path.c_str(), R_OK) == 0;
+  entry.writable = ::access(path.c_str(), W_OK) == 0;
   return entry;
 }
 

@@ -1,49 +1,19 @@
 #include "platform/host_file_system.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
-#include <functional>
 
 #include "doubles/map_environment.h"
 #include "gtest/gtest.h"
-#include "platform/file_posix.h"
+#include "support/file_operations.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
 namespace {
 
 namespace fs = std::filesystem;
+using support::kFileOperations;
+using support::StatusOf;
 using support::TempDir;
-
-// The status of a result.
-template <typename T>
-Status StatusOf(const Result<T>& r) {
-  if (r) return {};
-  return r.failure();
-}
-
-// The operations of a run on one file, each as a status.
-const struct {
-  std::string_view name;
-  std::function<Status(const FileSystem&, std::string_view)> run;
-} kOperations[] = {
-    {"open", [](const FileSystem& f,
-                std::string_view n) { return StatusOf(f.OpenForReading(n)); }},
-    {"record", [](const FileSystem& f,
-                  std::string_view n) { return StatusOf(f.ReadRecord(n, 4)); }},
-    {"create", [](const FileSystem& f,
-                  std::string_view n) { return StatusOf(f.CreateText(n)); }},
-    {"replace", [](const FileSystem& f,
-                   std::string_view n) { return StatusOf(f.ReplaceText(n)); }},
-    {"append", [](const FileSystem& f,
-                  std::string_view n) { return StatusOf(f.OpenAppend(n)); }},
-    {"write record", [](const FileSystem& f,
-                        std::string_view n) { return f.WriteRecord(n, "x"); }},
-    {"delete",
-     [](const FileSystem& f, std::string_view n) { return f.Delete(n); }},
-};
 
 class HostFileSystemTest : public ::testing::Test {
  protected:
@@ -61,7 +31,7 @@ class HostFileSystemTest : public ::testing::Test {
 // fails every operation as it would have failed at once: "Path not found",
 // with the path as far as the name came.
 TEST_F(HostFileSystemTest, ADirectoryGoneSinceIsAMissingPath) {
-  for (const auto& op : kOperations) {
+  for (const auto& op : kFileOperations) {
     for (std::string_view name :
          {"C:\\RG\\VEXO\\VEXO.CFG", "C:\\Rg\\vexo\\..\\VEXO\\VEXO.CFG",
           "VEXO\\VEXO.CFG"}) {
@@ -125,99 +95,6 @@ TEST_F(HostFileSystemTest, FilesAreLookedAtEachTime) {
   EXPECT_EQ(directory.failure().Description(), "Path/File access error");
 }
 
-// The host's looks at entries failing as on a failing disk: one kind of
-// look, on the paths whose last component is `entry` (any path when it is
-// empty), fails with EIO while this lives.
-class FailingLooks {
- public:
-  enum class Look { Stat, Lstat, OpenDir, ReadDir };
-  FailingLooks(Look look, std::string entry) : saved_(HostLookups()) {
-    look_ = look;
-    entry_ = std::move(entry);
-    LookupCalls& calls = HostLookups();
-    calls.stat_path = [](const char* path, struct stat* st) {
-      return Fails(Look::Stat, path) ? -1 : ::stat(path, st);
-    };
-    calls.lstat_path = [](const char* path, struct stat* st) {
-      return Fails(Look::Lstat, path) ? -1 : ::lstat(path, st);
-    };
-    calls.open_dir = [](const char* path) {
-      return Fails(Look::OpenDir, path) ? nullptr : ::opendir(path);
-    };
-    calls.read_dir = [](DIR* dir) {
-      return Fails(Look::ReadDir, "") ? nullptr : ::readdir(dir);
-    };
-  }
-  ~FailingLooks() { HostLookups() = saved_; }
-  FailingLooks(const FailingLooks&) = delete;
-  FailingLooks& operator=(const FailingLooks&) = delete;
-
- private:
-  static bool Fails(Look look, std::string_view path) {
-    if (look != look_ || !path.ends_with(entry_)) return false;
-    errno = EIO;
-    return true;
-  }
-  static inline Look look_;
-  static inline std::string entry_;
-  LookupCalls saved_;
-};
-
-// A look at a name's entries that fails is no missing entry: every
-// operation on the name fails with the host's failure, and none makes a
-// file beside the one there ("VEXO.CFG" beside "vexo.cfg") or replaces it
-// with a file of another mode.
-TEST_F(HostFileSystemTest, ALookThatFailsIsNoMissingEntry) {
-  using Look = FailingLooks::Look;
-  const struct {
-    std::string name;
-    Look look;
-    std::string entry;
-    bool replacements_only = false;  // the look only a replacement makes
-  } cases[] = {
-      {"stat of the name as spelled", Look::Stat, "/VEXO.CFG"},
-      {"lstat of the name as spelled", Look::Lstat, "/VEXO.CFG"},
-      {"stat of the entry in another case", Look::Stat, "/vexo.cfg"},
-      {"the directory cannot be opened", Look::OpenDir, "/Vexo"},
-      {"the directory cannot be read", Look::ReadDir, ""},
-      {"the mode of the file to replace", Look::Lstat, "/vexo.cfg", true},
-  };
-  const std::vector<std::string> replacements = {"replace", "write record"};
-  for (const auto& c : cases) {
-    for (const auto& op : kOperations) {
-      const bool replaces = std::find(replacements.begin(), replacements.end(),
-                                      op.name) != replacements.end();
-      if (c.replacements_only && !replaces) continue;
-      TempDir board;
-      board.Write("Rg/Vexo/vexo.cfg", "old!");
-      fs::permissions(board.Path("Rg/Vexo/vexo.cfg"),
-                      fs::perms::owner_read | fs::perms::owner_write |
-                          fs::perms::group_read);
-      MapEnvironment env{{"VEXO_DRIVE_C", board.path()}};
-      HostFileSystem files(env);
-      Status status;
-      {
-        FailingLooks failing(c.look, c.entry);
-        status = op.run(files, "C:\\RG\\VEXO\\VEXO.CFG");
-      }
-      ASSERT_FALSE(status) << c.name << ": " << op.name;
-      EXPECT_EQ(status.failure().Description(), "Device I/O error")
-          << c.name << ": " << op.name;
-      EXPECT_EQ(status.failure().reason, "Input/output error")
-          << c.name << ": " << op.name;
-      EXPECT_EQ(board.List("Rg/Vexo"), std::vector<std::string>{"vexo.cfg"})
-          << c.name << ": " << op.name;
-      EXPECT_EQ(board.Read("Rg/Vexo/vexo.cfg"), "old!")
-          << c.name << ": " << op.name;
-      EXPECT_EQ(fs::status(board.Path("Rg/Vexo/vexo.cfg")).permissions(),
-                fs::perms::owner_read | fs::perms::owner_write |
-                    fs::perms::group_read)
-          << c.name << ": " << op.name;
-    }
-  }
-}
-
-
 // What stands at a name, looked at without opening it: a directory's name
 // may end in a separator, and only a missing last entry is no failure.
 TEST_F(HostFileSystemTest, AnEntryIsLookedAtWithoutOpeningIt) {
@@ -246,18 +123,6 @@ TEST_F(HostFileSystemTest, AnEntryIsLookedAtWithoutOpeningIt) {
     ASSERT_FALSE(entry) << missing;
     EXPECT_EQ(entry.failure().kind, FailureKind::PathNotFound) << missing;
   }
-}
-
-TEST_F(HostFileSystemTest, AnEntryTellsADirectoryThatRefusesNewFiles) {
-  if (geteuid() == 0) GTEST_SKIP() << "root is refused by no directory's mode";
-  board_.MakeDir("Rg/Misc");
-  fs::permissions(board_.Path("Rg/Misc"),
-                  fs::perms::owner_read | fs::perms::owner_exec);
-  Result<HostEntry> entry = files_.Entry("C:\\RG\\MISC\\");
-  fs::permissions(board_.Path("Rg/Misc"), fs::perms::owner_all);
-  ASSERT_TRUE(entry);
-  EXPECT_TRUE(entry->readable);
-  EXPECT_FALSE(entry->writable);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ class MemoryFile final : public File {
 
 Result<MemoryOverlayFileSystem::Looked> MemoryOverlayFileSystem::Look(
     std::string_view dos_name) const {
-  Result<HostEntry> entry = base_.Entry(dos_name);
+  Result<HostEntry> entry = target().Entry(dos_name);
   if (!entry) return entry.failure();
   std::string key = AsciiUpper(entry->host_path);
   return Looked{std::move(*entry), std::move(key)};
@@ -140,7 +140,7 @@ Result<std::string> MemoryOverlayFileSystem::StartBytes(
   if (const KeptFile* kept = Find(looked.key))
     return kept->bytes ? *kept->bytes : std::string();
   if (looked.entry.kind == HostEntry::Kind::Missing) return std::string();
-  Result<std::unique_ptr<File>> file = base_.OpenForReading(dos_name);
+  Result<std::unique_ptr<File>> file = target().OpenForReading(dos_name);
   if (!file) return file.failure();
   std::string bytes;
   char buffer[16 * 1024];
@@ -166,7 +166,7 @@ Status MemoryOverlayFileSystem::Writable(std::string_view dos_name,
     return {};
   }
   // A new file needs a directory that lets it be made.
-  Result<HostEntry> directory = base_.Entry(DirectoryOf(dos_name));
+  Result<HostEntry> directory = target().Entry(DirectoryOf(dos_name));
   if (directory && directory->kind == HostEntry::Kind::Directory &&
       !directory->writable) {
     return Refused(
@@ -176,17 +176,12 @@ Status MemoryOverlayFileSystem::Writable(std::string_view dos_name,
   return {};
 }
 
-Result<std::string> MemoryOverlayFileSystem::HostPath(
-    std::string_view dos_name) const {
-  return base_.HostPath(dos_name);
-}
-
 Result<std::unique_ptr<File>> MemoryOverlayFileSystem::OpenForReading(
     std::string_view dos_name) const {
   Result<Looked> looked = Look(dos_name);
   if (!looked) return looked.failure();
   const KeptFile* kept = Find(looked->key);
-  if (!kept) return base_.OpenForReading(dos_name);
+  if (!kept) return target().OpenForReading(dos_name);
   if (!kept->bytes) {
     return OnFile({.kind = FailureKind::FileNotFound,
                    .reason = "No such file or directory"},

@@ -26,12 +26,12 @@ namespace vexo {
 // place at Close, and is dropped without it; the other modes write into the
 // kept file at once. Locks are always had: no other process sees these
 // files.
-class MemoryOverlayFileSystem final : public FileSystem {
+class MemoryOverlayFileSystem final : public ForwardingFileSystem {
  public:
   // `base` must outlive this, and this every file opened through it.
-  explicit MemoryOverlayFileSystem(const FileSystem& base) : base_(base) {}
+  explicit MemoryOverlayFileSystem(const FileSystem& base)
+      : ForwardingFileSystem(base) {}
 
-  Result<std::string> HostPath(std::string_view dos_name) const override;
   Result<std::unique_ptr<File>> OpenForReading(
       std::string_view dos_name) const override;
   Result<std::unique_ptr<File>> OpenForWriting(std::string_view dos_name,
@@ -72,7 +72,6 @@ class MemoryOverlayFileSystem final : public FileSystem {
   friend class MemoryFile;
   void Keep(const std::string& key, KeptFile file) const;
 
-  const FileSystem& base_;
   mutable std::mutex mutex_;
   mutable std::map<std::string, KeptFile> kept_;
 };

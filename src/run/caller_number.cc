@@ -1,7 +1,6 @@
 #include "run/caller_number.h"
 
 #include "core/stops.h"
-#include "platform/cpus.h"
 #include "run/daily_data.h"
 #include "run/sysop_log_scan.h"
 
@@ -38,7 +37,7 @@ SysopLogChoice ReadLog(const Session& session, std::string_view name,
   read.name = std::string(name);
   // Only a plain file is read: a pipe or a device would hold the caller
   // online for as long as it gives bytes or none.
-  Result<RandomReader> random = session.files.OpenRandom(name);
+  Result<RandomReader> random = session.host.files.OpenRandom(name);
   if (!random) {
     read.unopened = random.failure();
     return read;
@@ -46,7 +45,8 @@ SysopLogChoice ReadLog(const Session& session, std::string_view name,
   // A log of a board that keeps no caller-ID lines is read whole: on every
   // processor the program may use.
   ScanOptions options;
-  options.threads = UsableCpus();
+  options.threads = session.host.processors.count;
+  options.use_avx2 = session.host.processors.vector_width >= 32;
   Result<LogScan> scan = ScanBackward(*random, node, options);
   if (scan) {
     read.scan = std::move(*scan);

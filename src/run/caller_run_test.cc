@@ -110,7 +110,7 @@ class Board : public support::BoardSession<> {
  private:
   int RunOn(Session& s) {
     dir.Write("RG/VEXO/VEXO.CFG", EncodeConfig(config_));
-    s.log.Open(s.files, clock, "C:\\RG\\VEXO\\VEXO.LOG");
+    s.log.Open(s.host.files, clock, "C:\\RG\\VEXO\\VEXO.LOG");
     s.config = DecodeConfig(dir.Read("RG/VEXO/VEXO.CFG"));
     RunCallerIdentification(s);
     return ClosingSequence(s);

@@ -15,8 +15,8 @@ constexpr std::string_view kCurrentLog = "SYSOP.LOG";
 constexpr std::string_view kPreviousLog = "SYSOP1.LOG";
 
 void RewriteDailyData(const Session& session) {
-  WriteDailyData(session.files, session.InConfigDir(kDailyDataName),
-                 session.clock, Unit::DailyData);
+  WriteDailyData(session.host.files, session.InConfigDir(kDailyDataName),
+                 session.host.clock, Unit::DailyData);
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ void WriteDailyData(const FileSystem& files, std::string_view name,
 std::optional<std::string> ReadDailyDate(const Session& session) {
   // But not over a FIFO or a device, which is no missing file: writing it
   // would wait for a reader, or never end.
-  auto file = session.files.OpenText(session.InConfigDir(kDailyDataName));
+  auto file = session.host.files.OpenText(session.InConfigDir(kDailyDataName));
   if (!file && file.failure().kind == FailureKind::NotAFile)
     throw FatalStop{file.failure(), Unit::DailyData, Op::Open};
   if (file && !file->AtEnd()) {
@@ -82,7 +82,7 @@ std::string SelectSysopLog(Session& session, const DailyData& daily,
                            std::string_view node) {
   const bool multitasking =
       session.config.Is(Toggle::MultiTasking, ToggleValue::Yes);
-  const LocalTime now = session.clock.Now();
+  const LocalTime now = session.host.clock.Now();
   if (NewDay(daily.stored_date, now)) {
     // VEXO's first run of a day: on a board of one node the board's own
     // daily maintenance has just renamed the log to SYSOP1.LOG.

@@ -50,7 +50,7 @@ void WriteClosingLines(TextWriter& out) {
 
 std::vector<Token> DisplayTokens(const Session& session, const CallerId& caller,
                                  const DropFileValues& drop) {
-  const Clock& clock = session.clock;
+  const Clock& clock = session.host.clock;
   return {
       {"#DATE#", [&clock] { return LogDate(clock.Now()); }},
       {"#TIME#", [&clock] { return LogTime(clock.Now()); }},
@@ -115,7 +115,7 @@ bool WriteDisplayFile(Session& session, std::string_view message_type,
   // Replaced whole: the board, or another node's run, never reads half a
   // display file, and a run that stops leaves the one that stood there.
   TextWriter out = Must(
-      session.files.ReplaceText(config.MiscPath + config.MessageOutputName +
+      session.host.files.ReplaceText(config.MiscPath + config.MessageOutputName +
                                 std::string(kDisplayFileExtension)),
       Unit::DisplayFile, Op::Create);
   WriteHead(out);

@@ -56,7 +56,7 @@ DropFileValues ReadDropFile(Session& session) {
   }
   session.Progress(std::string(kReadingProgress) +
                    std::string(layout->file_name));
-  TextReader file = Must(session.files.OpenText(session.config.DropFilePath +
+  TextReader file = Must(session.host.files.OpenText(session.config.DropFilePath +
                                                 std::string(layout->file_name)),
                          Unit::DropFile, Op::Open);
   // Counted wide: a drop file of nothing but line ends may be huge.

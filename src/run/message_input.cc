@@ -17,7 +17,7 @@ std::string MessageInputName(const Session& session) {
 }
 
 MessageInput::MessageInput(const Session& session)
-    : in_(Must(session.files.OpenText(MessageInputName(session)),
+    : in_(Must(session.host.files.OpenText(MessageInputName(session)),
                Unit::MessageInput, Op::Open)) {}
 
 std::string MessageInput::ReadLine() {

@@ -39,7 +39,7 @@ bool OutOfAreaListHolds(Session& session, std::string_view door_exchange) {
   session.LogAndShow(kReadingOoa);
   const std::string name = session.InConfigDir(
       session.config.OutOfAreaListName + std::string(kOutOfAreaExtension));
-  bool matched = ReadList(session.files, name, Unit::OutOfAreaList,
+  bool matched = ReadList(session.host.files, name, Unit::OutOfAreaList,
                           [&](std::string_view entry) {
                             return OutOfAreaEntryMatches(entry, door_exchange);
                           });
@@ -55,7 +55,7 @@ bool IgnoreListHolds(Session& session, std::string_view caller_number) {
   const std::string name = session.InConfigDir(session.config.IgnoreListName +
                                                std::string(kIgnoreExtension));
   bool matched =
-      ReadList(session.files, name, Unit::IgnoreList,
+      ReadList(session.host.files, name, Unit::IgnoreList,
                [&](std::string_view entry) { return entry == caller_number; });
   if (matched) session.Log(kLogMatched);
   return matched;

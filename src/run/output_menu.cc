@@ -64,7 +64,7 @@ std::string PasswordName(const ConfigRecord& config) {
 }
 
 void DeleteIfThere(const Session& session, const std::string& name, Unit unit) {
-  Status deleted = session.files.Delete(name);
+  Status deleted = session.host.files.Delete(name);
   if (deleted) return;
   // No file there, no directory for it, or a name that cannot hold one:
   // nothing an earlier run can have left.
@@ -86,7 +86,7 @@ void WritePasswordFile(Session& session) {
   const ConfigRecord& config = session.config;
   MessageInput in(session);
   // It holds the password: a new file is its owner's alone.
-  TextWriter out = Must(session.files.ReplacePrivateText(PasswordName(config)),
+  TextWriter out = Must(session.host.files.ReplacePrivateText(PasswordName(config)),
                         Unit::PasswordFile, Op::Create);
   const std::string& password = config.AutoValidationPassword;
   const Token tokens[] = {{"#AUTOPWD#", [&password] { return password; }}};
@@ -166,7 +166,7 @@ void WriteOutputMenu(Session& session, const CallerId& caller) {
   // only its first record (which would send the caller back into it). Its
   // auto-validation record holds the password: a new menu is its owner's
   // alone.
-  MenuWriter menu(Must(session.files.ReplacePrivateText(OutputMenuFile(config)),
+  MenuWriter menu(Must(session.host.files.ReplacePrivateText(OutputMenuFile(config)),
                        Unit::OutputMenu, Op::Create));
   for (int i = 0; i < kHeaderEmptyLines; ++i) menu.Line("");
   menu.Line(config.OutputMenuName);

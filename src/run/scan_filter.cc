@@ -1,5 +1,7 @@
 #include "run/scan_filter.h"
 
+#include "platform/cpus.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define VEXO_SCAN_X86 1
@@ -99,7 +101,7 @@ const Kernels& ChooseKernels(bool allow_avx2) {
 #if defined(VEXO_SCAN_X86)
   static const Kernels kSse2{Sse2::LastCandidate, Sse2::LastLineEnd};
   static const Kernels* const kAvx2 =
-      __builtin_cpu_supports("avx2") ? Avx2Kernels() : nullptr;
+      VectorWidth() >= 32 ? Avx2Kernels() : nullptr;
   return allow_avx2 && kAvx2 != nullptr ? *kAvx2 : kSse2;
 #else
   (void)allow_avx2;

@@ -139,7 +139,7 @@ void FaultyFileSystem::FailWriteAfter(std::string_view dos_name,
 }
 
 std::string FaultyFileSystem::ShownPath(std::string_view dos_name) const {
-  Result<std::string> path = real_.HostPath(dos_name);
+  Result<std::string> path = target().HostPath(dos_name);
   if (!path) return {};
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(*path, error);
@@ -182,18 +182,13 @@ Failure FaultyFileSystem::Hit(const Fault& fault) const {
   return fault.failure;
 }
 
-Result<std::string> FaultyFileSystem::HostPath(
-    std::string_view dos_name) const {
-  return real_.HostPath(dos_name);
-}
-
 Result<std::unique_ptr<File>> FaultyFileSystem::OpenForReading(
     std::string_view dos_name) const {
   std::string key = Key(dos_name);
   LookBefore(FileOp::Open, key);
   if (const Fault* fault = Find(FileOp::Open, key))
     return Named(Hit(*fault), dos_name);
-  auto file = real_.OpenForReading(dos_name);
+  auto file = target().OpenForReading(dos_name);
   if (!file) return file.failure();
   return std::unique_ptr<File>(std::make_unique<FaultyFile>(
       *this, std::move(key), std::string(dos_name), std::move(*file), false));
@@ -205,7 +200,7 @@ Result<std::unique_ptr<File>> FaultyFileSystem::OpenForWriting(
   LookBefore(FileOp::Create, key);
   if (const Fault* fault = Find(FileOp::Create, key))
     return Named(Hit(*fault), dos_name);
-  auto file = real_.OpenForWriting(dos_name, mode);
+  auto file = target().OpenForWriting(dos_name, mode);
   if (!file) return file.failure();
   return std::unique_ptr<File>(
       std::make_unique<FaultyFile>(*this, std::move(key), std::string(dos_name),
@@ -217,11 +212,11 @@ Status FaultyFileSystem::Delete(std::string_view dos_name) const {
   LookBefore(FileOp::Delete, key);
   if (const Fault* fault = Find(FileOp::Delete, key))
     return Named(Hit(*fault), dos_name);
-  return real_.Delete(dos_name);
+  return target().Delete(dos_name);
 }
 
 Result<HostEntry> FaultyFileSystem::Entry(std::string_view dos_name) const {
-  Result<HostEntry> entry = real_.Entry(dos_name);
+  Result<HostEntry> entry = target().Entry(dos_name);
   if (!entry) return entry;
   const std::string key = Key(dos_name);
   if (const Fault* fault = Find(FileOp::Open, key)) {

@@ -37,10 +37,11 @@ enum class FileOp {
   Truncate,
 };
 
-class FaultyFileSystem final : public FileSystem {
+class FaultyFileSystem final : public ForwardingFileSystem {
  public:
   // `real` must outlive this, and this every file opened through it.
-  explicit FaultyFileSystem(const FileSystem& real) : real_(real) {}
+  explicit FaultyFileSystem(const FileSystem& real)
+      : ForwardingFileSystem(real) {}
 
   // From now on `op` on the file `dos_name` fails with `failure`, on files
   // already open too, and the real file system is not asked: an open, a
@@ -71,7 +72,6 @@ class FaultyFileSystem final : public FileSystem {
   // that its fault was met.
   int failures() const { return failures_; }
 
-  Result<std::string> HostPath(std::string_view dos_name) const override;
   Result<std::unique_ptr<File>> OpenForReading(
       std::string_view dos_name) const override;
   Result<std::unique_ptr<File>> OpenForWriting(std::string_view dos_name,
@@ -109,7 +109,6 @@ class FaultyFileSystem final : public FileSystem {
     std::function<void()> look;
   };
 
-  const FileSystem& real_;
   std::vector<Fault> faults_;
   std::vector<Watch> looks_;
   // Counted from every thread that reads a file through this.
