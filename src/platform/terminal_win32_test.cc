@@ -1,6 +1,3 @@
-// The pseudo console came with Windows 10 1809.
-#define _WIN32_WINNT 0x0A00
-#define NTDDI_VERSION 0x0A000006
 #include "platform/terminal_win32.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +15,7 @@
 
 #include "platform/console_keys.h"
 #include "platform/console_modes.h"
+#include "support/pseudo_console_win32.h"
 
 namespace vexo {
 namespace {
@@ -165,98 +163,15 @@ const bool kPlayed = [] {
   return false;
 }();
 
-// A pseudo console of 80x25 that the test types into, as a sysop types into
-// a console window, with the program started in it.
-class PseudoConsole {
- public:
-  PseudoConsole() {
-    CreatePipe(&keys_read_, &keys_write_, nullptr, 0);
-    CreatePipe(&screen_read_, &screen_write_, nullptr, 0);
-    ok_ = CreatePseudoConsole(COORD{80, 25}, keys_read_, screen_write_, 0,
-                              &console_) == S_OK;
-    // The console's drawing must be read, or it stops taking keys.
-    drain_ = std::thread([this] {
-      char buffer[4096];
-      DWORD n = 0;
-      while (ReadFile(screen_read_, buffer, sizeof buffer, &n, nullptr) &&
-             n > 0) {
-      }
-    });
-  }
-  ~PseudoConsole() {
-    for (const PROCESS_INFORMATION& p : started_) {
-      if (WaitForSingleObject(p.hProcess, 0) == WAIT_TIMEOUT) {
-        TerminateProcess(p.hProcess, 1);
-      }
-      CloseHandle(p.hProcess);
-      CloseHandle(p.hThread);
-    }
-    if (ok_) ClosePseudoConsole(console_);
-    CloseHandle(keys_write_);
-    CloseHandle(screen_write_);
-    drain_.join();
-    CloseHandle(keys_read_);
-    CloseHandle(screen_read_);
-  }
-  PseudoConsole(const PseudoConsole&) = delete;
-  PseudoConsole& operator=(const PseudoConsole&) = delete;
+using support::PseudoConsole;
 
-  bool ok() const { return ok_; }
-
-  // This binary in the console, playing `role`, telling `log`.
-  HANDLE Start(const std::string& role, const std::string& log) {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    SetEnvironmentVariableA("VEXO_CONSOLE_CHILD", role.c_str());
-    SetEnvironmentVariableA("VEXO_CONSOLE_LOG", log.c_str());
-    SIZE_T size = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    std::vector<char> list_bytes(size);
-    auto* list =
-        reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_bytes.data());
-    InitializeProcThreadAttributeList(list, 1, 0, &size);
-    UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE,
-                              console_, sizeof console_, nullptr, nullptr);
-    STARTUPINFOEXW info{};
-    info.StartupInfo.cb = sizeof info;
-    info.lpAttributeList = list;
-    std::wstring command = L"\"" + std::wstring(self) + L"\"";
-    PROCESS_INFORMATION process{};
-    const BOOL started =
-        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE,
-                       EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                       &info.StartupInfo, &process);
-    DeleteProcThreadAttributeList(list);
-    SetEnvironmentVariableA("VEXO_CONSOLE_CHILD", nullptr);
-    SetEnvironmentVariableA("VEXO_CONSOLE_LOG", nullptr);
-    if (!started) return nullptr;
-    started_.push_back(process);
-    return process.hProcess;
-  }
-
-  // What a terminal sends for keys; the console makes them its records.
-  void Type(std::string_view bytes) {
-    DWORD written = 0;
-    WriteFile(keys_write_, bytes.data(), static_cast<DWORD>(bytes.size()),
-              &written, nullptr);
-    // Each key on its own, as a sysop types them: a lone ESC is told from
-    // the start of a sequence by the pause after it.
-    std::this_thread::sleep_for(150ms);
-  }
-
-  void Resize(short columns, short rows) {
-    ResizePseudoConsole(console_, COORD{columns, rows});
-    std::this_thread::sleep_for(150ms);
-  }
-
- private:
-  HANDLE keys_read_ = nullptr, keys_write_ = nullptr;
-  HANDLE screen_read_ = nullptr, screen_write_ = nullptr;
-  HPCON console_ = nullptr;
-  bool ok_ = false;
-  std::thread drain_;
-  std::vector<PROCESS_INFORMATION> started_;
-};
+// This binary in `console`, playing `role` and telling `log`.
+HANDLE StartAs(PseudoConsole& console, const std::string& role,
+               const std::string& log) {
+  return console.Start(
+      "\"" + support::ThisProgram() + "\"", L"",
+      {{"VEXO_CONSOLE_CHILD", role}, {"VEXO_CONSOLE_LOG", log}});
+}
 
 class ConsoleLog {
  public:
@@ -323,18 +238,13 @@ bool UnderWine() {
          GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-DWORD Ended(HANDLE process) {
-  if (WaitForSingleObject(process, 20000) != WAIT_OBJECT_0) return 999;
-  DWORD status = 0;
-  GetExitCodeProcess(process, &status);
-  return status;
-}
+DWORD Ended(HANDLE process) { return support::ExitStatusOf(process); }
 
 TEST(WindowsTerminal, KeysTypedAtTheConsoleAreTheProgramsKeys) {
   PseudoConsole console;
   ASSERT_TRUE(console.ok());
   ConsoleLog log;
-  const HANDLE program = console.Start("keys", log.name());
+  const HANDLE program = StartAs(console, "keys", log.name());
   ASSERT_NE(program, nullptr);
   const std::string found = log.Await("found");
   const std::vector<DWORD> set = Numbers(log.Await("set"));
@@ -383,11 +293,11 @@ TEST(WindowsTerminal, EachWayOfEndingPutsTheConsoleBack) {
     PseudoConsole console;
     ASSERT_TRUE(console.ok());
     ConsoleLog seen;
-    const HANDLE witness = console.Start("witness", seen.name());
+    const HANDLE witness = StartAs(console, "witness", seen.name());
     ASSERT_NE(witness, nullptr);
     ASSERT_EQ(seen.Await("ready"), "") << c.role;
     ConsoleLog log;
-    const HANDLE program = console.Start(c.role, log.name());
+    const HANDLE program = StartAs(console, c.role, log.name());
     ASSERT_NE(program, nullptr);
     const std::string found = log.Await("found");
     ASSERT_NE(log.Await("set"), found) << c.role;
