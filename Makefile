@@ -63,7 +63,8 @@ windows:
 	    -DVEXO_GTEST_SOURCE=$(GTEST_SOURCE) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vexo -- --no-print-directory
 
-test-windows: windows
+test-windows: windows all
+	cmake -S . -B $(WINDOWS_BUILD) -DVEXO_NATIVE_VEXO=$(CURDIR)/$(BUILD)/vexo >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) -- --no-print-directory
 	tests/windows/under_wine.sh $(WINDOWS_BUILD) ctest --output-on-failure -j $(JOBS)
 

@@ -1,4 +1,5 @@
 #include "platform/directory_refusal.h"
+
 #include "platform/file_win32.h"
 
 namespace vexo {

@@ -5,13 +5,15 @@
 // blanks and dots are no part of it ("VEXO.CFG " is "VEXO.CFG"), and the
 // device names (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with any
 // extension) name the device in every directory.
+#include "platform/dos_names.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
 #include "platform/ascii.h"
-#include "platform/dos_names.h"
+#include "platform/dos_names_host.h"
 #include "platform/file_win32.h"
 
 namespace vexo {
@@ -84,120 +86,62 @@ std::string Join(const std::string& dir, std::string_view name) {
   return dir + "\\" + std::string(name);
 }
 
-// A missing path: the name's directories up to `path`, the rest as spelled.
-Failure MissingPath(std::string_view dos_name, std::string path,
-                    const std::vector<std::string_view>& rest) {
-  for (std::string_view part : rest) path = Join(path, DosNameToUtf8(part));
-  Failure missing = FailureFromWin32(ERROR_PATH_NOT_FOUND);
-  missing.kind = FailureKind::PathNotFound;
-  return OnFile(std::move(missing), dos_name, ShownPath(path));
+bool Dots(std::string_view component) {
+  return component == "." || component == "..";
 }
 
-// The directory a drive letter names: the folder VEXO_DRIVE_<letter> names
-// (DOSBox-X mounts a drive from a folder), else the Windows drive of that
-// letter.
-std::string DriveDirectory(char letter, const Environment& env) {
+FoundEntry Found(std::string path, const Entry& entry) {
+  FoundEntry found{.path = std::move(path),
+                   .exists = entry.exists,
+                   .directory = entry.directory};
+  found.no_directory = FailureFromWin32(ERROR_PATH_NOT_FOUND);
+  return found;
+}
+
+}  // namespace
+
+// The folder VEXO_DRIVE_<letter> names (DOSBox-X mounts a drive from a
+// folder), else the Windows drive of that letter.
+Result<std::string> DriveDirectory(char letter, const Environment& env) {
   const std::string variable = std::string("VEXO_DRIVE_") + letter;
   if (auto drive = env.Get(variable); drive && !drive->empty()) return *drive;
   return std::string(1, letter) + ":\\";
 }
 
-}  // namespace
+std::string RootDirectory() { return "\\"; }
 
-Result<std::string> ResolveDosName(std::string_view dos_name,
-                                   const Environment& env,
-                                   const std::string& current_dir,
-                                   const LookupCalls& looks) {
-  Result<ResolvedName> name = ResolveDosName(dos_name, env, current_dir,
-                                             /*known=*/nullptr, looks);
-  if (!name) return name.failure();
-  return std::move(name->path);
+std::string JoinComponent(const std::string& dir, std::string_view component) {
+  return Join(dir,
+              DosNameToUtf8(Dots(component) ? component : Trimmed(component)));
 }
 
-Result<ResolvedName> ResolveDosName(std::string_view dos_name,
-                                    const Environment& env,
-                                    const std::string& current_dir,
-                                    KnownDirectories* known,
-                                    const LookupCalls& looks) {
-  using End = ResolvedName::End;
-  Result<DosNameParts> name = SplitDosName(dos_name);
-  if (!name) return name.failure();
-  const std::vector<std::string_view>& parts = name->components;
-  if (std::any_of(parts.begin(), parts.end(), IsBadComponent))
-    return BadDosName(dos_name);
-  ResolvedName resolved;
-  std::string& path = resolved.path;
-  if (name->drive != 0) {
-    path = DriveDirectory(name->drive, env);
-    if (const std::string* found = known ? known->Find(path) : nullptr;
-        found != nullptr && *found == path) {
-      resolved.known = true;
-    } else if (Result<Entry> root = LookAt(looks, path); !root) {
-      return OnFile(root.failure(), dos_name, {});
-    } else if (!root->directory) {
-      return MissingPath(dos_name, path, parts);
-    } else if (known != nullptr) {
-      known->Add(path, path);
-    }
-    resolved.end = End::Directory;
-  } else if (name->from_root) {
-    path = "\\";
-  } else {
-    path = current_dir;
-  }
+Result<FoundEntry> LookAtPath(const LookupCalls& looks,
+                              const std::string& path) {
+  Result<Entry> entry = LookAt(looks, path);
+  if (!entry) return entry.failure();
+  return Found(path, *entry);
+}
 
-  std::vector<std::size_t> before;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const bool last = i + 1 == parts.size();
-    const bool dots = parts[i] == "." || parts[i] == "..";
-    if (name->drive != 0 && dots) {
-      if (parts[i] == ".." && !before.empty()) {
-        path.resize(before.back());
-        before.pop_back();
-      }
-      continue;
-    }
-    const std::string_view part = dots ? parts[i] : Trimmed(parts[i]);
-    if (part.empty()) return BadDosName(dos_name);
-    if (const std::string device = DeviceName(part); !device.empty()) {
-      // A device is no directory: a name that goes on below it has no path.
-      if (!last)
-        return MissingPath(dos_name, path, {parts.begin() + i, parts.end()});
-      path = DevicePath(device);
-      resolved.end = End::NoDirectory;
-      return resolved;
-    }
-    if (name->drive != 0) before.push_back(path.size());
-    std::string spelled = Join(path, DosNameToUtf8(part));
-    if (const std::string* found =
-            known != nullptr && !last ? known->Find(spelled) : nullptr) {
-      path = *found;
-      resolved.known = true;
-      resolved.end = End::Directory;
-      continue;
-    }
-    Result<Entry> entry = LookAt(looks, spelled);
-    if (!entry) return OnFile(entry.failure(), dos_name, {});
-    std::string key = last || known == nullptr ? std::string() : spelled;
-    if (!entry->exists) {
-      if (!last)
-        return MissingPath(dos_name, path, {parts.begin() + i, parts.end()});
-      path = std::move(spelled);  // a file yet to be created keeps its spelling
-      resolved.end = End::NoDirectory;
-      continue;
-    }
-    path = dots || entry->spelling.empty() ? std::move(spelled)
-                                           : Join(path, entry->spelling);
-    if (last) {
-      resolved.end = entry->directory ? End::Directory : End::NoDirectory;
-    } else if (!entry->directory) {
-      return MissingPath(dos_name, path, {parts.begin() + i + 1, parts.end()});
-    } else {
-      if (known != nullptr) known->Add(std::move(key), path);
-      resolved.end = End::Directory;
-    }
+Result<FoundEntry> FindComponent(const LookupCalls& looks,
+                                 const std::string& dir,
+                                 std::string_view component) {
+  const bool dots = Dots(component);
+  if (!dots && Trimmed(component).empty()) {
+    return Failure{.kind = FailureKind::BadFileName,
+                   .reason = "not a name DOS allows"};
   }
-  return resolved;
+  if (const std::string device = dots ? "" : DeviceName(Trimmed(component));
+      !device.empty()) {
+    Entry device_entry;
+    device_entry.exists = true;
+    return Found(DevicePath(device), device_entry);
+  }
+  std::string spelled = JoinComponent(dir, component);
+  Result<Entry> entry = LookAt(looks, spelled);
+  if (!entry) return entry.failure();
+  if (!entry->exists || dots || entry->spelling.empty())
+    return Found(std::move(spelled), *entry);
+  return Found(Join(dir, entry->spelling), *entry);
 }
 
 }  // namespace vexo

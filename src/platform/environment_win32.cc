@@ -1,6 +1,7 @@
 // The environment in UTF-8, as the host paths in it are taken everywhere
 // else on this host.
 #include "platform/environment.h"
+
 #include "platform/file_win32.h"
 
 namespace vexo {

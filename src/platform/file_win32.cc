@@ -36,13 +36,17 @@ OVERLAPPED At(std::uint64_t offset) {
   return at;
 }
 
-// Whether `error`, met moving a replacement into place, says that another
-// process holds the old file open: Windows refuses the move until it lets
-// go (a share without delete gives a sharing violation, or on older
-// systems an access error).
-bool HeldByAnother(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-         error == ERROR_ACCESS_DENIED;
+// Whether `error`, met moving a replacement into the place of `to`, says
+// that another process holds the old file open: Windows refuses the move
+// until it lets go (a sharing violation, or an access error). A file made
+// read-only refuses it for good.
+bool HeldByAnother(DWORD error, const std::wstring& to) {
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+    return true;
+  if (error != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = ::GetFileAttributesW(to.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_READONLY) == 0;
 }
 
 }  // namespace
@@ -159,7 +163,7 @@ Status MoveIntoPlace(const LookupCalls& looks, const std::string& from,
     }
     const DWORD error = ::GetLastError();
     const auto now = Clock::now();
-    if (!HeldByAnother(error) || now >= deadline)
+    if (now >= deadline || !HeldByAnother(error, wide_to))
       return FailureFromWin32(error);
     std::this_thread::sleep_for(
         std::min<Clock::duration>(pause, deadline - now));

@@ -13,10 +13,12 @@
 namespace vexo {
 namespace {
 
-// The mode a file is written in when nothing is replaced.
+// The mode a file is written in when nothing is replaced. A file made or
+// emptied is opened and cut, not made anew, so that it keeps its
+// attributes (a hidden file stays one) and its access list.
 struct InPlace {
-  DWORD access, disposition;
-  bool append;
+  DWORD access;
+  bool append, empty;
 };
 
 InPlace InPlaceMode(WriteMode mode) {
@@ -24,14 +26,14 @@ InPlace InPlaceMode(WriteMode mode) {
     case WriteMode::Create:
     case WriteMode::Replace:
     case WriteMode::ReplacePrivate:
-      return {GENERIC_WRITE, CREATE_ALWAYS, false};
+      return {GENERIC_WRITE, false, true};
     case WriteMode::Append:
       // Read too: the end-of-file mark is looked for before the first line.
-      return {GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, true};
+      return {GENERIC_READ | GENERIC_WRITE, true, false};
     case WriteMode::Record:
-      return {GENERIC_WRITE, OPEN_ALWAYS, false};
+      return {GENERIC_WRITE, false, false};
   }
-  return {GENERIC_WRITE, OPEN_ALWAYS, false};
+  return {GENERIC_WRITE, false, false};
 }
 
 // A file that holds a password is new with an access list of its own: its
@@ -131,6 +133,15 @@ Status CopyInto(const std::string& from, WinFile& to) {
   }
 }
 
+// Whether the disk of `file` keeps access lists (a FAT or exFAT disk, a
+// board on a USB stick, keeps none).
+bool KeepsAccessLists(HANDLE file) {
+  DWORD flags = 0;
+  return ::GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr,
+                                         &flags, nullptr, 0) &&
+         (flags & FILE_PERSISTENT_ACLS) != 0;
+}
+
 // Gives the file at `to` the access list of the file at `from`, so that
 // whoever could use the old file (the board, the sysop) can use the new.
 Status CopyAccess(const std::string& from, const std::string& to) {
@@ -198,11 +209,14 @@ Result<std::unique_ptr<File>> OpenInPlace(const std::string& path,
   const InPlace how = InPlaceMode(mode);
   PrivateAccess access;
   Result<HANDLE> handle = OpenHandle(
-      path, how.access, how.disposition, FILE_ATTRIBUTE_NORMAL,
+      path, how.access, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
       Private(mode) && !IsDevicePath(path) ? access.attributes() : nullptr);
   if (!handle) return handle.failure();
-  return std::unique_ptr<File>(
-      std::make_unique<WinFile>(*handle, names, how.append));
+  auto file = std::make_unique<WinFile>(*handle, names, how.append);
+  if (how.empty && ::GetFileType(*handle) == FILE_TYPE_DISK) {
+    if (Status emptied = file->Truncate(0); !emptied) return emptied.failure();
+  }
+  return std::unique_ptr<File>(std::move(file));
 }
 
 // A new file beside the target that takes its place when closed, holding
@@ -230,13 +244,13 @@ Result<std::unique_ptr<File>> OpenReplacement(const LookupCalls& looks,
   if (!handle) return handle.failure();
   auto file =
       std::make_unique<WinFile>(*handle, names, temp, target.path, looks);
-  if (target.exists) {
+  if (target.exists && KeepsAccessLists(*handle)) {
     if (Status copied = CopyAccess(target.path, temp); !copied)
       return copied.failure();
-    if (mode == WriteMode::Record) {
-      if (Status copied = CopyInto(target.path, *file); !copied)
-        return copied.failure();
-    }
+  }
+  if (target.exists && mode == WriteMode::Record) {
+    if (Status copied = CopyInto(target.path, *file); !copied)
+      return copied.failure();
   }
   return std::unique_ptr<File>(std::move(file));
 }
@@ -317,9 +331,13 @@ Result<HostEntry> HostEntryAt(const std::string& path, HostEntry entry) {
   // directory, whether files may be listed, and made in it.
   const DWORD flags = directory ? FILE_FLAG_BACKUP_SEMANTICS : 0;
   const auto may = [&](DWORD access) {
-    Result<HANDLE> handle = OpenHandle(path, access, OPEN_EXISTING, flags);
-    if (!handle) return false;
-    ::CloseHandle(*handle);
+    const HANDLE handle =
+        ::CreateFileW(WidePath(path).c_str(), access, kShareAll, nullptr,
+                      OPEN_EXISTING, flags, nullptr);
+    // Held by another process for now: the access list let it through.
+    if (handle == INVALID_HANDLE_VALUE)
+      return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    ::CloseHandle(handle);
     return true;
   };
   entry.readable = may(directory ? FILE_LIST_DIRECTORY : FILE_READ_DATA);

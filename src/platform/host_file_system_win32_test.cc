@@ -22,8 +22,8 @@ namespace {
 using support::TempDir;
 
 // MoveFileExW refusing as Windows does while another process holds the old
-// file open without delete sharing (Wine lets the move through): the first
-// `refusals` moves fail with a sharing violation, the rest are the host's.
+// file open: the first `refusals` moves fail with a sharing violation, the
+// rest are the host's.
 class HeldTarget {
  public:
   explicit HeldTarget(int refusals) {
@@ -77,6 +77,25 @@ TEST_F(WindowsFilesTest, AReplacementWaitsForTheFileToBeLetGoOf) {
     EXPECT_EQ(closed.failure().dos_name, "VXPWD.ASC");
     EXPECT_GT(HeldTarget::moves(), 2);
   }
+  EXPECT_EQ(dir_.Read("VXPWD.ASC"), "new");
+  EXPECT_EQ(dir_.List(), std::vector<std::string>{"VXPWD.ASC"});
+}
+
+// The same with the file really held open, as the board's DOS program
+// holds it (no sharing of its removal), and let go of while VEXO waits.
+TEST_F(WindowsFilesTest, AFileHeldOpenIsReplacedOnceLetGoOf) {
+  const HANDLE held = ::CreateFileW(
+      WidePath(dir_.Path("VXPWD.ASC")).c_str(), GENERIC_READ,
+      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread board([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::CloseHandle(held);
+  });
+  const HostFileSystem files(env_, dir_.path());
+  const Status written = files.WriteRecord("VXPWD.ASC", "new");
+  board.join();
+  ASSERT_TRUE(written) << written.failure().reason;
   EXPECT_EQ(dir_.Read("VXPWD.ASC"), "new");
   EXPECT_EQ(dir_.List(), std::vector<std::string>{"VXPWD.ASC"});
 }

@@ -1,3 +1,5 @@
+#include "platform/process.h"
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -5,7 +7,6 @@
 #include <cstdlib>
 
 #include "platform/file_win32.h"
-#include "platform/process.h"
 
 namespace vexo {
 namespace {

@@ -1,7 +1,8 @@
 // The system log of Windows is its event log: each line an event of the
 // source "vexo" in the Application log, at the line's level.
-#include "platform/file_win32.h"
 #include "platform/system_log.h"
+
+#include "platform/file_win32.h"
 
 namespace vexo {
 namespace {
