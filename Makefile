@@ -8,6 +8,10 @@
 # same DESTDIR and PREFIX removes what it installed. `make package` builds
 # the Debian package build-release/vexo_<version>_<arch>.deb from the same
 # tree.
+# `make windows` cross-builds build-windows/vexo.exe with MinGW-w64;
+# `make test-windows` builds the tests for Windows too (GoogleTest from its
+# sources) and runs them under Wine; `make package-windows` makes
+# build-windows/vexo-<version>-windows-x64.zip.
 # `make -j4` or `make JOBS=4`: the build and the tests run four jobs at a
 # time (one per processor when neither is given). make hands its -j to a
 # recipe only in MAKEFLAGS, so JOBS is looked up when a recipe runs.
@@ -38,7 +42,8 @@ INSTALL_ROOT = $(INSTALL_DEST)$(PREFIX)
 INSTALLED_FILES = $(RELEASE_BUILD)/installed_files.txt
 INSTALLED_DIRS = $(RELEASE_BUILD)/installed_dirs.txt
 
-.PHONY: all configure test demo bench release install uninstall package clean
+.PHONY: all configure test demo bench release install uninstall package clean \
+        windows test-windows package-windows
 
 all: configure
 	$(CMAKE_BUILD) $(BUILD) -j $(JOBS) -- --no-print-directory
@@ -104,5 +109,21 @@ uninstall:
 package: release
 	cd $(RELEASE_BUILD) && cpack -G DEB
 
+WINDOWS_BUILD ?= build-windows
+GTEST_SOURCE ?= /usr/src/googletest
+
+windows:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DVEXO_GTEST_SOURCE=$(GTEST_SOURCE) $(CMAKE_FLAGS) >/dev/null
+	$(CMAKE_BUILD) $(WINDOWS_BUILD) -j $(JOBS) --target vexo -- --no-print-directory
+
+test-windows: windows all
+	cmake -S . -B $(WINDOWS_BUILD) -DVEXO_NATIVE_VEXO=$(CURDIR)/$(BUILD)/vexo >/dev/null
+	$(CMAKE_BUILD) $(WINDOWS_BUILD) -j $(JOBS) -- --no-print-directory
+	tests/windows/under_wine.sh $(WINDOWS_BUILD) ctest --output-on-failure -j $(JOBS)
+
+package-windows: windows
+	$(CMAKE_BUILD) $(WINDOWS_BUILD) --target package-windows -- --no-print-directory
+
 clean:
-	rm -rf build build-sanitize build-bench $(RELEASE_BUILD)
+	rm -rf build build-sanitize build-bench $(RELEASE_BUILD) $(WINDOWS_BUILD)

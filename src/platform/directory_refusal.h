@@ -19,4 +19,11 @@ namespace vexo {
 Failure RefusedByDirectory(Failure failure, std::string_view dos_name,
                            const std::string& path, WriteMode mode);
 
+// `failure` named by the directory that refused the new file: its DOS name
+// (from `dos_name`) and host path `shown_directory`, with the host's words
+// `refusal` and the file that was to be made.
+Failure NamedByDirectory(Failure failure, std::string_view dos_name,
+                         const std::string& refusal,
+                         std::string shown_directory);
+
 }  // namespace vexo

@@ -21,14 +21,6 @@ bool NeededNewEntry(const std::string& path, WriteMode mode) {
   return S_ISREG(st.st_mode) && Replaces(mode);
 }
 
-// The directory part of a DOS name, its last separator kept ("C:\RG\MISC\");
-// "." for a name in the current directory.
-std::string DosDirectory(std::string_view dos_name) {
-  const std::size_t end = dos_name.find_last_of("\\/:");
-  if (end == std::string_view::npos) return ".";
-  return std::string(dos_name.substr(0, end + 1));
-}
-
 }  // namespace
 
 Failure RefusedByDirectory(Failure failure, std::string_view dos_name,
@@ -39,15 +31,9 @@ Failure RefusedByDirectory(Failure failure, std::string_view dos_name,
   if (::access(directory.c_str(), W_OK) == 0) return failure;
   const int refusal = errno;
   if (!NeededNewEntry(path, mode)) return failure;
-  const std::size_t base = dos_name.find_last_of("\\/:");
-  const std::string_view file =
-      base == std::string_view::npos ? dos_name : dos_name.substr(base + 1);
-  failure.reason = FailureFromErrno(refusal).reason +
-                   ": no new file may be made in this directory (for " +
-                   std::string(file) + ")";
-  failure.dos_name = DosDirectory(dos_name);
-  failure.host_path = ShownPath(directory);
-  return failure;
+  return NamedByDirectory(std::move(failure), dos_name,
+                          FailureFromErrno(refusal).reason,
+                          ShownPath(directory));
 }
 
 }  // namespace vexo

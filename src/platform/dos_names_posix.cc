@@ -1,5 +1,5 @@
-#include "platform/dos_names.h"
-
+// Names on a POSIX host: the disk keeps the case of letters apart, so a
+// component not there as spelled is matched in its directory.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/dos_names_host.h"
 #include "platform/file_posix.h"
 
 namespace vexo {
@@ -102,126 +103,58 @@ Result<std::string> MatchIgnoringCase(const LookupCalls& looks,
   return *std::min_element(found.begin(), found.end());
 }
 
-// A missing path: the name's directories up to `path`, one that is not
-// there or is no directory (the host's words for which are those of
-// `error`), and the rest of the name as spelled after it.
-Failure MissingPath(std::string_view dos_name, std::string path,
-                    const std::vector<std::string_view>& rest, int error) {
-  for (std::string_view part : rest) path = Join(path, part);
-  Failure missing = FailureFromErrno(error);
-  missing.kind = FailureKind::PathNotFound;
-  return OnFile(std::move(missing), dos_name, ShownPath(path));
+// The entry at `path` as the walk takes it.
+FoundEntry Found(std::string path, const Entry& entry) {
+  FoundEntry found{.path = std::move(path),
+                   .exists = entry.exists,
+                   .directory = entry.directory};
+  found.no_directory = FailureFromErrno(entry.error);
+  return found;
 }
 
 }  // namespace
 
-Result<std::string> ResolveDosName(std::string_view dos_name,
-                                   const Environment& env,
-                                   const std::string& current_dir,
-                                   const LookupCalls& looks) {
-  Result<ResolvedName> name = ResolveDosName(dos_name, env, current_dir,
-                                             /*known=*/nullptr, looks);
-  if (!name) return name.failure();
-  return std::move(name->path);
+Result<std::string> DriveDirectory(char letter, const Environment& env) {
+  const std::string variable = std::string("VEXO_DRIVE_") + letter;
+  auto drive = env.Get(variable);
+  if (!drive || drive->empty()) {
+    return Failure{.kind = FailureKind::PathNotFound,
+                   .reason = std::string("drive ") + letter +
+                             ": is not mapped: set " + variable};
+  }
+  return *drive;
 }
 
-Result<ResolvedName> ResolveDosName(std::string_view dos_name,
-                                    const Environment& env,
-                                    const std::string& current_dir,
-                                    KnownDirectories* known,
-                                    const LookupCalls& looks) {
-  using End = ResolvedName::End;
-  Result<DosNameParts> name = SplitDosName(dos_name);
-  if (!name) return name.failure();
-  const std::vector<std::string_view>& parts = name->components;
-  ResolvedName resolved;
-  std::string& path = resolved.path;
-  if (name->drive != 0) {
-    const std::string variable = std::string("VEXO_DRIVE_") + name->drive;
-    auto drive = env.Get(variable);
-    if (!drive || drive->empty()) {
-      return Failure{.kind = FailureKind::PathNotFound,
-                     .dos_name = std::string(dos_name),
-                     .reason = std::string("drive ") + name->drive +
-                               ": is not mapped: set " + variable};
-    }
-    path = *drive;
-    // The drive's directory is the first directory of the name: when it is
-    // gone, the path is missing, not just the file. Known only as spelled:
-    // a directory found for another spelling is not the drive's.
-    if (const std::string* found = known ? known->Find(path) : nullptr;
-        found != nullptr && *found == path) {
-      resolved.known = true;
-    } else if (Result<Entry> root = StatEntry(looks, path); !root) {
-      return OnFile(root.failure(), dos_name, {});
-    } else if (!root->directory) {
-      return MissingPath(dos_name, path, parts, root->error);
-    } else if (known != nullptr) {
-      known->Add(path, path);
-    }
-    resolved.end = End::Directory;
-  } else if (name->from_root) {
-    path = "/";
-  } else {
-    path = current_dir;
-  }
+std::string RootDirectory() { return "/"; }
 
-  if (std::any_of(parts.begin(), parts.end(), IsBadComponent))
-    return BadDosName(dos_name);
-  // Where the path stood before each directory of a drive's name, so that
-  // ".." on a drive goes back one directory and never above the drive's
-  // root, as on DOS. Names without a drive climb as the host's names do.
-  std::vector<std::size_t> before;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const bool last = i + 1 == parts.size();
-    if (name->drive != 0 && (parts[i] == "." || parts[i] == "..")) {
-      if (parts[i] == ".." && !before.empty()) {
-        path.resize(before.back());
-        before.pop_back();
-      }
-      continue;  // the path stays a directory of the name, found before
-    }
-    if (name->drive != 0) before.push_back(path.size());
-    std::string spelled = Join(path, parts[i]);
-    // Only the name's directories can be known; its end, which may be a
-    // file made or removed since, is looked at each time.
-    if (const std::string* found =
-            known != nullptr && !last ? known->Find(spelled) : nullptr) {
-      path = *found;
-      resolved.known = true;
-      resolved.end = End::Directory;
-      continue;
-    }
-    const bool dots = parts[i] == "." || parts[i] == "..";
-    Result<Entry> entry = dots ? StatEntry(looks, spelled) : LookAt(looks, spelled);
-    if (!entry) return OnFile(entry.failure(), dos_name, {});
-    std::string key = last || known == nullptr ? std::string() : spelled;
-    if (dots || entry->exists) {
-      path = std::move(spelled);
-    } else if (Result<std::string> match = MatchIgnoringCase(looks, path, parts[i]);
-               !match) {
-      return OnFile(match.failure(), dos_name, {});
-    } else if (!match->empty()) {
-      path = Join(path, *match);
-      entry = StatEntry(looks, path);
-      if (!entry) return OnFile(entry.failure(), dos_name, {});
-    } else if (last) {
-      path = std::move(spelled);  // a file yet to be created keeps its spelling
-    } else {
-      return MissingPath(dos_name, path, {parts.begin() + i, parts.end()},
-                         ENOENT);
-    }
-    if (last) {
-      resolved.end = entry->directory ? End::Directory : End::NoDirectory;
-    } else if (!entry->directory) {
-      return MissingPath(dos_name, path, {parts.begin() + i + 1, parts.end()},
-                         entry->error);
-    } else {
-      if (known != nullptr) known->Add(std::move(key), path);
-      resolved.end = End::Directory;
-    }
-  }
-  return resolved;
+std::string JoinComponent(const std::string& dir, std::string_view component) {
+  return Join(dir, component);
+}
+
+Result<FoundEntry> LookAtPath(const LookupCalls& looks,
+                              const std::string& path) {
+  Result<Entry> entry = StatEntry(looks, path);
+  if (!entry) return entry.failure();
+  return Found(path, *entry);
+}
+
+Result<FoundEntry> FindComponent(const LookupCalls& looks,
+                                 const std::string& dir,
+                                 std::string_view component) {
+  std::string spelled = Join(dir, component);
+  const bool dots = component == "." || component == "..";
+  Result<Entry> entry =
+      dots ? StatEntry(looks, spelled) : LookAt(looks, spelled);
+  if (!entry) return entry.failure();
+  if (dots || entry->exists) return Found(std::move(spelled), *entry);
+  Result<std::string> match = MatchIgnoringCase(looks, dir, component);
+  if (!match) return match.failure();
+  if (match->empty()) return Found(std::move(spelled), Entry{.error = ENOENT});
+  std::string path = Join(dir, *match);
+  entry = StatEntry(looks, path);
+  if (!entry) return entry.failure();
+  entry->exists = true;
+  return Found(std::move(path), *entry);
 }
 
 }  // namespace vexo

@@ -77,7 +77,8 @@ Result<std::unique_ptr<File>> HostFileSystem::OpenForReading(
       dos_name, [&](const std::string& path) -> Result<std::unique_ptr<File>> {
         const FileNames names{std::string(dos_name), ShownPath(path)};
         auto file = OpenHostFileToRead(path, names);
-        if (!file) return OnFile(file.failure(), names.dos_name, names.host_path);
+        if (!file)
+          return OnFile(file.failure(), names.dos_name, names.host_path);
         return file;
       });
 }

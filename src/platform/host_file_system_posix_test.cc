@@ -1,5 +1,7 @@
 // The host's files as only a POSIX host shows them: its own looks at names
 // failing, and the modes of directories.
+#include "platform/host_file_system.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include "doubles/map_environment.h"
 #include "gtest/gtest.h"
 #include "platform/file_posix.h"
-#include "platform/host_file_system.h"
 #include "support/file_operations.h"
 #include "support/temp_dir.h"
 
@@ -109,7 +110,6 @@ TEST(HostFileSystemOnPosix, ALookThatFailsIsNoMissingEntry) {
     }
   }
 }
-
 
 TEST(HostFileSystemOnPosix, AnEntryTellsADirectoryThatRefusesNewFiles) {
   if (geteuid() == 0) GTEST_SKIP() << "root is refused by no directory's mode";

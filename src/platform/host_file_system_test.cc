@@ -11,9 +11,9 @@ namespace vexo {
 namespace {
 
 namespace fs = std::filesystem;
+using support::kFileOperations;
 using support::StatusOf;
 using support::TempDir;
-using support::kFileOperations;
 
 class HostFileSystemTest : public ::testing::Test {
  protected:

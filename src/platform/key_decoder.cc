@@ -1,6 +1,7 @@
 #include "platform/key_decoder.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace vexo {
 namespace {
@@ -8,6 +9,17 @@ namespace {
 // A sequence longer than this is not from a keyboard; it is dropped as one
 // key so that no input can make the decoder hold an unbounded prefix.
 constexpr std::size_t kMaxSequence = 256;
+
+// A lone ESC is the Esc key once this long has passed without another
+// byte. An arrow's ESC [ A is one write of the sysop's terminal, but a link
+// may deliver its ESC alone and the rest a packet later: the wait covers
+// that gap on the links sysops use (see "Keys" in the README), and is still
+// short enough that the Esc key feels immediate. Once "[" or "O" has come
+// after the ESC, the sequence is never cut: its end is awaited however long.
+constexpr int kEscTimeoutMs = 200;
+// The rest of a UTF-8 character; a lone byte of another code page is a key
+// of its own once this has passed.
+constexpr int kCharacterTimeoutMs = 250;
 
 // One step of decoding: `length` bytes make `key`; length 0 means the
 // bytes so far are the start of a key whose rest has not arrived (and
@@ -171,6 +183,89 @@ std::vector<Key> DecodeKeys(std::string_view bytes) {
   std::vector<Key> keys;
   while (std::optional<Key> key = decoder.Next()) keys.push_back(*key);
   return keys;
+}
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// How long a key held in pieces waits for its rest, from its first byte;
+// -1: as long as it takes.
+int HeldWaitMs(KeyDecoder::Held held) {
+  switch (held) {
+    case KeyDecoder::Held::kLoneEsc:
+      return kEscTimeoutMs;
+    case KeyDecoder::Held::kCharacter:
+      return kCharacterTimeoutMs;
+    case KeyDecoder::Held::kNothing:
+    case KeyDecoder::Held::kSequence:
+      break;
+  }
+  return -1;
+}
+
+// Milliseconds from `now` until `then`, rounded up so that a wait never
+// ends just before it and spins.
+int MsUntil(SteadyClock::time_point now, SteadyClock::time_point then) {
+  if (then <= now) return 0;
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(then - now);
+  return static_cast<int>(ms.count());
+}
+
+}  // namespace
+
+std::optional<Key> ReadLiveKey(TerminalBytes& bytes, LiveKeys& live,
+                               int timeout_ms) {
+  KeyDecoder& decoder = live.decoder;
+  const auto deadline =
+      SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
+  bool waited = false;
+  for (;;) {
+    if (decoder.has_key()) return decoder.Next();
+    const KeyDecoder::Held held = decoder.held();
+    if (live.closed) {
+      if (held == KeyDecoder::Held::kNothing) return std::nullopt;
+      decoder.Finish();
+      continue;
+    }
+    const auto now = SteadyClock::now();
+    std::optional<SteadyClock::time_point> until;
+    if (const int held_wait = HeldWaitMs(held); held_wait >= 0) {
+      until = live.held_since + std::chrono::milliseconds(held_wait);
+      if (now >= *until) {
+        decoder.Finish();
+        continue;
+      }
+    }
+    if (timeout_ms >= 0) {
+      if (waited && now >= deadline) return std::nullopt;
+      if (!until || deadline < *until) until = deadline;
+    }
+    const TerminalBytes::Ready ready =
+        bytes.Wait(until ? MsUntil(now, *until) : -1);
+    waited = true;
+    if (ready == TerminalBytes::Ready::kResized) return keys::kRedraw;
+    if (ready == TerminalBytes::Ready::kNothing) continue;
+    char buffer[256];
+    const std::optional<std::size_t> n =
+        ready == TerminalBytes::Ready::kEnded
+            ? std::nullopt
+            : bytes.Read(buffer, sizeof buffer);
+    if (!n) {
+      // End of file, a hung-up line or an input that cannot be read: no key
+      // will ever come, and waiting on would spin.
+      live.closed = true;
+      continue;
+    }
+    if (*n == 0) continue;
+    const bool held_before = held != KeyDecoder::Held::kNothing;
+    decoder.Feed(std::string_view(buffer, *n));
+    // What is held now began in these bytes unless the old piece is still
+    // waiting for its rest.
+    if (!held_before || decoder.has_key()) {
+      live.held_since = SteadyClock::now();
+    }
+  }
 }
 
 }  // namespace vexo

@@ -1,6 +1,7 @@
 // src/platform/key_decoder.h: bytes from a terminal turned into the
 // program's keys, as the sysop pressed them.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <optional>
@@ -54,5 +55,41 @@ class KeyDecoder {
   std::string partial_;
   std::deque<Key> keys_;
 };
+
+// Where a live terminal's bytes come from, in the host's own terms.
+class TerminalBytes {
+ public:
+  enum class Ready {
+    kBytes,    // a read finds bytes, or the input's end
+    kNothing,  // the time ran out, or the wait was interrupted
+    kEnded,    // the input can never deliver a byte
+    kResized,  // the window's size changed
+  };
+  virtual ~TerminalBytes() = default;
+  // Waits up to `ms` (negative: as long as it takes) for one of the above.
+  virtual Ready Wait(int ms) = 0;
+  // Up to `size` bytes of what has come: how many (0: the read was
+  // interrupted); nullopt at the input's end or when it cannot be read.
+  virtual std::optional<std::size_t> Read(char* buffer, std::size_t size) = 0;
+};
+
+// The keys of a live terminal: the decoder, when the first byte of the key
+// it holds came, and whether the input has ended.
+struct LiveKeys {
+  KeyDecoder decoder;
+  std::chrono::steady_clock::time_point held_since;
+  bool closed = false;
+};
+
+// The next key from `bytes`, waiting up to `timeout_ms` for it (0: takes
+// only what is there; negative: until a key comes or input ends); nullopt
+// when none came in time or the input has ended. A change of the window's
+// size is keys::kRedraw. A lone ESC becomes Esc after 200 ms without a
+// further byte; once "[" or "O" has followed it, the rest of the sequence
+// is awaited however long it takes; the rest of a UTF-8 character for 250
+// ms. `timeout_ms` bounds these waits too: a key still in pieces at the
+// deadline stays held for the next call.
+std::optional<Key> ReadLiveKey(TerminalBytes& bytes, LiveKeys& live,
+                               int timeout_ms);
 
 }  // namespace vexo

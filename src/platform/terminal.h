@@ -46,7 +46,8 @@ enum class InputMode {
 };
 
 // Where a terminal reads its keys and writes its bytes, in the host's own
-// terms (platform/terminal_posix.h on POSIX hosts).
+// terms (platform/terminal_posix.h on POSIX hosts, platform/terminal_win32.h
+// on Windows).
 struct TerminalStreams;
 
 // The terminal of standard input and standard output. In raw mode, when the
@@ -61,7 +62,8 @@ struct TerminalStreams;
 // program's own faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL) restore too, and
 // are then met again under the action that was there before. A signal
 // found ignored stays ignored. Destruction, and an exit() that skips it,
-// put the modes back too.
+// put the modes back too. On a Windows host the console's own events take
+// the signals' place: see platform/signals_win32.h.
 // Terminals may nest (the innermost restores what it found); a signal
 // restores what the outermost found.
 class Terminal final : public TerminalIo {
@@ -74,13 +76,11 @@ class Terminal final : public TerminalIo {
   Terminal& operator=(const Terminal&) = delete;
 
   void Send(std::string_view bytes) override;
-  // A lone ESC becomes Esc after 200 ms without a further byte; once "[" or
-  // "O" has followed it, the rest of the sequence is awaited however long it
-  // takes (never Esc and letters); the rest of a UTF-8 character for 250
-  // ms. `timeout_ms` bounds these waits too: a key still in pieces at the
-  // deadline stays held for the next call.
+  // Keys that come as bytes wait for their rest as ReadLiveKey says
+  // (platform/key_decoder.h): a lone ESC is Esc after 200 ms, never Esc and
+  // letters. A Windows console's keys come whole, as its records.
   std::optional<Key> ReadKey(int timeout_ms) override;
-  bool input_closed() const override { return closed_; }
+  bool input_closed() const override { return keys_.closed; }
   std::optional<TerminalSize> Size() const override;
   void SetRestoreSequence(std::string_view bytes) override;
 
@@ -89,8 +89,7 @@ class Terminal final : public TerminalIo {
 
  private:
   bool raw_ = false;
-  bool closed_ = false;
-  KeyDecoder decoder_;
+  LiveKeys keys_;
   // The streams and the modes found at start.
   struct Host;
   std::unique_ptr<Host> host_;

@@ -4,10 +4,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
-
-#include <chrono>
 
 #include "platform/file_posix.h"
 #include "platform/host.h"
@@ -15,27 +12,6 @@
 #include "platform/terminal_posix.h"
 
 namespace vexo {
-namespace {
-
-// A lone ESC is the Esc key once this long has passed without another
-// byte. An arrow's ESC [ A is one write of the sysop's terminal, but a link
-// may deliver its ESC alone and the rest a packet later: the wait covers
-// that gap on the links sysops use (see "Keys" in the README), and is still
-// short enough that the Esc key feels immediate. Once "[" or "O" has come
-// after the ESC, the sequence is never cut: its end is awaited however long.
-constexpr int kEscTimeoutMs = 200;
-// The rest of a UTF-8 character; a lone byte of another code page is a key
-// of its own once this has passed.
-constexpr int kCharacterTimeoutMs = 250;
-constexpr int kAnyKeyPauseMs = 250;
-
-void Pause(int ms) {
-  timespec left{ms / 1000, (ms % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
-
-}  // namespace
 
 struct Terminal::Host {
   int input_fd = 0, output_fd = 1;
@@ -43,8 +19,6 @@ struct Terminal::Host {
   termios modes{};
   std::string restore_before;
   bool watches_resizes = false;
-  // When the first byte of the key the decoder holds came.
-  std::chrono::steady_clock::time_point held_since;
 };
 
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
@@ -96,8 +70,8 @@ Terminal::Terminal(InputMode mode, const TerminalStreams& streams)
   termios modes{};
   host_->have_modes = tcgetattr(host_->input_fd, &modes) == 0;
   host_->modes = modes;
-  host_->restore_before = BeginTerminal(
-      host_->input_fd, host_->output_fd, host_->have_modes ? &modes : nullptr);
+  host_->restore_before = BeginTerminal(host_->input_fd, host_->output_fd,
+                                        host_->have_modes ? &modes : nullptr);
   if (mode == InputMode::kRaw && host_->have_modes) {
     termios raw = modes;
     raw.c_iflag &=
@@ -132,93 +106,48 @@ void Terminal::Send(std::string_view bytes) {
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+// The terminal's descriptor, polled beside the window's size changes.
+class PolledBytes final : public TerminalBytes {
+ public:
+  PolledBytes(int fd, bool watches_resizes)
+      : fd_(fd), watches_resizes_(watches_resizes) {}
 
-// How long a key held in pieces waits for its rest, from its first byte;
-// -1: as long as it takes.
-int HeldWaitMs(KeyDecoder::Held held) {
-  switch (held) {
-    case KeyDecoder::Held::kLoneEsc:
-      return kEscTimeoutMs;
-    case KeyDecoder::Held::kCharacter:
-      return kCharacterTimeoutMs;
-    case KeyDecoder::Held::kNothing:
-    case KeyDecoder::Held::kSequence:
-      break;
+  Ready Wait(int ms) override {
+    pollfd p[2] = {{fd_, POLLIN, 0}, {ResizeFd(), POLLIN, 0}};
+    const nfds_t watched = watches_resizes_ ? 2 : 1;
+    const int ready = poll(p, watched, ms);
+    if (ready < 0) {
+      return errno != EINTR && errno != EAGAIN ? Ready::kEnded
+                                               : Ready::kNothing;
+    }
+    if (watched == 2 && (p[1].revents & POLLIN) && TakeResize()) {
+      return Ready::kResized;
+    }
+    if (p[0].revents & POLLNVAL) return Ready::kEnded;
+    if (ready == 0 || !(p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      return Ready::kNothing;
+    }
+    return Ready::kBytes;
   }
-  return -1;
-}
 
-// Milliseconds from `now` until `then`, rounded up so that a poll never
-// wakes just before it and spins.
-int MsUntil(SteadyClock::time_point now, SteadyClock::time_point then) {
-  if (then <= now) return 0;
-  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(then - now);
-  return static_cast<int>(ms.count());
-}
+  std::optional<std::size_t> Read(char* buffer, std::size_t size) override {
+    const ssize_t n = read(fd_, buffer, size);
+    if (n > 0) return static_cast<std::size_t>(n);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+    // End of file, or a hung-up line (EIO).
+    return std::nullopt;
+  }
+
+ private:
+  int fd_;
+  bool watches_resizes_;
+};
 
 }  // namespace
 
 std::optional<Key> Terminal::ReadKey(int timeout_ms) {
-  const auto deadline =
-      SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
-  bool polled = false;
-  for (;;) {
-    if (decoder_.has_key()) return decoder_.Next();
-    const KeyDecoder::Held held = decoder_.held();
-    if (closed_) {
-      if (held == KeyDecoder::Held::kNothing) return {};
-      decoder_.Finish();
-      continue;
-    }
-    const auto now = SteadyClock::now();
-    std::optional<SteadyClock::time_point> until;
-    if (const int held_wait = HeldWaitMs(held); held_wait >= 0) {
-      until = host_->held_since + std::chrono::milliseconds(held_wait);
-      if (now >= *until) {
-        decoder_.Finish();
-        continue;
-      }
-    }
-    if (timeout_ms >= 0) {
-      if (polled && now >= deadline) return {};
-      if (!until || deadline < *until) until = deadline;
-    }
-    pollfd p[2] = {{host_->input_fd, POLLIN, 0}, {ResizeFd(), POLLIN, 0}};
-    const nfds_t watched = host_->watches_resizes ? 2 : 1;
-    const int ready = poll(p, watched, until ? MsUntil(now, *until) : -1);
-    polled = true;
-    if (ready < 0) {
-      if (errno != EINTR && errno != EAGAIN) closed_ = true;
-      continue;
-    }
-    if (watched == 2 && (p[1].revents & POLLIN) && TakeResize()) {
-      return keys::kRedraw;
-    }
-    if (ready == 0 ||
-        !(p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
-      continue;
-    }
-    if (p[0].revents & POLLNVAL) {
-      closed_ = true;
-      continue;
-    }
-    char buffer[256];
-    const ssize_t n = read(host_->input_fd, buffer, sizeof buffer);
-    if (n > 0) {
-      const bool held_before = held != KeyDecoder::Held::kNothing;
-      decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-      // What is held now began in these bytes unless the old piece is
-      // still waiting for its rest.
-      if (!held_before || decoder_.has_key()) {
-        host_->held_since = SteadyClock::now();
-      }
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-      // End of file, a hung-up line (EIO) or an input that cannot be read:
-      // no key will ever come, and waiting on would spin.
-      closed_ = true;
-    }
-  }
+  PolledBytes bytes(host_->input_fd, host_->watches_resizes);
+  return ReadLiveKey(bytes, keys_, timeout_ms);
 }
 
 std::optional<TerminalSize> Terminal::Size() const {
@@ -232,19 +161,7 @@ void Terminal::SetRestoreSequence(std::string_view bytes) {
 
 void Terminal::DiscardTypedAhead() {
   tcflush(host_->input_fd, TCIFLUSH);
-  decoder_ = KeyDecoder();
-}
-
-// A short pause, so that a key pressed as the report appears does not
-// dismiss it; then one key read in raw mode without echo, the modes put
-// back after it.
-void HostStreams::WaitForAnyKey() {
-  Terminal terminal(InputMode::kRaw);
-  Pause(kAnyKeyPauseMs);
-  terminal.DiscardTypedAhead();
-  // A redraw (the window's size changed, or Ctrl-L) answers no prompt.
-  while (terminal.ReadKey(-1) == keys::kRedraw) {
-  }
+  keys_.decoder = KeyDecoder();
 }
 
 }  // namespace vexo

@@ -1,22 +1,37 @@
 #include "support/temp_dir.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace vexo::support {
 
 TempDir::TempDir() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "vexo-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr)
-    throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  // A name no other test, of this process or another, has taken: made with
+  // create_directory, which fails where the directory is there already.
+  static std::atomic<unsigned> made{0};
+  std::random_device random;
+  const auto base = std::filesystem::temp_directory_path();
+  for (int tries = 0; tries < 100; ++tries) {
+    const unsigned long long tag =
+        (static_cast<unsigned long long>(random()) << 32) ^
+        static_cast<unsigned long long>(
+            std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        made++;
+    const auto path = base / ("vexo-test-" + std::to_string(tag % 1000000007));
+    std::error_code error;
+    if (std::filesystem::create_directory(path, error) && !error) {
+      path_ = path.string();
+      return;
+    }
+  }
+  throw std::runtime_error("no temporary directory could be made");
 }
 
 TempDir::~TempDir() {
@@ -27,7 +42,8 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::Path(std::string_view relative) const {
-  return path_ + "/" + std::string(relative);
+  // In the host's own separators, as the program names its host paths.
+  return (std::filesystem::path(path_) / relative).make_preferred().string();
 }
 
 void TempDir::Write(std::string_view relative, std::string_view bytes) const {
