@@ -152,7 +152,8 @@ class Checker {
       : session_(session),
         files_(session.host.files),
         overlay_(session.host.files),
-        quiet_(Host{overlay_, session.host.env, session.host.clock, discarded_, no_log_},
+        quiet_(Host{overlay_, session.host.env, session.host.clock, discarded_,
+                    no_log_, session.host.processors},
                hidden_),
         report_(out) {
     quiet_.config_dir = session.config_dir;
