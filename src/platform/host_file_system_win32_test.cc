@@ -207,6 +207,39 @@ class Child {
   PROCESS_INFORMATION process_{};
 };
 
+// Each failure carries the DOS text of the report and, for the sysop's
+// line on standard error, the name, the host path it came to and why, in
+// Windows's own words.
+TEST_F(WindowsFilesTest, FailuresCarryTheDosTextsAndTheirCause) {
+  dir_.Write("file", "x");
+  env_.Set("VEXO_DRIVE_C", dir_.path());
+  const HostFileSystem files(env_, dir_.path());
+  const std::string not_found = HostWords(ERROR_FILE_NOT_FOUND);
+  const std::string no_path = HostWords(ERROR_PATH_NOT_FOUND);
+  const struct {
+    std::string_view dos, description, host, reason;
+  } cases[] = {
+      {"MISSING.TXT", "File not found", "MISSING.TXT", not_found},
+      {"C:\\NODIR\\FILE.TXT", "Path not found", "NODIR/FILE.TXT", no_path},
+      {"FILE\\INSIDE", "Path not found", "file/INSIDE", no_path},
+      {"BAD?NAME.TXT", "Bad file name", "-", "not a name DOS allows"},
+      {"", "Bad file name", "-", "no name"},
+      {".", "Path/File access error", "", "a directory, not a file"},
+  };
+  for (const auto& c : cases) {
+    auto reader = files.OpenText(c.dos);
+    ASSERT_FALSE(reader) << c.dos;
+    const Failure& failure = reader.failure();
+    EXPECT_EQ(failure.Description(), c.description) << c.dos;
+    EXPECT_EQ(failure.dos_name, c.dos);
+    const std::string host = c.host == "-"    ? ""
+                             : c.host.empty() ? dir_.path()
+                                              : dir_.Path(c.host);
+    EXPECT_EQ(failure.host_path, host) << c.dos;
+    EXPECT_EQ(failure.reason, c.reason) << c.dos;
+  }
+}
+
 // A replacement's temporary file left by a process that no longer runs is
 // removed; one of a process that still runs (another node writing the same
 // file) stays.
