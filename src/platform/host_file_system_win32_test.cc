@@ -14,6 +14,7 @@
 #include <sddl.h>
 
 #include "platform/host_file_system.h"
+#include "support/file_operations.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
@@ -214,30 +215,20 @@ TEST_F(WindowsFilesTest, FailuresCarryTheDosTextsAndTheirCause) {
   dir_.Write("file", "x");
   env_.Set("VEXO_DRIVE_C", dir_.path());
   const HostFileSystem files(env_, dir_.path());
-  const std::string not_found = HostWords(ERROR_FILE_NOT_FOUND);
   const std::string no_path = HostWords(ERROR_PATH_NOT_FOUND);
-  const struct {
-    std::string_view dos, description, host, reason;
-  } cases[] = {
-      {"MISSING.TXT", "File not found", "MISSING.TXT", not_found},
-      {"C:\\NODIR\\FILE.TXT", "Path not found", "NODIR/FILE.TXT", no_path},
-      {"FILE\\INSIDE", "Path not found", "file/INSIDE", no_path},
-      {"BAD?NAME.TXT", "Bad file name", "-", "not a name DOS allows"},
-      {"", "Bad file name", "-", "no name"},
-      {".", "Path/File access error", "", "a directory, not a file"},
-  };
-  for (const auto& c : cases) {
-    auto reader = files.OpenText(c.dos);
-    ASSERT_FALSE(reader) << c.dos;
-    const Failure& failure = reader.failure();
-    EXPECT_EQ(failure.Description(), c.description) << c.dos;
-    EXPECT_EQ(failure.dos_name, c.dos);
-    const std::string host = c.host == "-"    ? ""
-                             : c.host.empty() ? dir_.path()
-                                              : dir_.Path(c.host);
-    EXPECT_EQ(failure.host_path, host) << c.dos;
-    EXPECT_EQ(failure.reason, c.reason) << c.dos;
-  }
+  support::ExpectOpenTextFailures(
+      files,
+      {
+          {"MISSING.TXT", "File not found", dir_.Path("MISSING.TXT"),
+           HostWords(ERROR_FILE_NOT_FOUND)},
+          {"C:\\NODIR\\FILE.TXT", "Path not found", dir_.Path("NODIR/FILE.TXT"),
+           no_path},
+          {"FILE\\INSIDE", "Path not found", dir_.Path("file/INSIDE"), no_path},
+          {"BAD?NAME.TXT", "Bad file name", "", "not a name DOS allows"},
+          {"", "Bad file name", "", "no name"},
+          {".", "Path/File access error", dir_.path(),
+           "a directory, not a file"},
+      });
 }
 
 // A replacement's temporary file left by a process that no longer runs is
