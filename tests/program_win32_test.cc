@@ -5,6 +5,8 @@
 // times of day and the dates put aside.
 #include <filesystem>
 #include <regex>
+#include <thread>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "support/process.h"
@@ -98,6 +100,31 @@ TEST_F(WindowsProgramTest, MissingStandardStreamsAreTheNullDevice) {
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(board_.Read("RG/MENUS/TARNWEB1.MNU"), Golden("example_menu.mnu"));
+}
+
+// Runs at once on one node, as callers in quick succession or a sysop's
+// retries make them: each replaces the display file, the menu and
+// VXPWD.ASC while the others read and replace the same files. Windows
+// refuses a replacement while another holds the file open; each waits its
+// turn, and none stops.
+TEST_F(WindowsProgramTest, RunsAtOnceOnOneNodeAllReplaceTheirFiles) {
+  ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO/NODE1").exit_status, 0);
+  constexpr int kRuns = 12;
+  std::vector<support::ProcessResult> runs(kRuns);
+  std::vector<std::thread> started;
+  for (int i = 0; i < kRuns; ++i) {
+    started.emplace_back(
+        [&, i] { runs[i] = Vexo({"/PATH=C:/RG/VEXO/NODE1/"}, "RG"); });
+  }
+  for (std::thread& run : started) run.join();
+  for (int i = 0; i < kRuns; ++i)
+    EXPECT_EQ(runs[i].exit_status, 0) << "run " << i << ": " << runs[i].out;
+  EXPECT_EQ(board_.Read("RG/MENUS/TARNWEB1.MNU"), Golden("example_menu.mnu"));
+  EXPECT_EQ(board_.Read("RG/MISC/VXPWD.ASC"), Golden("example_password.asc"));
+  for (std::string_view dir : {"RG/MISC", "RG/MENUS"}) {
+    for (const std::string& name : board_.List(dir))
+      EXPECT_EQ(name.find(".tmp"), std::string::npos) << dir << "/" << name;
+  }
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ class Checker {
         files_(session.host.files),
         overlay_(session.host.files),
         quiet_(Host{overlay_, session.host.env, session.host.clock, discarded_,
-                    no_log_},
+                    no_log_, session.host.processors},
                hidden_),
         report_(session.host.streams) {
     quiet_.config_dir = session.config_dir;

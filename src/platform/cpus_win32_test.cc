@@ -22,5 +22,12 @@ TEST(UsableCpusOnWindows, TheProcessAffinityIsTheLimit) {
   EXPECT_EQ(usable, 1u);
 }
 
+// The scan's AVX2 filter runs on Windows where the processor has AVX2, as
+// the system itself tells.
+TEST(VectorWidthOnWindows, AsTheSystemTellsTheProcessor) {
+  constexpr DWORD kAvx2 = 40;  // PF_AVX2_INSTRUCTIONS_AVAILABLE
+  EXPECT_EQ(VectorWidth(), ::IsProcessorFeaturePresent(kAvx2) ? 32u : 16u);
+}
+
 }  // namespace
 }  // namespace vexo

@@ -9,6 +9,11 @@
 // other names both are the host's own. A component that does not exist as
 // spelled is matched without regard to the case of ASCII letters; a file
 // yet to be created keeps the spelling given.
+//
+// On Windows (dos_names_win32.cc) a drive without its variable is the
+// machine's drive of that letter, a component's trailing blanks and dots
+// are no part of it, and the device names (NUL, CON, COM1, ...) are
+// devices in every directory, as on DOS.
 #pragma once
 #include <string>
 #include <string_view>

@@ -40,44 +40,33 @@ class FileSystemOnPosixTest : public ::testing::Test {
   MapEnvironment env_;
   HostFileSystem files_{env_, dir_.path()};
 };
+
 // Each failure carries the DOS text of the report and, for the sysop's
 // line on standard error, the name, the host path it came to (as far as it
 // came) and why.
 TEST_F(FileSystemOnPosixTest, FailuresCarryTheDosTextsAndTheirCause) {
   dir_.Write("file", "x");
   env_.Set("VEXO_DRIVE_E", dir_.Path("gone"));
-  const struct {
-    std::string_view dos;
-    std::string_view description;
-    std::string host;  // in the tree; "-" for none
-    std::string_view reason;
-  } cases[] = {
-      {"MISSING.TXT", "File not found", "MISSING.TXT",
-       "No such file or directory"},
-      {"NODIR\\FILE.TXT", "Path not found", "NODIR/FILE.TXT",
-       "No such file or directory"},
-      // a file used as a directory
-      {"FILE\\INSIDE", "Path not found", "file/INSIDE", "Not a directory"},
-      {"D:\\FILE.TXT", "Path not found", "-",
-       "drive D: is not mapped: set VEXO_DRIVE_D"},
-      // VEXO_DRIVE_E names no directory
-      {"E:\\FILE.TXT", "Path not found", "gone/FILE.TXT",
-       "No such file or directory"},
-      {"BAD?NAME.TXT", "Bad file name", "-", "not a name DOS allows"},
-      {"", "Bad file name", "-", "no name"},
-      // a directory is no text file
-      {".", "Path/File access error", "", "a directory, not a file"},
-  };
-  for (const auto& c : cases) {
-    auto reader = files_.OpenText(c.dos);
-    ASSERT_FALSE(reader) << c.dos;
-    const Failure& failure = reader.failure();
-    EXPECT_EQ(failure.Description(), c.description) << c.dos;
-    EXPECT_EQ(failure.dos_name, c.dos);
-    EXPECT_EQ(failure.host_path, c.host == "-" ? "" : dir_.Path(c.host))
-        << c.dos;
-    EXPECT_EQ(failure.reason, c.reason) << c.dos;
-  }
+  const std::string none = "No such file or directory";
+  support::ExpectOpenTextFailures(
+      files_,
+      {
+          {"MISSING.TXT", "File not found", dir_.Path("MISSING.TXT"), none},
+          {"NODIR\\FILE.TXT", "Path not found", dir_.Path("NODIR/FILE.TXT"),
+           none},
+          // a file used as a directory
+          {"FILE\\INSIDE", "Path not found", dir_.Path("file/INSIDE"),
+           "Not a directory"},
+          {"D:\\FILE.TXT", "Path not found", "",
+           "drive D: is not mapped: set VEXO_DRIVE_D"},
+          // VEXO_DRIVE_E names no directory
+          {"E:\\FILE.TXT", "Path not found", dir_.Path("gone/FILE.TXT"), none},
+          {"BAD?NAME.TXT", "Bad file name", "", "not a name DOS allows"},
+          {"", "Bad file name", "", "no name"},
+          // a directory is no text file
+          {".", "Path/File access error", dir_.Path(""),
+           "a directory, not a file"},
+      });
 }
 
 // Files whose modes refuse the program. Root passes every mode check; what

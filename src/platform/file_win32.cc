@@ -141,7 +141,9 @@ Result<HANDLE> OpenPlainFileToRead(const std::string& path) {
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return NotAFile("a directory");
   }
-  Result<HANDLE> handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
+  Result<HANDLE> handle =
+      OpenHandle(path, GENERIC_READ, OPEN_EXISTING,
+                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED);
   if (!handle) return handle;
   const DWORD type = ::GetFileType(*handle);
   if (type == FILE_TYPE_DISK) return handle;
@@ -186,15 +188,35 @@ Result<std::size_t> WinFile::Read(char* buffer, std::size_t size) {
   return got;
 }
 
+namespace {
+
+// An event of the calling thread's own, for the reads it waits for.
+HANDLE ThreadEvent() {
+  struct Event {
+    HANDLE handle = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ~Event() {
+      if (handle != nullptr) ::CloseHandle(handle);
+    }
+  };
+  thread_local Event event;
+  return event.handle;
+}
+
+}  // namespace
+
 Result<std::size_t> WinFile::ReadAt(std::uint64_t offset, char* buffer,
                                     std::size_t size) {
   constexpr std::size_t kLargestRead = 1u << 30;
   std::size_t got = 0;
   while (got < size) {
     OVERLAPPED at = At(offset + got);
+    if (overlapped_) at.hEvent = ThreadEvent();
     DWORD n = 0;
     const DWORD ask = static_cast<DWORD>(std::min(size - got, kLargestRead));
-    if (!::ReadFile(handle_, buffer + got, ask, &n, &at)) {
+    BOOL read = ::ReadFile(handle_, buffer + got, ask, &n, &at);
+    if (!read && overlapped_ && ::GetLastError() == ERROR_IO_PENDING)
+      read = ::GetOverlappedResult(handle_, &at, &n, TRUE);
+    if (!read) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) break;
       return Named(FailureFromWin32(error));

@@ -84,6 +84,12 @@ class WinFile final : public File {
   // `append`: every write goes to the file's end.
   WinFile(HANDLE handle, FileNames names, bool append = false)
       : handle_(handle), names_(std::move(names)), append_(append) {}
+  // A file to be read only, opened FILE_FLAG_OVERLAPPED (OpenPlainFileToRead):
+  // Windows then lets reads at offsets from several threads run at once,
+  // where it takes those of a handle opened otherwise one at a time.
+  struct Overlapped {};
+  WinFile(HANDLE handle, FileNames names, Overlapped)
+      : handle_(handle), names_(std::move(names)), overlapped_(true) {}
   // A replacement, written at `temp_path`: Close moves it to `final_path`
   // through `looks`; destruction without Close removes it.
   WinFile(HANDLE handle, FileNames names, std::string temp_path,
@@ -127,6 +133,7 @@ class WinFile final : public File {
   HANDLE handle_;
   FileNames names_;
   bool append_ = false;
+  bool overlapped_ = false;
   std::uint64_t position_ = 0;
   std::string temp_path_, final_path_;
   const LookupCalls* looks_ = nullptr;
@@ -140,7 +147,8 @@ Result<HANDLE> OpenHandle(const std::string& path, DWORD access,
 
 // A handle for reading `path`, which must be a plain file on a disk:
 // anything else (a directory, a device, a pipe) is FailureKind::NotAFile,
-// found before a byte is read.
+// found before a byte is read. Opened FILE_FLAG_OVERLAPPED, for a WinFile
+// made so.
 Result<HANDLE> OpenPlainFileToRead(const std::string& path);
 
 // Moves the replacement `from` into the place of `to`, replacing it and

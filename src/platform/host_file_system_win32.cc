@@ -283,7 +283,8 @@ Result<std::unique_ptr<File>> OpenHostFileToRead(const std::string& path,
                                                  const FileNames& names) {
   Result<HANDLE> handle = OpenPlainFileToRead(path);
   if (!handle) return handle.failure();
-  return std::unique_ptr<File>(std::make_unique<WinFile>(*handle, names));
+  return std::unique_ptr<File>(
+      std::make_unique<WinFile>(*handle, names, WinFile::Overlapped{}));
 }
 
 Result<std::unique_ptr<File>> OpenHostFileToWrite(const LookupCalls& looks,

@@ -14,6 +14,7 @@
 #include <sddl.h>
 
 #include "platform/host_file_system.h"
+#include "support/file_operations.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
@@ -206,6 +207,29 @@ class Child {
   HANDLE read_ = nullptr, write_ = nullptr;
   PROCESS_INFORMATION process_{};
 };
+
+// Each failure carries the DOS text of the report and, for the sysop's
+// line on standard error, the name, the host path it came to and why, in
+// Windows's own words.
+TEST_F(WindowsFilesTest, FailuresCarryTheDosTextsAndTheirCause) {
+  dir_.Write("file", "x");
+  env_.Set("VEXO_DRIVE_C", dir_.path());
+  const HostFileSystem files(env_, dir_.path());
+  const std::string no_path = HostWords(ERROR_PATH_NOT_FOUND);
+  support::ExpectOpenTextFailures(
+      files,
+      {
+          {"MISSING.TXT", "File not found", dir_.Path("MISSING.TXT"),
+           HostWords(ERROR_FILE_NOT_FOUND)},
+          {"C:\\NODIR\\FILE.TXT", "Path not found", dir_.Path("NODIR/FILE.TXT"),
+           no_path},
+          {"FILE\\INSIDE", "Path not found", dir_.Path("file/INSIDE"), no_path},
+          {"BAD?NAME.TXT", "Bad file name", "", "not a name DOS allows"},
+          {"", "Bad file name", "", "no name"},
+          {".", "Path/File access error", dir_.path(),
+           "a directory, not a file"},
+      });
+}
 
 // A replacement's temporary file left by a process that no longer runs is
 // removed; one of a process that still runs (another node writing the same

@@ -3,8 +3,11 @@
 // of them.
 #pragma once
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "gtest/gtest.h"
 #include "platform/file_system.h"
 
 namespace vexo::support {
@@ -37,5 +40,28 @@ inline const FileOperation kFileOperations[] = {
     {"delete",
      [](const FileSystem& f, std::string_view n) { return f.Delete(n); }},
 };
+
+// A name that cannot be opened as a text file, and the failure it must
+// give: the report's DOS text, the host path (empty for none) and why.
+struct OpenTextFailure {
+  std::string_view dos, description;
+  std::string host_path;
+  std::string reason;
+};
+
+// Each case opened as a text file through `files` fails as it says, named
+// by the DOS name it was opened by.
+inline void ExpectOpenTextFailures(const FileSystem& files,
+                                   const std::vector<OpenTextFailure>& cases) {
+  for (const auto& c : cases) {
+    auto reader = files.OpenText(c.dos);
+    ASSERT_FALSE(reader) << c.dos;
+    const Failure& failure = reader.failure();
+    EXPECT_EQ(failure.Description(), c.description) << c.dos;
+    EXPECT_EQ(failure.dos_name, c.dos);
+    EXPECT_EQ(failure.host_path, c.host_path) << c.dos;
+    EXPECT_EQ(failure.reason, c.reason) << c.dos;
+  }
+}
 
 }  // namespace vexo::support

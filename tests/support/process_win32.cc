@@ -112,7 +112,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
   for (const std::string& argument : argv) {
     std::wstring wide = Wide(argument);
     if (command.empty()) {
-      // The program as a full Windows path ("/work/vexo.exe" is a path of
+      // The program as a full Windows path ("/build/vexo.exe" is a path of
       // the current drive).
       std::replace(wide.begin(), wide.end(), L'/', L'\\');
       wchar_t full[MAX_PATH];
