@@ -8,6 +8,7 @@
 #include "app/config_io.h"
 #include "config/config_record.h"
 #include "console/model_console.h"
+#include "core/activity_log.h"
 #include "core/stops.h"
 #include "platform/ascii.h"
 #include "platform/memory_overlay_file_system.h"
@@ -33,8 +34,6 @@ namespace {
 constexpr std::string_view kCheckOption = "/CHECK";
 constexpr std::string_view kPathOption = "/PATH=";
 constexpr std::string_view kNodeOption = "/NODE=";
-constexpr std::string_view kConfigName = "VEXO.CFG";
-constexpr std::string_view kActivityLogName = "VEXO.LOG";
 constexpr std::string_view kBatchExtension = ".BAT";
 // The drop-file types a run has a reader for.
 constexpr ToggleValue kDropFileTypes[] = {
@@ -47,8 +46,8 @@ constexpr std::size_t kMenuRecordLines = 7;
 // among these.
 constexpr int kLastNode = 255;
 // Configuration strings 2 to 18 are texts; 1, the area code, a number.
-constexpr int kFirstText = 2;
-constexpr int kLastText = 18;
+constexpr int kFirstText = static_cast<int>(ConfigString::SysopLogPath);
+constexpr int kLastText = kConfigStringCount;
 
 // A note tells what cannot be checked yet and is no fault: it counts as
 // neither a problem nor a warning.
@@ -273,25 +272,26 @@ class Checker {
   }
 
  private:
-  static const Field* FieldOf(int string_index) {
+  static const Field* FieldOf(ConfigString setting) {
     for (const Field& f : kPathFields)
-      if (f.string_index == string_index) return &f;
+      if (f.setting == setting) return &f;
     for (const Field& f : kAccessFields)
-      if (f.string_index == string_index) return &f;
+      if (f.setting == setting) return &f;
     return nullptr;
   }
-  static std::string FieldName(int string_index) {
-    const Field* field = FieldOf(string_index);
+  static std::string FieldName(ConfigString setting) {
+    const Field* field = FieldOf(setting);
     return field ? Compact(field->label) : std::string();
   }
 
   bool CheckConfig() {
-    const std::string name = session_.InConfigDir(kConfigName);
+    const std::string name = session_.InConfigDir(kConfigFileName);
     const std::string where = Where(files_, name);
     Result<std::string> bytes = files_.ReadRecord(name, kConfigFileSize + 1);
     if (!bytes) {
       const bool missing = bytes.failure().kind == FailureKind::FileNotFound;
-      report_.Line(Verdict::Problem, kConfigName, where, Said(bytes.failure()),
+      report_.Line(Verdict::Problem, kConfigFileName, where,
+                   Said(bytes.failure()),
                    missing ? "make it with vexo /CONFIG there, or name its "
                              "directory as /CHECK /PATH=<dir>"
                            : "name the configuration directory as a run "
@@ -306,20 +306,20 @@ class Checker {
       std::string found;
       for (const std::string& sign : signs)
         found += (found.empty() ? "" : ", ") + sign;
-      report_.Line(Verdict::Problem, kConfigName, where,
+      report_.Line(Verdict::Problem, kConfigFileName, where,
                    "not a VEXO.CFG: " + found +
                        ": another program's file, or one spoilt",
                    "make it anew with vexo /CONFIG");
       return false;
     }
     if (size < kConfigFileSize) {
-      report_.Line(Verdict::Problem, kConfigName, where,
+      report_.Line(Verdict::Problem, kConfigFileName, where,
                    std::to_string(size) +
                        " bytes, not 466: a run reads blanks and zeros for "
                        "the rest",
                    "set every field with vexo /CONFIG and save");
     } else {
-      report_.Line(Verdict::Ok, kConfigName, where,
+      report_.Line(Verdict::Ok, kConfigFileName, where,
                    size > kConfigFileSize
                        ? "466 bytes, and more after them that a run does not "
                          "read"
@@ -339,7 +339,8 @@ class Checker {
     std::vector<std::string> signs;
     int texts = 0;
     for (int index = kFirstText; index <= kLastText; ++index) {
-      const std::string& text = config_.String(index);
+      const std::string& text =
+          config_.String(static_cast<ConfigString>(index));
       texts += std::any_of(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F;
@@ -380,7 +381,7 @@ class Checker {
         std::all_of(code.begin(), code.end(),
                     [](char c) { return c >= '0' && c <= '9'; }) &&
         code != "0";
-    const std::string subject = FieldName(1);
+    const std::string subject = FieldName(ConfigString::AreaCode);
     if (digits) {
       report_.Line(Verdict::Ok, subject, where, code);
     } else {
@@ -423,12 +424,13 @@ class Checker {
   void CheckDirectories() {
     const bool drop_file =
         DropFileLayoutFor(config_.At(Toggle::DropFileType)).has_value();
-    for (int index = 2; index <= 7; ++index) {
+    for (const ConfigString index : kDirectoryStrings) {
       const std::string& dir = config_.String(index);
       // Where a run never looks, a wrong directory is only a warning.
-      const bool used =
-          (index != 6 || drop_file) && (index != 7 || reach_.call_back);
-      const bool written = index == 4 || index == 5;  // Misc, Menu
+      const bool used = (index != ConfigString::DropFilePath || drop_file) &&
+                        (index != ConfigString::CbvPath || reach_.call_back);
+      const bool written =
+          index == ConfigString::MiscPath || index == ConfigString::MenuPath;
       CheckDirectory(FieldName(index), dir, used, written);
     }
   }
@@ -492,7 +494,7 @@ class Checker {
   void CheckMessageInput() {
     const std::string name = MessageInputName(quiet_);
     const std::string where = Where(files_, name);
-    const std::string subject = FieldName(8);
+    const std::string subject = FieldName(ConfigString::MessageInputName);
     std::vector<std::string> lines;
     Result<TextReader> in = files_.OpenText(name);
     if (in) {
@@ -555,7 +557,7 @@ class Checker {
   }
 
   void CheckLists() {
-    const auto check = [&](bool on, int string_index,
+    const auto check = [&](bool on, ConfigString string_index,
                            std::string_view extension, Unit unit) {
       if (!on) return;
       const std::string name = session_.InConfigDir(
@@ -572,9 +574,10 @@ class Checker {
                      "off on the toggles screen");
       }
     };
-    check(reach_.out_of_area_list, 13, kOutOfAreaExtension,
-          Unit::OutOfAreaList);
-    check(reach_.ignore_list, 12, kIgnoreExtension, Unit::IgnoreList);
+    check(reach_.out_of_area_list, ConfigString::OutOfAreaListName,
+          kOutOfAreaExtension, Unit::OutOfAreaList);
+    check(reach_.ignore_list, ConfigString::IgnoreListName, kIgnoreExtension,
+          Unit::IgnoreList);
   }
 
   // The lines of the drop file, as far as any layout reads them.
@@ -600,9 +603,9 @@ class Checker {
         return line <= static_cast<int>(lines.size()) ? lines[line - 1] : "";
       };
       DropFileValues values{at(layout.name_line), at(layout.phone_line),
-                            at(layout.node_line), ""};
+                            NodeNumber(at(layout.node_line))};
       RewriteDoorPhone(values);
-      if (NodeNumberIn(values.node) && PhoneForm(values.door_phone))
+      if (NodeNumberIn(values.node.text()) && PhoneForm(values.door_phone))
         return type;
     }
     return std::nullopt;
@@ -620,7 +623,7 @@ class Checker {
   }
 
   CheckedNode CheckDropFile() {
-    const std::string subject = FieldName(6);
+    const std::string subject = FieldName(ConfigString::DropFilePath);
     const std::int16_t type = config_.At(Toggle::DropFileType);
     const std::optional<DropFileLayout> layout = DropFileLayoutFor(type);
     if (!layout) {
@@ -642,7 +645,7 @@ class Checker {
       return WithoutDropFile(name, file_name, stop.failure);
     }
     const std::string type_name = ValueName(type);
-    const std::optional<std::string> number = NodeNumberIn(values.node);
+    const std::optional<std::string> number = NodeNumberIn(values.node.text());
     if (!number) {
       std::string advice =
           "start the logon batch with the door code of " + file_name +
@@ -657,7 +660,7 @@ class Checker {
       report_.Line(Verdict::Problem, subject, where,
                    "the node number (line " +
                        std::to_string(layout->node_line) + " of " + type_name +
-                       ") is " + Quoted(values.node) +
+                       ") is " + Quoted(values.node.text()) +
                        ", not a number: a run takes every node's logon line "
                        "for this caller's",
                    advice);
@@ -668,7 +671,8 @@ class Checker {
     }
     if (node_option_ && NodeNumberIn(*node_option_) != number) {
       report_.Line(Verdict::Warning, subject, where,
-                   "it says node " + (number ? *number : Quoted(values.node)) +
+                   "it says node " +
+                       (number ? *number : Quoted(values.node.text())) +
                        ", not " + *node_option_ +
                        " as /NODE= says: a run takes the drop file's, and "
                        "so do these checks",
@@ -676,7 +680,8 @@ class Checker {
                    "file");
     }
     CheckDoorPhone(values, *layout, where);
-    return {CheckedNode::From::DropFile, values.node, number, subject, where};
+    return {CheckedNode::From::DropFile, values.node.text(), number, subject,
+            where};
   }
 
   // The drop file `name` could not be read. Before the node's first call
@@ -684,7 +689,7 @@ class Checker {
   CheckedNode WithoutDropFile(const std::string& name,
                               const std::string& file_name,
                               const Failure& failure) {
-    const std::string subject = FieldName(6);
+    const std::string subject = FieldName(ConfigString::DropFilePath);
     const std::string where = Where(files_, name);
     drop_file_ = name;
     const Result<HostEntry> entry = files_.Entry(name);
@@ -706,7 +711,7 @@ class Checker {
 
   void CheckDoorPhone(const DropFileValues& values,
                       const DropFileLayout& layout, const std::string& where) {
-    const std::string subject = FieldName(6);
+    const std::string subject = FieldName(ConfigString::DropFilePath);
     // The number as the file holds it: a run puts the hyphen in.
     std::string read = values.door_phone;
     if (!values.door_exchange.empty()) read[3] = ' ';
@@ -953,7 +958,7 @@ class Checker {
   }
 
   void CheckMenus() {
-    const std::string subject = FieldName(11);
+    const std::string subject = FieldName(ConfigString::MainMenuName);
     const std::string name =
         config_.MenuPath + config_.MainMenuName + std::string(kMenuExtension);
     const std::string where = Where(files_, name);
@@ -988,26 +993,29 @@ class Checker {
 
   void CheckValidation() {
     if (!reach_.validation) return;
-    const std::string config_where = session_.InConfigDir(kConfigName);
+    const std::string config_where = session_.InConfigDir(kConfigFileName);
     const std::string& level = config_.ValidatedSubscription;
     const char letter = level.empty() ? '\0' : AsciiUpper(level[0]);
     if (level.size() != 1 || letter < 'A' || letter > 'Z') {
-      report_.Line(Verdict::Problem, FieldName(16), config_where,
+      report_.Line(Verdict::Problem,
+                   FieldName(ConfigString::ValidatedSubscription), config_where,
                    Quoted(level) +
                        " is no letter A to Z: the board says "
                        "\"Correct. You are now validated.\" and "
                        "changes nothing",
                    "type a letter on the access screen of vexo /CONFIG");
     } else {
-      report_.Line(Verdict::Ok, FieldName(16), config_where,
-                   std::string(1, letter));
+      report_.Line(Verdict::Ok, FieldName(ConfigString::ValidatedSubscription),
+                   config_where, std::string(1, letter));
     }
     if (config_.AutoValidationPassword.empty()) {
-      report_.Line(Verdict::Problem, FieldName(17), config_where,
-                   "empty: no caller can ever type it",
+      report_.Line(Verdict::Problem,
+                   FieldName(ConfigString::AutoValidationPassword),
+                   config_where, "empty: no caller can ever type it",
                    "set it on the access screen of vexo /CONFIG");
     } else {
-      report_.Line(Verdict::Ok, FieldName(17), config_where, "set");
+      report_.Line(Verdict::Ok, FieldName(ConfigString::AutoValidationPassword),
+                   config_where, "set");
     }
   }
 
@@ -1027,11 +1035,12 @@ class Checker {
   void CheckCallBack() {
     if (!reach_.call_back) return;
     const std::string command = CallBackCommand(config_);
-    const std::string config_where = session_.InConfigDir(kConfigName);
+    const std::string config_where = session_.InConfigDir(kConfigFileName);
     const bool names_batch = NamesTheBatch(config_.CbvCommandLine);
     if (names_batch) {
-      const Field* field = FieldOf(18);
-      report_.Line(Verdict::Warning, FieldName(18), config_where,
+      const Field* field = FieldOf(ConfigString::CbvCommandLine);
+      report_.Line(Verdict::Warning, FieldName(ConfigString::CbvCommandLine),
+                   config_where,
                    Quoted(config_.CbvCommandLine) +
                        " starts with the batch's own name: the board runs " +
                        Quoted(command.substr(0, kBoardOptionsWidth)),
@@ -1039,18 +1048,21 @@ class Checker {
                        std::to_string(field ? field->width : 0) +
                        " characters), such as %1 %2, which the board makes the "
                        "caller's first and last names; " +
-                       FieldName(7) + " and " + FieldName(14) +
+                       FieldName(ConfigString::CbvPath) + " and " +
+                       FieldName(ConfigString::CbvBatchName) +
                        " give the batch");
     }
     if (command.size() > kBoardOptionsWidth) {
-      report_.Line(Verdict::Problem, FieldName(18), config_where,
+      report_.Line(Verdict::Problem, FieldName(ConfigString::CbvCommandLine),
+                   config_where,
                    Quoted(command) + " is " + std::to_string(command.size()) +
                        " characters: the board cuts it to " +
                        Quoted(command.substr(0, kBoardOptionsWidth)),
                    "keep the CBV directory, batch and command line within "
                    "50 characters");
     } else if (!names_batch) {
-      report_.Line(Verdict::Ok, FieldName(18), config_where,
+      report_.Line(Verdict::Ok, FieldName(ConfigString::CbvCommandLine),
+                   config_where,
                    Quoted(command) +
                        ", within the 50 characters the board "
                        "reads");
@@ -1060,11 +1072,13 @@ class Checker {
     Result<HostEntry> entry = files_.Entry(batch);
     if (!entry || entry->kind != HostEntry::Kind::File) {
       report_.Line(
-          Verdict::Problem, FieldName(14), Where(files_, batch),
+          Verdict::Problem, FieldName(ConfigString::CbvBatchName),
+          Where(files_, batch),
           entry ? Missing(*entry, "no such batch") : Said(entry.failure()),
           "put the call-back batch in the CBV directory");
     } else {
-      report_.Line(Verdict::Ok, FieldName(14), Where(files_, batch), "there");
+      report_.Line(Verdict::Ok, FieldName(ConfigString::CbvBatchName),
+                   Where(files_, batch), "there");
     }
   }
 

@@ -48,9 +48,11 @@ DropFileValues ReadDropFile(Session& session) {
   }
   session.Progress(std::string(kReadingProgress) +
                    std::string(layout->file_name));
-  TextReader file = Must(session.host.files.OpenText(session.config.DropFilePath +
-                                                std::string(layout->file_name)),
-                         Unit::DropFile, Op::Open);
+  TextReader file =
+      Must(session.host.files.OpenText(session.config.DropFilePath +
+                                       std::string(layout->file_name)),
+           Unit::DropFile, Op::Open);
+  std::string node;
   // Counted wide: a drop file of nothing but line ends may be huge.
   for (std::uint64_t number = 1;; ++number) {
     // A read error is no end: the ReadLine below meets it and stops.
@@ -60,12 +62,11 @@ DropFileValues ReadDropFile(Session& session) {
       values.caller_name = line;
     if (number == static_cast<std::uint64_t>(layout->phone_line))
       values.door_phone = line;
-    if (number == static_cast<std::uint64_t>(layout->node_line))
-      values.node = line;
+    if (number == static_cast<std::uint64_t>(layout->node_line)) node = line;
   }
   Must(file.Close(), Unit::DropFile, Op::Close);
-  values.node_number = NodeNumber(values.node);
-  if (!values.node_number.IsNumber()) {
+  values.node = NodeNumber(std::move(node));
+  if (!values.node.IsNumber()) {
     // Most often another package's file saved under this name: the sysop
     // log named from it is then not found, and that stop alone would not
     // point at the drop file.
@@ -73,7 +74,7 @@ DropFileValues ReadDropFile(Session& session) {
     not_a_number.reason = "line " + std::to_string(layout->node_line) +
                           ", the node number of a " +
                           std::string(layout->board) + " drop file, is \"" +
-                          values.node + "\", not a number";
+                          values.node.text() + "\", not a number";
     session.WarningLine(CauseLine(file.Named(not_a_number), "drop file"));
   }
   RewriteDoorPhone(values);

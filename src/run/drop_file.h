@@ -30,7 +30,7 @@ inline constexpr std::string_view kNoDropFileReader =
 // position 4 into three hyphen-joined pieces. Type None (10) reads no
 // file; any other type without a reader does the same after a log line.
 // Either way every value stays empty. The node line is read once into
-// `node_number` (NodeNumber); one that is not a number gets a warning on
+// `node` (NodeNumber); one that is not a number gets a warning on
 // standard error, since the run would look for the node's log under it.
 // Throws FatalStop when the drop file cannot be opened or read.
 DropFileValues ReadDropFile(Session& session);

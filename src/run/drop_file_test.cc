@@ -53,15 +53,15 @@ TEST(DropFile, ReadsTheBoardSamplesOfEachType) {
       {4,
        "RG/DOOR.SYS",
        "DOOR.SYS",
-       {"JOHN SMITH", "604-555-1234", "1", "555"}},
+       {"JOHN SMITH", "604-555-1234", NodeNumber("1"), "555"}},
       {5,
        "RG/SFDOORS.DAT",
        "SFDOORS.DAT",
-       {"JOHN SMITH", "604-555-1234", "1", ""}},
+       {"JOHN SMITH", "604-555-1234", NodeNumber("1"), ""}},
       {6,
        "RG/CALLINFO.BBS",
        "CALLINFO.BBS",
-       {"JOHN SMITH", "604-555-1234", "1", ""}},
+       {"JOHN SMITH", "604-555-1234", NodeNumber("1"), ""}},
   };
   for (const auto& c : cases) {
     Board board(c.type);
@@ -69,7 +69,7 @@ TEST(DropFile, ReadsTheBoardSamplesOfEachType) {
     DropFileValues v = ReadDropFile(board.session);
     EXPECT_EQ(v.caller_name, c.values.caller_name) << c.file;
     EXPECT_EQ(v.door_phone, c.values.door_phone) << c.file;
-    EXPECT_EQ(v.node, c.values.node) << c.file;
+    EXPECT_EQ(v.node.text(), c.values.node.text()) << c.file;
     EXPECT_EQ(v.door_exchange, c.values.door_exchange) << c.file;
     EXPECT_EQ(board.screen.RowText(1),
               (std::string("-=[ Reading Drop file.  Type: ") + c.file + " ]=-")
@@ -93,7 +93,7 @@ TEST(DropFile, ValuesAreWholeLinesUntrimmedWithAnyLineEnd) {
   for (const std::string& text : {lines, mixed}) {
     board.dir.Write("DOORS/DOOR.SYS", text);
     DropFileValues v = ReadDropFile(board.session);
-    EXPECT_EQ(v.node, " 2 ");
+    EXPECT_EQ(v.node.text(), " 2 ");
     EXPECT_EQ(v.caller_name, "  Jo Ann  ");
     EXPECT_EQ(v.door_phone, "604-555-0000");
   }
@@ -115,7 +115,7 @@ TEST(DropFile, EachTypeTakesItsOwnLines) {
     DropFileValues v = ReadDropFile(board.session);
     EXPECT_EQ(v.caller_name, c.name) << c.file;
     EXPECT_EQ(v.door_phone, c.phone) << c.file;
-    EXPECT_EQ(v.node, c.node) << c.file;
+    EXPECT_EQ(v.node.text(), c.node) << c.file;
   }
 }
 
@@ -151,7 +151,7 @@ TEST(DropFile, ShortFileLeavesTheMissingValuesEmpty) {
   Board board(4);
   board.dir.Write("DOORS/DOOR.SYS", Numbered(11, {{12, "never"}}));
   DropFileValues v = ReadDropFile(board.session);
-  EXPECT_EQ(v.node, "line 4");
+  EXPECT_EQ(v.node.text(), "line 4");
   EXPECT_EQ(v.caller_name, "line 10");
   EXPECT_EQ(v.door_phone, "");
   EXPECT_EQ(v.door_exchange, "");
@@ -183,7 +183,7 @@ TEST(DropFile, RewritesAPhoneWithABlankAtPosition4) {
       {"604 55", "604-55-4 55", "55"},
   };
   for (const auto& c : cases) {
-    DropFileValues v{"name", c.read, "1", ""};
+    DropFileValues v{"name", c.read, NodeNumber("1"), ""};
     RewriteDoorPhone(v);
     EXPECT_EQ(v.door_phone, c.phone) << '"' << c.read << '"';
     EXPECT_EQ(v.door_exchange, c.exchange) << '"' << c.read << '"';
@@ -200,7 +200,8 @@ TEST(DropFile, TypesWithoutAReaderReadNothingAndTheRunGoesOn) {
     Board board(c.type);
     board.session.config.DropFilePath = "";  // as a bare path would be
     DropFileValues v = ReadDropFile(board.session);
-    EXPECT_EQ(v.caller_name + v.door_phone + v.node + v.door_exchange, "")
+    EXPECT_EQ(v.caller_name + v.door_phone + v.node.text() + v.door_exchange,
+              "")
         << "type " << c.type;
     EXPECT_EQ(board.screen.last_row_used(), 0) << "type " << c.type;
     const std::string log = board.Log();
