@@ -34,14 +34,9 @@ namespace {
 constexpr std::string_view kCheckOption = "/CHECK";
 constexpr std::string_view kPathOption = "/PATH=";
 constexpr std::string_view kNodeOption = "/NODE=";
-constexpr std::string_view kBatchExtension = ".BAT";
 // The drop-file types a run has a reader for.
 constexpr ToggleValue kDropFileTypes[] = {
     ToggleValue::Gap, ToggleValue::Spitfire, ToggleValue::Wildcat};
-// The door codes of the menu records that tell the menu's variant.
-constexpr std::string_view kValidateCode = "OA";
-constexpr std::string_view kHangUpCode = "HI";
-constexpr std::size_t kMenuRecordLines = 7;
 // The nodes a board may number: node logs of other nodes are looked for
 // among these.
 constexpr int kLastNode = 255;
@@ -520,10 +515,7 @@ class Checker {
           std::string(header) + " (" + std::string(who) + ")";
       const auto at = std::find_if(
           lines.begin(), lines.end(), [&](const std::string& line) {
-            const std::string_view from = start == HeaderStart::AfterBlanks
-                                              ? WithoutLeadingBlanks(line)
-                                              : std::string_view(line);
-            return AsciiUpper(from) == header;
+            return IsSectionHeader(line, header, start);
           });
       if (at == lines.end()) {
         report_.Line(Verdict::Problem, subject, where,
@@ -605,21 +597,11 @@ class Checker {
       DropFileValues values{at(layout.name_line), at(layout.phone_line),
                             NodeNumber(at(layout.node_line))};
       RewriteDoorPhone(values);
-      if (NodeNumberIn(values.node.text()) && PhoneForm(values.door_phone))
+      if (NodeNumberIn(values.node.text()) &&
+          HasCallerNumberForm(values.door_phone))
         return type;
     }
     return std::nullopt;
-  }
-
-  // AAA-EEE-NNNN: what a caller number from a ten-digit caller ID is.
-  static bool PhoneForm(std::string_view phone) {
-    if (phone.size() != 12) return false;
-    for (std::size_t i = 0; i < phone.size(); ++i) {
-      const bool hyphen = i == 3 || i == 7;
-      if (hyphen != (phone[i] == '-')) return false;
-      if (!hyphen && (phone[i] < '0' || phone[i] > '9')) return false;
-    }
-    return true;
   }
 
   CheckedNode CheckDropFile() {
@@ -718,7 +700,7 @@ class Checker {
     const std::string phone = "the telephone number (line " +
                               std::to_string(layout.phone_line) + ") " +
                               Quoted(read);
-    if (PhoneForm(values.door_phone)) {
+    if (HasCallerNumberForm(values.door_phone)) {
       report_.Line(Verdict::Ok, subject, where,
                    phone + (values.door_exchange.empty()
                                 ? ", compared as it stands"
@@ -1067,8 +1049,7 @@ class Checker {
                        ", within the 50 characters the board "
                        "reads");
     }
-    const std::string batch =
-        config_.CbvPath + config_.CbvBatchName + std::string(kBatchExtension);
+    const std::string batch = CallBackBatchFile(config_);
     Result<HostEntry> entry = files_.Entry(batch);
     if (!entry || entry->kind != HostEntry::Kind::File) {
       report_.Line(
@@ -1086,26 +1067,18 @@ class Checker {
   std::string MenuVariant(const std::string& name) const {
     std::optional<std::string> menu = overlay_.Kept(name);
     if (!menu) return "no menu: the board goes on as the logon menu says";
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end;
-         (end = menu->find("\r\n", start)) != std::string::npos;
-         start = end + 2) {
-      lines.push_back(menu->substr(start, end - start));
+    switch (ReadMenuVariant(*menu, config_.At(Toggle::CbvDoorFileType))) {
+      case MenuVariant::Validated:
+        return "validates the caller";
+      case MenuVariant::EndCall:
+        return "ends the call";
+      case MenuVariant::CallBack:
+        return "calls the caller back";
+      case MenuVariant::None:
+      case MenuVariant::DisplayOnly:
+        break;
     }
-    // Each record: two empty lines, FIRSTCMD, access, command, options, H.
-    std::string variant = "shows the display file only";
-    for (std::size_t i = 2; i + 2 < lines.size(); ++i) {
-      if (lines[i] != "FIRSTCMD" || i + kMenuRecordLines - 2 > lines.size())
-        continue;
-      const std::string& command = lines[i + 2];
-      if (command == kValidateCode) return "validates the caller";
-      if (command == kHangUpCode) return "ends the call";
-      if (!command.empty() &&
-          command == DoorCommandCode(config_.At(Toggle::CbvDoorFileType)))
-        variant = "calls the caller back";
-    }
-    return variant;
+    return "shows the display file only";
   }
 
   // Where the node's latest logon line is, in its own log, SYSOP.LOG or

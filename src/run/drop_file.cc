@@ -33,6 +33,16 @@ void RewriteDoorPhone(DropFileValues& values) {
           phone.substr(phone.size() - 4);
 }
 
+bool HasCallerNumberForm(std::string_view phone) {
+  if (phone.size() != 12) return false;
+  for (std::size_t i = 0; i < phone.size(); ++i) {
+    const bool hyphen = i == 3 || i == 7;
+    if (hyphen != (phone[i] == '-')) return false;
+    if (!hyphen && (phone[i] < '0' || phone[i] > '9')) return false;
+  }
+  return true;
+}
+
 DropFileValues ReadDropFile(Session& session) {
   DropFileValues values;
   const std::int16_t type = session.config.At(Toggle::DropFileType);

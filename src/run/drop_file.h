@@ -40,4 +40,10 @@ DropFileValues ReadDropFile(Session& session);
 // character is not a blank stays as read, with no exchange.
 void RewriteDoorPhone(DropFileValues& values);
 
+// Whether a door phone number, as rewritten, is AAA-EEE-NNNN (digits, a
+// hyphen after the third and the sixth): the form of the caller number a
+// ten-digit caller ID makes (Classify), and so the only one a caller ID
+// can ever equal.
+bool HasCallerNumberForm(std::string_view phone);
+
 }  // namespace vexo

@@ -7,6 +7,7 @@
 
 #include "console/screen_buffer.h"
 #include "core/stops.h"
+#include "run/caller_number.h"
 #include "support/board_session.h"
 #include "support/fatal_stop.h"
 #include "support/samples.h"
@@ -188,6 +189,23 @@ TEST(DropFile, RewritesAPhoneWithABlankAtPosition4) {
     EXPECT_EQ(v.door_phone, c.phone) << '"' << c.read << '"';
     EXPECT_EQ(v.door_exchange, c.exchange) << '"' << c.read << '"';
   }
+}
+
+// Only AAA-EEE-NNNN can ever equal a caller number, as a ten-digit caller
+// ID makes it.
+TEST(DropFile, TheCallerNumberFormIsTheOneOfATenDigitCallerId) {
+  EXPECT_TRUE(HasCallerNumberForm(Classify("6045551234", "604").number));
+  const struct {
+    std::string_view phone;
+    bool form;
+  } cases[] = {
+      {"604-555-1234", true},   {"604 555-1234", false},
+      {"6045551234", false},    {"604-555-123", false},
+      {"604-555-12345", false}, {"604-5551-234", false},
+      {"abc-def-ghij", false},  {"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HasCallerNumberForm(c.phone), c.form) << '"' << c.phone << '"';
 }
 
 TEST(DropFile, TypesWithoutAReaderReadNothingAndTheRunGoesOn) {
