@@ -176,18 +176,18 @@ std::optional<ConfigRecord> CheckConfigFile(const Session& session,
         "make it anew with vexo /CONFIG");
     return std::nullopt;
   }
+  const std::string whole = std::to_string(kConfigFileSize) + " bytes";
   if (size < kConfigFileSize) {
     report.Line(Finding::Problem, kConfigFileName, where,
-                std::to_string(size) +
-                    " bytes, not 466: a run reads blanks and zeros for "
-                    "the rest",
+                std::to_string(size) + " bytes, not " +
+                    std::to_string(kConfigFileSize) +
+                    ": a run reads blanks and zeros for the rest",
                 "set every field with vexo /CONFIG and save");
   } else {
     report.Line(Finding::Ok, kConfigFileName, where,
                 size > kConfigFileSize
-                    ? "466 bytes, and more after them that a run does not "
-                      "read"
-                    : "466 bytes");
+                    ? whole + ", and more after them that a run does not read"
+                    : whole);
   }
   CheckAreaCode(config, report, where);
   CheckToggles(config, report, where);
@@ -251,13 +251,13 @@ void CheckCallBackCommand(const CheckScope& scope) {
                 Quoted(command) + " is " + std::to_string(command.size()) +
                     " characters: the board cuts it to " +
                     Quoted(command.substr(0, kBoardOptionsWidth)),
-                "keep the CBV directory, batch and command line within "
-                "50 characters");
+                "keep the CBV directory, batch and command line within " +
+                    std::to_string(kBoardOptionsWidth) + " characters");
   } else if (!names_batch) {
     report.Line(Finding::Ok, subject, where,
-                Quoted(command) +
-                    ", within the 50 characters the board "
-                    "reads");
+                Quoted(command) + ", within the " +
+                    std::to_string(kBoardOptionsWidth) +
+                    " characters the board reads");
   }
 }
 

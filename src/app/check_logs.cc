@@ -166,9 +166,10 @@ void CheckLogonLine(const CheckScope& scope, const std::string& line,
   if (mark) {
     scope.report.Line(Finding::Problem, kSysopLogSubject, where,
                       at + ": the mark starts in column " +
-                          std::to_string(*mark) +
-                          ", outside 41 to 65: a run reads no number for "
-                          "this call",
+                          std::to_string(*mark) + ", outside " +
+                          std::to_string(kFirstHitPosition) + " to " +
+                          std::to_string(kLastHitPosition) +
+                          ": a run reads no number for this call",
                       "the board's logon line is that long at 115200 bps "
                       "with a two-digit hour and day, or on node 10 and up");
     return;

@@ -1,5 +1,7 @@
 #include "app/check_report.h"
 
+#include <span>
+
 #include "screens/access_screen.h"
 #include "screens/path_screen.h"
 
