@@ -34,15 +34,8 @@ std::vector<std::string> DropFileLines(const FileSystem& files,
 std::optional<ToggleValue> FittingLayout(
     const std::vector<std::string>& lines) {
   for (ToggleValue type : kDropFileTypes) {
-    const DropFileLayout layout =
-        *DropFileLayoutFor(static_cast<std::int16_t>(type));
-    const auto at = [&](int line) -> std::string {
-      return line <= static_cast<int>(lines.size()) ? lines[line - 1] : "";
-    };
-    DropFileValues values{.caller_name = at(layout.name_line),
-                          .door_phone = at(layout.phone_line),
-                          .node = NodeNumber(at(layout.node_line))};
-    RewriteDoorPhone(values);
+    const DropFileValues values = DropFileValuesIn(
+        lines, *DropFileLayoutFor(static_cast<std::int16_t>(type)));
     if (values.node.IsNumber() && HasCallerNumberForm(values.door_phone))
       return type;
   }

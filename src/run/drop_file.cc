@@ -1,6 +1,8 @@
 #include "run/drop_file.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "config/config_record.h"
 #include "core/stops.h"
@@ -43,6 +45,19 @@ bool HasCallerNumberForm(std::string_view phone) {
   return true;
 }
 
+DropFileValues DropFileValuesIn(std::span<const std::string> lines,
+                                const DropFileLayout& layout) {
+  const auto at = [&](int number) {
+    const auto index = static_cast<std::size_t>(number - 1);
+    return index < lines.size() ? lines[index] : std::string();
+  };
+  DropFileValues values{.caller_name = at(layout.name_line),
+                        .door_phone = at(layout.phone_line),
+                        .node = NodeNumber(at(layout.node_line))};
+  RewriteDoorPhone(values);
+  return values;
+}
+
 DropFileValues ReadDropFile(Session& session) {
   DropFileValues values;
   const std::int16_t type = session.config.At(Toggle::DropFileType);
@@ -62,20 +77,17 @@ DropFileValues ReadDropFile(Session& session) {
       Must(session.host.files.OpenText(session.config.DropFilePath +
                                        std::string(layout->file_name)),
            Unit::DropFile, Op::Open);
-  std::string node;
-  // Counted wide: a drop file of nothing but line ends may be huge.
-  for (std::uint64_t number = 1;; ++number) {
-    // A read error is no end: the ReadLine below meets it and stops.
-    if (file.AtEnd()) break;
+  // Only the lines up to the layout's last are kept, but the file is read
+  // to its end: a read error anywhere stops the run.
+  const auto kept = static_cast<std::size_t>(
+      std::max({layout->name_line, layout->phone_line, layout->node_line}));
+  std::vector<std::string> lines;
+  while (!file.AtEnd()) {
     std::string line = Must(file.ReadLine(), Unit::DropFile, Op::Read);
-    if (number == static_cast<std::uint64_t>(layout->name_line))
-      values.caller_name = line;
-    if (number == static_cast<std::uint64_t>(layout->phone_line))
-      values.door_phone = line;
-    if (number == static_cast<std::uint64_t>(layout->node_line)) node = line;
+    if (lines.size() < kept) lines.push_back(std::move(line));
   }
   Must(file.Close(), Unit::DropFile, Op::Close);
-  values.node = NodeNumber(std::move(node));
+  values = DropFileValuesIn(lines, *layout);
   if (!values.node.IsNumber()) {
     // Most often another package's file saved under this name: the sysop
     // log named from it is then not found, and that stop alone would not
@@ -87,7 +99,6 @@ DropFileValues ReadDropFile(Session& session) {
                           values.node.text() + "\", not a number";
     session.WarningLine(CauseLine(file.Named(not_a_number), "drop file"));
   }
-  RewriteDoorPhone(values);
   return values;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "core/session.h"
@@ -34,6 +36,13 @@ inline constexpr std::string_view kNoDropFileReader =
 // standard error, since the run would look for the node's log under it.
 // Throws FatalStop when the drop file cannot be opened or read.
 DropFileValues ReadDropFile(Session& session);
+
+// The values `lines`, a drop file's lines from its first without their
+// line ends, hold where `layout` puts them, the door phone number
+// rewritten (RewriteDoorPhone); a line the file lacks gives an empty
+// value. What ReadDropFile makes of a file with these lines.
+DropFileValues DropFileValuesIn(std::span<const std::string> lines,
+                                const DropFileLayout& layout);
 
 // The rewrite of the door phone number: "AAA EEE-NNNN" becomes
 // "AAA-EEE-NNNN" with the door exchange "EEE". Any number whose 4th
