@@ -150,7 +150,7 @@ CheckedNode CheckDropFile(const CheckScope& scope,
             config.DropFilePath};
   }
   const std::string file_name(layout->file_name);
-  const std::string name = config.DropFilePath + file_name;
+  const std::string name = DropFileName(config, *layout);
   const std::string where = Where(scope.files, name);
   DropFileValues values;
   if (const std::optional<FatalStop> stop =

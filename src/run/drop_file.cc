@@ -45,6 +45,11 @@ bool HasCallerNumberForm(std::string_view phone) {
   return true;
 }
 
+std::string DropFileName(const ConfigRecord& config,
+                         const DropFileLayout& layout) {
+  return config.DropFilePath + std::string(layout.file_name);
+}
+
 DropFileValues DropFileValuesIn(std::span<const std::string> lines,
                                 const DropFileLayout& layout) {
   const auto at = [&](int number) {
@@ -74,8 +79,7 @@ DropFileValues ReadDropFile(Session& session) {
   session.Progress(std::string(kReadingProgress) +
                    std::string(layout->file_name));
   TextReader file =
-      Must(session.host.files.OpenText(session.config.DropFilePath +
-                                       std::string(layout->file_name)),
+      Must(session.host.files.OpenText(DropFileName(session.config, *layout)),
            Unit::DropFile, Op::Open);
   // Only the lines up to the layout's last are kept, but the file is read
   // to its end: a read error anywhere stops the run.

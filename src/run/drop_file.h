@@ -23,6 +23,10 @@ struct DropFileLayout {
 // (Wildcat); nullopt for every other value, which has no reader.
 std::optional<DropFileLayout> DropFileLayoutFor(std::int16_t type);
 
+// The drop file of `layout` under DropFilePath.
+std::string DropFileName(const ConfigRecord& config,
+                         const DropFileLayout& layout);
+
 // Logged when DropFileType holds a value other than 4, 5, 6 or 10 (None).
 inline constexpr std::string_view kNoDropFileReader =
     "Drop file type has no reader; no drop file read";
