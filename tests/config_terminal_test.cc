@@ -802,16 +802,15 @@ struct SessionKeys {
 SessionKeys KeysFor(const ConfigRecord& target) {
   SessionKeys keys;
   for (const Field& field : kPathFields) {
-    std::string text = target.String(field.string_index);
-    if (field.string_index >= 2 && field.string_index <= 7 &&
-        text.ends_with('\\')) {
+    std::string text = target.String(field.setting);
+    if (IsDirectoryString(field.setting) && text.ends_with('\\')) {
       text.pop_back();
     }
     keys.path_fields.emplace_back(field.key, text);
   }
   for (const Field& field : kAccessFields) {
     keys.access_fields.emplace_back(field.key,
-                                    target.String(field.string_index));
+                                    target.String(field.setting));
   }
   ConfigRecord start;
   SetToggleDefaults(start);

@@ -6,11 +6,10 @@
 namespace vexo {
 namespace {
 
-constexpr std::string_view kConfigName = "VEXO.CFG";
 
 void ReadRecord(Session& session) {
   std::string bytes =
-      Must(session.host.files.ReadRecord(session.InConfigDir(kConfigName),
+      Must(session.host.files.ReadRecord(session.InConfigDir(kConfigFileName),
                                          kConfigFileSize),
            Unit::Config, Op::Read);
   session.config = DecodeConfig(bytes);
@@ -28,7 +27,7 @@ void ReadRecord(Session& session, File& file) {
     short_file.reason = std::to_string(bytes.size()) + " bytes, not the " +
                         std::to_string(kConfigFileSize) +
                         " of a VEXO.CFG: the rest loads as blanks and zeros";
-    session.WarningLine(CauseLine(file.Named(short_file), kConfigName));
+    session.WarningLine(CauseLine(file.Named(short_file), kConfigFileName));
   }
   session.config = DecodeConfig(bytes);
 }
@@ -36,7 +35,7 @@ void ReadRecord(Session& session, File& file) {
 }  // namespace
 
 bool ConfigPresentForEditing(Session& session) {
-  return static_cast<bool>(session.host.files.OpenForReading(kConfigName));
+  return static_cast<bool>(session.host.files.OpenForReading(kConfigFileName));
 }
 
 void LoadConfigForEditing(Session& session) {
@@ -48,7 +47,7 @@ void LoadConfigForEditing(Session& session) {
 bool LoadConfigForRun(Session& session) {
   session.Progress("Reading Configuration file");
   auto file =
-      session.host.files.OpenForReading(session.InConfigDir(kConfigName));
+      session.host.files.OpenForReading(session.InConfigDir(kConfigFileName));
   if (!file) {
     Console& con = session.console;
     con.Bell();
@@ -60,7 +59,7 @@ bool LoadConfigForRun(Session& session) {
         "with");
     con.WriteLine("/CONFIG option to configure your VEXO!");
     con.Flush();  // the screen's lines before the cause, where both show
-    session.ErrorLine(CauseLine(file.failure(), kConfigName));
+    session.ErrorLine(CauseLine(file.failure(), kConfigFileName));
     session.Log("Error when opening configuration file");
     return false;
   }
@@ -74,13 +73,13 @@ void SaveConfiguration(Session& session) {
   // A FIFO would hold the save until something read it, and a device take
   // the record and keep nothing: the record goes only into a plain file,
   // or a new one. The look opens neither for writing.
-  if (auto there = session.host.files.OpenForReading(kConfigName);
+  if (auto there = session.host.files.OpenForReading(kConfigFileName);
       !there && there.failure().kind == FailureKind::NotAFile) {
     throw FatalStop{there.failure(), Unit::Config, Op::Write};
   }
   // Always the current directory's file: the one configuration mode read.
   Must(
-      session.host.files.WriteRecord(kConfigName, EncodeConfig(session.config)),
+      session.host.files.WriteRecord(kConfigFileName, EncodeConfig(session.config)),
       Unit::Config, Op::Write);
   WriteCentred(session.console, 12, "   Saved   ");
   session.console.MoveCursor(19, 1);

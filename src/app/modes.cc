@@ -7,6 +7,7 @@
 #include "app/config_io.h"
 #include "app/usage.h"
 #include "config/config_record.h"
+#include "core/activity_log.h"
 #include "core/banner.h"
 #include "core/stops.h"
 #include "platform/ascii.h"
@@ -60,7 +61,7 @@ bool TerminalTooDumb(Session& session) {
 
 int Configure(Session& session) {
   session.Progress("Using Parametre: /CONFIG");
-  session.log.Open(session.host.files, session.host.clock, "VEXO.LOG");
+  session.log.Open(session.host.files, session.host.clock, kActivityLogName);
   session.config_present = ConfigPresentForEditing(session);
   session.Log(kLogOpened);
   LoadConfigForEditing(session);
@@ -89,7 +90,7 @@ int Configure(Session& session) {
 
 int StartRun(Session& session) {
   session.log.Open(session.host.files, session.host.clock,
-                   session.InConfigDir("VEXO.LOG"));
+                   session.InConfigDir(kActivityLogName));
   session.Log(kLogOpened);
   int status = 1;
   if (LoadConfigForRun(session)) {

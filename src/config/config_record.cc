@@ -1,25 +1,41 @@
 #include "config/config_record.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace vexo {
 namespace {
 
 struct TextField {
-  int index;
+  ConfigString string;
   std::size_t offset, length;
 };
 
+using S = ConfigString;
 constexpr TextField kTextFields[] = {
-    {2, 8, 45},    {3, 53, 45},   {4, 98, 45},  {5, 143, 45},  {6, 188, 45},
-    {7, 233, 45},  {8, 278, 8},   {9, 286, 8},  {10, 294, 8},  {11, 302, 8},
-    {12, 310, 8},  {13, 318, 8},  {14, 326, 8}, {15, 334, 10}, {16, 344, 1},
-    {17, 345, 10}, {18, 443, 23},
+    {S::SysopLogPath, 8, 45},
+    {S::MainPath, 53, 45},
+    {S::MiscPath, 98, 45},
+    {S::MenuPath, 143, 45},
+    {S::DropFilePath, 188, 45},
+    {S::CbvPath, 233, 45},
+    {S::MessageInputName, 278, 8},
+    {S::MessageOutputName, 286, 8},
+    {S::OutputMenuName, 294, 8},
+    {S::MainMenuName, 302, 8},
+    {S::IgnoreListName, 310, 8},
+    {S::OutOfAreaListName, 318, 8},
+    {S::CbvBatchName, 326, 8},
+    {S::NewUserAccess, 334, 10},
+    {S::ValidatedSubscription, 344, 1},
+    {S::AutoValidationPassword, 345, 10},
+    {S::CbvCommandLine, 443, 23},
 };
 constexpr std::size_t kAreaCodeOffset = 0;
 constexpr std::size_t kFirstToggleOffset = 355;
@@ -61,51 +77,56 @@ std::int16_t ToggleFromDouble(double value) {
 
 }  // namespace
 
-std::string& ConfigRecord::String(int index) {
-  return const_cast<std::string&>(
-      static_cast<const ConfigRecord&>(*this).String(index));
+bool IsDirectoryString(ConfigString string) {
+  return std::find(std::begin(kDirectoryStrings), std::end(kDirectoryStrings),
+                   string) != std::end(kDirectoryStrings);
 }
 
-const std::string& ConfigRecord::String(int index) const {
-  switch (index) {
-    case 1:
+std::string& ConfigRecord::String(ConfigString string) {
+  return const_cast<std::string&>(
+      static_cast<const ConfigRecord&>(*this).String(string));
+}
+
+const std::string& ConfigRecord::String(ConfigString string) const {
+  switch (string) {
+    case ConfigString::AreaCode:
       return AreaCode;
-    case 2:
+    case ConfigString::SysopLogPath:
       return SysopLogPath;
-    case 3:
+    case ConfigString::MainPath:
       return MainPath;
-    case 4:
+    case ConfigString::MiscPath:
       return MiscPath;
-    case 5:
+    case ConfigString::MenuPath:
       return MenuPath;
-    case 6:
+    case ConfigString::DropFilePath:
       return DropFilePath;
-    case 7:
+    case ConfigString::CbvPath:
       return CbvPath;
-    case 8:
+    case ConfigString::MessageInputName:
       return MessageInputName;
-    case 9:
+    case ConfigString::MessageOutputName:
       return MessageOutputName;
-    case 10:
+    case ConfigString::OutputMenuName:
       return OutputMenuName;
-    case 11:
+    case ConfigString::MainMenuName:
       return MainMenuName;
-    case 12:
+    case ConfigString::IgnoreListName:
       return IgnoreListName;
-    case 13:
+    case ConfigString::OutOfAreaListName:
       return OutOfAreaListName;
-    case 14:
+    case ConfigString::CbvBatchName:
       return CbvBatchName;
-    case 15:
+    case ConfigString::NewUserAccess:
       return NewUserAccess;
-    case 16:
+    case ConfigString::ValidatedSubscription:
       return ValidatedSubscription;
-    case 17:
+    case ConfigString::AutoValidationPassword:
       return AutoValidationPassword;
-    case 18:
+    case ConfigString::CbvCommandLine:
       return CbvCommandLine;
   }
-  assert(false && "configuration string index outside 1-18");
+  assert(false && "no such configuration string");
   return AreaCode;
 }
 
@@ -119,7 +140,7 @@ std::string EncodeConfig(const ConfigRecord& record) {
   std::string bytes(kConfigFileSize, ' ');
   PutDouble(bytes, kAreaCodeOffset, AreaCodeNumber(record.AreaCode));
   for (const TextField& f : kTextFields) {
-    std::string_view value = record.String(f.index);
+    std::string_view value = record.String(f.string);
     value = value.substr(0, f.length);
     bytes.replace(f.offset, value.size(), value);
   }
@@ -148,7 +169,7 @@ ConfigRecord DecodeConfig(std::string_view stored) {
   ConfigRecord record;
   record.AreaCode = AreaCodeText(GetDouble(bytes, kAreaCodeOffset));
   for (const TextField& f : kTextFields) {
-    record.String(f.index) = WithoutTrailingBlanks(
+    record.String(f.string) = WithoutTrailingBlanks(
         std::string_view(bytes).substr(f.offset, f.length));
   }
   for (int i = 1; i <= kToggleCount; ++i) {
@@ -199,9 +220,8 @@ std::string AsDirectory(std::string dir) {
 }
 
 void CompleteDirectories(ConfigRecord& record) {
-  for (int i = 2; i <= 7; ++i) {
-    record.String(i) = AsDirectory(std::move(record.String(i)));
-  }
+  for (const ConfigString dir : kDirectoryStrings)
+    record.String(dir) = AsDirectory(std::move(record.String(dir)));
 }
 
 }  // namespace vexo

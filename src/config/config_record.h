@@ -38,7 +38,39 @@ enum class ToggleValue : std::int16_t {
   None = 10,
 };
 
+// The configuration strings, numbered 1-18 as the sysop counts them: the
+// area code, the six directories, then the texts.
+enum class ConfigString : int {
+  AreaCode = 1,
+  SysopLogPath,
+  MainPath,
+  MiscPath,
+  MenuPath,
+  DropFilePath,
+  CbvPath,
+  MessageInputName,
+  MessageOutputName,
+  OutputMenuName,
+  MainMenuName,
+  IgnoreListName,
+  OutOfAreaListName,
+  CbvBatchName,
+  NewUserAccess,
+  ValidatedSubscription,
+  AutoValidationPassword,
+  CbvCommandLine,
+};
 inline constexpr int kConfigStringCount = 18;
+
+// The strings that name a directory: a file name follows each directly.
+inline constexpr ConfigString kDirectoryStrings[] = {
+    ConfigString::SysopLogPath, ConfigString::MainPath,
+    ConfigString::MiscPath,     ConfigString::MenuPath,
+    ConfigString::DropFilePath, ConfigString::CbvPath,
+};
+bool IsDirectoryString(ConfigString string);
+
+inline constexpr std::string_view kConfigFileName = "VEXO.CFG";
 inline constexpr std::size_t kConfigFileSize = 466;
 
 struct ConfigRecord {
@@ -64,9 +96,8 @@ struct ConfigRecord {
   // counts. A file can hold any value; the screens offer only the sets.
   std::array<std::int16_t, kToggleCount + 1> toggles{};
 
-  // Configuration string 1-18.
-  std::string& String(int index);
-  const std::string& String(int index) const;
+  std::string& String(ConfigString string);
+  const std::string& String(ConfigString string) const;
 
   std::int16_t& At(Toggle t) { return toggles[static_cast<int>(t)]; }
   std::int16_t At(Toggle t) const { return toggles[static_cast<int>(t)]; }
@@ -111,7 +142,7 @@ double AreaCodeNumber(std::string_view text);
 // case stay.
 std::string AsDirectory(std::string dir);
 
-// Each directory of the record (strings 2-7) made AsDirectory.
+// Each directory of the record (kDirectoryStrings) made AsDirectory.
 void CompleteDirectories(ConfigRecord& record);
 
 }  // namespace vexo

@@ -156,11 +156,17 @@ TEST(ConfigFile, ShortFileLoadsWithBlanksAndZeros) {
             0);  // half a number
 }
 
-TEST(ConfigRecord, StringsAreIndexedAsTheSysopCounts) {
+TEST(ConfigRecord, StringsAreNumberedAsTheSysopCounts) {
   ConfigRecord r = Sample();
-  EXPECT_EQ(&r.String(1), &r.AreaCode);
-  EXPECT_EQ(&r.String(14), &r.CbvBatchName);
-  EXPECT_EQ(&r.String(18), &r.CbvCommandLine);
+  const struct {
+    int number;
+    const std::string* field;
+  } cases[] = {
+      {1, &r.AreaCode}, {14, &r.CbvBatchName}, {18, &r.CbvCommandLine}};
+  for (const auto& c : cases)
+    EXPECT_EQ(&r.String(static_cast<ConfigString>(c.number)), c.field)
+        << "string " << c.number;
+  EXPECT_EQ(static_cast<int>(ConfigString::CbvCommandLine), kConfigStringCount);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 namespace vexo {
 
+inline constexpr std::string_view kActivityLogName = "VEXO.LOG";
+
 // Time, " | ", date and the message (which begins " [VEXO]: ").
 std::string LogLine(const Clock& clock, std::string_view message);
 

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "config/config_record.h"
+#include "core/activity_log.h"
+
 namespace vexo {
 
 std::string FatalStopLine(const FatalStop& stop) {
@@ -24,9 +27,9 @@ std::string_view UnitFile(Unit unit) {
     case Unit::DailyData:
       return "VEXO.DDF";
     case Unit::ActivityLog:
-      return "VEXO.LOG";
+      return kActivityLogName;
     case Unit::Config:
-      return "VEXO.CFG";
+      return kConfigFileName;
     case Unit::SysopLog:
       return "sysop log";
     case Unit::DropFile:

@@ -146,7 +146,7 @@ CallerId Classify(std::string raw, std::string_view area_code) {
 
 void ReportCaller(Session& session, const CallerId& caller,
                   const DropFileValues& drop, bool mark_outside_window) {
-  const std::string user = drop.caller_name + std::string(kOnNode) + drop.node;
+  const std::string user = drop.caller_name + std::string(kOnNode) + drop.node.text();
   session.Log(std::string(kIdentified) + caller.number);
   session.Log(std::string(kDoorNumber) + drop.door_phone);
   session.Log(std::string(kUser) + user);

@@ -198,7 +198,7 @@ TEST(ReportCaller, ThreeLogLinesThenThreeProgressLinesUntrimmed) {
   Board board;
   ReportCaller(board.session,
                {"6045551234", "604-555-1234", CallerClass::Number},
-               {"JOHN SMITH ", " 604-555-1234", " 1", "555"},
+               {"JOHN SMITH ", " 604-555-1234", NodeNumber(" 1"), "555"},
                /*mark_outside_window=*/false);
   EXPECT_EQ(board.LogMessages(),
             (std::vector<std::string>{
@@ -215,7 +215,7 @@ TEST(ReportCaller, ThreeLogLinesThenThreeProgressLinesUntrimmed) {
 TEST(ReportCaller, AMarkOutsideTheWindowIsToldAfterTheReport) {
   Board board;
   ReportCaller(board.session, {"5559876", "604-555-9876", CallerClass::Number},
-               {"JOHN SMITH", "604-555-1234", "1", "555"},
+               {"JOHN SMITH", "604-555-1234", NodeNumber("1"), "555"},
                /*mark_outside_window=*/true);
   EXPECT_EQ(board.LogMessages(),
             (std::vector<std::string>{

@@ -43,7 +43,7 @@ std::string CallLine(const DropFileValues& drop,
   // The raw text, not the number made of it: no caller-ID text makes a
   // number of hyphens and the area code alone.
   std::string line =
-      Either("node ", drop.node, "no node") + ": " +
+      Either("node ", drop.node.text(), "no node") + ": " +
       Either("", drop.caller_name, "no name") + ", " +
       (outcome.caller.raw.empty() ? std::string("no caller ID")
                                   : "caller ID " + outcome.caller.number) +
@@ -61,8 +61,8 @@ CallerRunOutcome RunCallerIdentification(Session& session) {
   RemoveOutputMenu(session);
   const DailyData daily = CheckDailyData(session);
   const DropFileValues drop = ReadDropFile(session);
-  const std::string log_name = SelectSysopLog(session, daily, drop.node);
-  SysopLogScan scan = ScanSysopLog(session, log_name, drop.node_number);
+  const std::string log_name = SelectSysopLog(session, daily, drop.node.text());
+  SysopLogScan scan = ScanSysopLog(session, log_name, drop.node);
   CallerRunOutcome outcome;
   const CallerId& caller = outcome.caller =
       Classify(std::move(scan.raw), session.config.AreaCode);

@@ -10,9 +10,10 @@ namespace vexo {
 // What the board's drop file says about the caller, each line untrimmed.
 // All empty when no drop file is read.
 struct DropFileValues {
-  std::string caller_name, door_phone, node, door_exchange;
-  // `node` as the run's rules read it, made once when the file is read.
-  NodeNumber node_number = {};
+  std::string caller_name, door_phone;
+  // The node line, read once as the run's rules ask it; its text as read.
+  NodeNumber node;
+  std::string door_exchange = {};
 };
 
 // What the caller-ID text makes of the caller, decided once when the

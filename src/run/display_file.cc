@@ -54,7 +54,7 @@ std::vector<Token> DisplayTokens(const Session& session, const CallerId& caller,
   return {
       {"#DATE#", [&clock] { return LogDate(clock.Now()); }},
       {"#TIME#", [&clock] { return LogTime(clock.Now()); }},
-      {"#NODE#", [&drop] { return drop.node; }},
+      {"#NODE#", [&drop] { return drop.node.text(); }},
       {"#CALLER#", [&drop] { return drop.caller_name; }},
       {"#NUMBER#", [&caller] { return caller.number; }},
       {"#AUTOPWD#",
@@ -114,10 +114,10 @@ bool WriteDisplayFile(Session& session, std::string_view message_type,
   MessageInput in(session);
   // Replaced whole: the board, or another node's run, never reads half a
   // display file, and a run that stops leaves the one that stood there.
-  TextWriter out = Must(
-      session.host.files.ReplaceText(config.MiscPath + config.MessageOutputName +
-                                std::string(kDisplayFileExtension)),
-      Unit::DisplayFile, Op::Create);
+  TextWriter out = Must(session.host.files.ReplaceText(
+                            config.MiscPath + config.MessageOutputName +
+                            std::string(kDisplayFileExtension)),
+                        Unit::DisplayFile, Op::Create);
   WriteHead(out);
 
   const bool found = in.FindSection(message_type, HeaderStart::FirstByte);

@@ -25,7 +25,8 @@ using support::Golden;
 using support::SplitCrLf;
 
 const CallerId kCaller{"6045551234", "604-555-1234", CallerClass::Number};
-const DropFileValues kDrop{"JOHN SMITH", "604-555-1234", "1", "555"};
+const DropFileValues kDrop{"JOHN SMITH", "604-555-1234", NodeNumber("1"),
+                           "555"};
 constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
 
 class DisplayFileTest : public ::testing::Test, public support::BoardSession<> {

@@ -1,6 +1,8 @@
 #include "run/drop_file.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "config/config_record.h"
 #include "core/stops.h"
@@ -33,6 +35,34 @@ void RewriteDoorPhone(DropFileValues& values) {
           phone.substr(phone.size() - 4);
 }
 
+bool HasCallerNumberForm(std::string_view phone) {
+  if (phone.size() != 12) return false;
+  for (std::size_t i = 0; i < phone.size(); ++i) {
+    const bool hyphen = i == 3 || i == 7;
+    if (hyphen != (phone[i] == '-')) return false;
+    if (!hyphen && (phone[i] < '0' || phone[i] > '9')) return false;
+  }
+  return true;
+}
+
+std::string DropFileName(const ConfigRecord& config,
+                         const DropFileLayout& layout) {
+  return config.DropFilePath + std::string(layout.file_name);
+}
+
+DropFileValues DropFileValuesIn(std::span<const std::string> lines,
+                                const DropFileLayout& layout) {
+  const auto at = [&](int number) {
+    const auto index = static_cast<std::size_t>(number - 1);
+    return index < lines.size() ? lines[index] : std::string();
+  };
+  DropFileValues values{.caller_name = at(layout.name_line),
+                        .door_phone = at(layout.phone_line),
+                        .node = NodeNumber(at(layout.node_line))};
+  RewriteDoorPhone(values);
+  return values;
+}
+
 DropFileValues ReadDropFile(Session& session) {
   DropFileValues values;
   const std::int16_t type = session.config.At(Toggle::DropFileType);
@@ -48,24 +78,21 @@ DropFileValues ReadDropFile(Session& session) {
   }
   session.Progress(std::string(kReadingProgress) +
                    std::string(layout->file_name));
-  TextReader file = Must(session.host.files.OpenText(session.config.DropFilePath +
-                                                std::string(layout->file_name)),
-                         Unit::DropFile, Op::Open);
-  // Counted wide: a drop file of nothing but line ends may be huge.
-  for (std::uint64_t number = 1;; ++number) {
-    // A read error is no end: the ReadLine below meets it and stops.
-    if (file.AtEnd()) break;
+  TextReader file =
+      Must(session.host.files.OpenText(DropFileName(session.config, *layout)),
+           Unit::DropFile, Op::Open);
+  // Only the lines up to the layout's last are kept, but the file is read
+  // to its end: a read error anywhere stops the run.
+  const auto kept = static_cast<std::size_t>(
+      std::max({layout->name_line, layout->phone_line, layout->node_line}));
+  std::vector<std::string> lines;
+  while (!file.AtEnd()) {
     std::string line = Must(file.ReadLine(), Unit::DropFile, Op::Read);
-    if (number == static_cast<std::uint64_t>(layout->name_line))
-      values.caller_name = line;
-    if (number == static_cast<std::uint64_t>(layout->phone_line))
-      values.door_phone = line;
-    if (number == static_cast<std::uint64_t>(layout->node_line))
-      values.node = line;
+    if (lines.size() < kept) lines.push_back(std::move(line));
   }
   Must(file.Close(), Unit::DropFile, Op::Close);
-  values.node_number = NodeNumber(values.node);
-  if (!values.node_number.IsNumber()) {
+  values = DropFileValuesIn(lines, *layout);
+  if (!values.node.IsNumber()) {
     // Most often another package's file saved under this name: the sysop
     // log named from it is then not found, and that stop alone would not
     // point at the drop file.
@@ -73,10 +100,9 @@ DropFileValues ReadDropFile(Session& session) {
     not_a_number.reason = "line " + std::to_string(layout->node_line) +
                           ", the node number of a " +
                           std::string(layout->board) + " drop file, is \"" +
-                          values.node + "\", not a number";
+                          values.node.text() + "\", not a number";
     session.WarningLine(CauseLine(file.Named(not_a_number), "drop file"));
   }
-  RewriteDoorPhone(values);
   return values;
 }
 

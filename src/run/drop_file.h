@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "core/session.h"
@@ -21,6 +23,10 @@ struct DropFileLayout {
 // (Wildcat); nullopt for every other value, which has no reader.
 std::optional<DropFileLayout> DropFileLayoutFor(std::int16_t type);
 
+// The drop file of `layout` under DropFilePath.
+std::string DropFileName(const ConfigRecord& config,
+                         const DropFileLayout& layout);
+
 // Logged when DropFileType holds a value other than 4, 5, 6 or 10 (None).
 inline constexpr std::string_view kNoDropFileReader =
     "Drop file type has no reader; no drop file read";
@@ -30,14 +36,27 @@ inline constexpr std::string_view kNoDropFileReader =
 // position 4 into three hyphen-joined pieces. Type None (10) reads no
 // file; any other type without a reader does the same after a log line.
 // Either way every value stays empty. The node line is read once into
-// `node_number` (NodeNumber); one that is not a number gets a warning on
+// `node` (NodeNumber); one that is not a number gets a warning on
 // standard error, since the run would look for the node's log under it.
 // Throws FatalStop when the drop file cannot be opened or read.
 DropFileValues ReadDropFile(Session& session);
+
+// The values `lines`, a drop file's lines from its first without their
+// line ends, hold where `layout` puts them, the door phone number
+// rewritten (RewriteDoorPhone); a line the file lacks gives an empty
+// value. What ReadDropFile makes of a file with these lines.
+DropFileValues DropFileValuesIn(std::span<const std::string> lines,
+                                const DropFileLayout& layout);
 
 // The rewrite of the door phone number: "AAA EEE-NNNN" becomes
 // "AAA-EEE-NNNN" with the door exchange "EEE". Any number whose 4th
 // character is not a blank stays as read, with no exchange.
 void RewriteDoorPhone(DropFileValues& values);
+
+// Whether a door phone number, as rewritten, is AAA-EEE-NNNN (digits, a
+// hyphen after the third and the sixth): the form of the caller number a
+// ten-digit caller ID makes (Classify), and so the only one a caller ID
+// can ever equal.
+bool HasCallerNumberForm(std::string_view phone);
 
 }  // namespace vexo

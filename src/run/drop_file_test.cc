@@ -7,6 +7,7 @@
 
 #include "console/screen_buffer.h"
 #include "core/stops.h"
+#include "run/caller_number.h"
 #include "support/board_session.h"
 #include "support/fatal_stop.h"
 #include "support/samples.h"
@@ -53,15 +54,15 @@ TEST(DropFile, ReadsTheBoardSamplesOfEachType) {
       {4,
        "RG/DOOR.SYS",
        "DOOR.SYS",
-       {"JOHN SMITH", "604-555-1234", "1", "555"}},
+       {"JOHN SMITH", "604-555-1234", NodeNumber("1"), "555"}},
       {5,
        "RG/SFDOORS.DAT",
        "SFDOORS.DAT",
-       {"JOHN SMITH", "604-555-1234", "1", ""}},
+       {"JOHN SMITH", "604-555-1234", NodeNumber("1"), ""}},
       {6,
        "RG/CALLINFO.BBS",
        "CALLINFO.BBS",
-       {"JOHN SMITH", "604-555-1234", "1", ""}},
+       {"JOHN SMITH", "604-555-1234", NodeNumber("1"), ""}},
   };
   for (const auto& c : cases) {
     Board board(c.type);
@@ -69,7 +70,7 @@ TEST(DropFile, ReadsTheBoardSamplesOfEachType) {
     DropFileValues v = ReadDropFile(board.session);
     EXPECT_EQ(v.caller_name, c.values.caller_name) << c.file;
     EXPECT_EQ(v.door_phone, c.values.door_phone) << c.file;
-    EXPECT_EQ(v.node, c.values.node) << c.file;
+    EXPECT_EQ(v.node.text(), c.values.node.text()) << c.file;
     EXPECT_EQ(v.door_exchange, c.values.door_exchange) << c.file;
     EXPECT_EQ(board.screen.RowText(1),
               (std::string("-=[ Reading Drop file.  Type: ") + c.file + " ]=-")
@@ -93,7 +94,7 @@ TEST(DropFile, ValuesAreWholeLinesUntrimmedWithAnyLineEnd) {
   for (const std::string& text : {lines, mixed}) {
     board.dir.Write("DOORS/DOOR.SYS", text);
     DropFileValues v = ReadDropFile(board.session);
-    EXPECT_EQ(v.node, " 2 ");
+    EXPECT_EQ(v.node.text(), " 2 ");
     EXPECT_EQ(v.caller_name, "  Jo Ann  ");
     EXPECT_EQ(v.door_phone, "604-555-0000");
   }
@@ -115,7 +116,7 @@ TEST(DropFile, EachTypeTakesItsOwnLines) {
     DropFileValues v = ReadDropFile(board.session);
     EXPECT_EQ(v.caller_name, c.name) << c.file;
     EXPECT_EQ(v.door_phone, c.phone) << c.file;
-    EXPECT_EQ(v.node, c.node) << c.file;
+    EXPECT_EQ(v.node.text(), c.node) << c.file;
   }
 }
 
@@ -151,7 +152,7 @@ TEST(DropFile, ShortFileLeavesTheMissingValuesEmpty) {
   Board board(4);
   board.dir.Write("DOORS/DOOR.SYS", Numbered(11, {{12, "never"}}));
   DropFileValues v = ReadDropFile(board.session);
-  EXPECT_EQ(v.node, "line 4");
+  EXPECT_EQ(v.node.text(), "line 4");
   EXPECT_EQ(v.caller_name, "line 10");
   EXPECT_EQ(v.door_phone, "");
   EXPECT_EQ(v.door_exchange, "");
@@ -183,11 +184,28 @@ TEST(DropFile, RewritesAPhoneWithABlankAtPosition4) {
       {"604 55", "604-55-4 55", "55"},
   };
   for (const auto& c : cases) {
-    DropFileValues v{"name", c.read, "1", ""};
+    DropFileValues v{"name", c.read, NodeNumber("1"), ""};
     RewriteDoorPhone(v);
     EXPECT_EQ(v.door_phone, c.phone) << '"' << c.read << '"';
     EXPECT_EQ(v.door_exchange, c.exchange) << '"' << c.read << '"';
   }
+}
+
+// Only AAA-EEE-NNNN can ever equal a caller number, as a ten-digit caller
+// ID makes it.
+TEST(DropFile, TheCallerNumberFormIsTheOneOfATenDigitCallerId) {
+  EXPECT_TRUE(HasCallerNumberForm(Classify("6045551234", "604").number));
+  const struct {
+    std::string_view phone;
+    bool form;
+  } cases[] = {
+      {"604-555-1234", true},   {"604 555-1234", false},
+      {"6045551234", false},    {"604-555-123", false},
+      {"604-555-12345", false}, {"604-5551-234", false},
+      {"abc-def-ghij", false},  {"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HasCallerNumberForm(c.phone), c.form) << '"' << c.phone << '"';
 }
 
 TEST(DropFile, TypesWithoutAReaderReadNothingAndTheRunGoesOn) {
@@ -200,7 +218,8 @@ TEST(DropFile, TypesWithoutAReaderReadNothingAndTheRunGoesOn) {
     Board board(c.type);
     board.session.config.DropFilePath = "";  // as a bare path would be
     DropFileValues v = ReadDropFile(board.session);
-    EXPECT_EQ(v.caller_name + v.door_phone + v.node + v.door_exchange, "")
+    EXPECT_EQ(v.caller_name + v.door_phone + v.node.text() + v.door_exchange,
+              "")
         << "type " << c.type;
     EXPECT_EQ(board.screen.last_row_used(), 0) << "type " << c.type;
     const std::string log = board.Log();

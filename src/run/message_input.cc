@@ -24,13 +24,16 @@ std::string MessageInput::ReadLine() {
   return Must(in_.ReadLine(), Unit::MessageInput, Op::Read);
 }
 
+bool IsSectionHeader(std::string_view line, std::string_view header,
+                     HeaderStart start) {
+  const std::string_view from =
+      start == HeaderStart::AfterBlanks ? WithoutLeadingBlanks(line) : line;
+  return AsciiUpper(from) == header;
+}
+
 bool MessageInput::FindSection(std::string_view header, HeaderStart start) {
   while (!in_.AtEnd()) {
-    const std::string line = ReadLine();
-    const std::string_view from = start == HeaderStart::AfterBlanks
-                                      ? WithoutLeadingBlanks(line)
-                                      : std::string_view(line);
-    if (AsciiUpper(from) == header) return true;
+    if (IsSectionHeader(ReadLine(), header, start)) return true;
   }
   return false;
 }

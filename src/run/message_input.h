@@ -23,6 +23,13 @@ std::string MessageInputName(const Session& session);
 // line's first byte, the AUTOPWD section after any leading blanks.
 enum class HeaderStart { FirstByte, AfterBlanks };
 
+// Whether `line`, without its line end, is a header line of `header`, the
+// upper-case header text ("MESSAGE AVOID_NONE"): a line that, letters a-z
+// in upper case, equals it from where `start` allows; a trailing blank or
+// a second blank after MESSAGE never matches.
+bool IsSectionHeader(std::string_view line, std::string_view header,
+                     HeaderStart start);
+
 // The message input file, read from its start. Every failure to open, read
 // or close it is a FatalStop of Unit::MessageInput.
 class MessageInput {
@@ -33,10 +40,8 @@ class MessageInput {
   // The next line without its line end; FatalStop ("Input past end of
   // file") when there is none.
   std::string ReadLine();
-  // Reads on through the first header line of `header`, the upper-case
-  // header text ("MESSAGE AVOID_NONE"): a line that, letters a-z in upper
-  // case, equals it from where `start` allows; a trailing blank or a second
-  // blank after MESSAGE never matches. False when the file ends first.
+  // Reads on through the first header line of `header` (IsSectionHeader).
+  // False when the file ends first.
   bool FindSection(std::string_view header, HeaderStart start);
   // The fatal stop "Input past end of file" of this file, `reason` telling
   // the sysop what the template lacks.

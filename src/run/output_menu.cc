@@ -1,5 +1,7 @@
 #include "run/output_menu.h"
 
+#include <vector>
+
 #include "core/stops.h"
 #include "platform/ascii.h"
 #include "run/message_input.h"
@@ -24,7 +26,6 @@ constexpr std::string_view kHangUp = "HI";
 constexpr std::string_view kGoToMenu = "-^";
 constexpr std::string_view kTerminating = "Terminating call...";
 constexpr std::string_view kSearchingCbv = "Searching for CBV program...";
-constexpr std::string_view kBatchExtension = ".BAT ";
 constexpr std::string_view kCommandCutLog =
     "Call-back command longer than 50 characters; the board cuts it";
 constexpr std::string_view kCommandCutProgress =
@@ -32,6 +33,12 @@ constexpr std::string_view kCommandCutProgress =
 
 constexpr std::string_view kDoorCodes[] = {"DG", "DS", "DW", "DC",
                                            "DD", "DP", "D-"};
+
+// A record is two empty lines, kFirstCommand, the access, the command, its
+// options and kRecordEnd.
+constexpr std::size_t kRecordLines = 7;
+constexpr std::size_t kFirstCommandLine = 2;
+constexpr std::size_t kCommandLine = 4;
 
 struct MenuRecord {
   std::string_view access, command;
@@ -58,6 +65,17 @@ class MenuWriter {
  private:
   TextWriter file_;
 };
+
+// The whole lines of `menu`, without their line ends.
+std::vector<std::string_view> MenuLines(std::string_view menu) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = menu.find("\r\n", start)) != menu.npos;
+       start = end + 2) {
+    lines.push_back(menu.substr(start, end - start));
+  }
+  return lines;
+}
 
 std::string PasswordName(const ConfigRecord& config) {
   return config.MiscPath + std::string(kPasswordFileName);
@@ -86,8 +104,9 @@ void WritePasswordFile(Session& session) {
   const ConfigRecord& config = session.config;
   MessageInput in(session);
   // It holds the password: a new file is its owner's alone.
-  TextWriter out = Must(session.host.files.ReplacePrivateText(PasswordName(config)),
-                        Unit::PasswordFile, Op::Create);
+  TextWriter out =
+      Must(session.host.files.ReplacePrivateText(PasswordName(config)),
+           Unit::PasswordFile, Op::Create);
   const std::string& password = config.AutoValidationPassword;
   const Token tokens[] = {{"#AUTOPWD#", [&password] { return password; }}};
 
@@ -117,9 +136,12 @@ std::string OutputMenuFile(const ConfigRecord& config) {
   return config.MenuPath + config.OutputMenuName + std::string(kMenuExtension);
 }
 
+std::string CallBackBatchFile(const ConfigRecord& config) {
+  return config.CbvPath + config.CbvBatchName + std::string(kBatchExtension);
+}
+
 std::string CallBackCommand(const ConfigRecord& config) {
-  return config.CbvPath + config.CbvBatchName + std::string(kBatchExtension) +
-         config.CbvCommandLine;
+  return CallBackBatchFile(config) + " " + config.CbvCommandLine;
 }
 
 std::optional<Toggle> MenuToggle(CallerClass caller_class) {
@@ -145,6 +167,25 @@ std::string_view DoorCommandCode(std::int16_t cbv_door_file_type) {
   return kDoorCodes[index];
 }
 
+MenuVariant ReadMenuVariant(std::string_view menu,
+                            std::int16_t cbv_door_file_type) {
+  const std::vector<std::string_view> lines = MenuLines(menu);
+  const std::string_view door_code = DoorCommandCode(cbv_door_file_type);
+  constexpr std::size_t kAfterFirstCommand = kRecordLines - kFirstCommandLine;
+  constexpr std::size_t kToCommand = kCommandLine - kFirstCommandLine;
+  MenuVariant variant = MenuVariant::DisplayOnly;
+  for (std::size_t i = kFirstCommandLine; i + kToCommand < lines.size(); ++i) {
+    if (lines[i] != kFirstCommand || i + kAfterFirstCommand > lines.size())
+      continue;
+    const std::string_view command = lines[i + kToCommand];
+    if (command == kAutoValidate) return MenuVariant::Validated;
+    if (command == kHangUp) return MenuVariant::EndCall;
+    if (!command.empty() && command == door_code)
+      variant = MenuVariant::CallBack;
+  }
+  return variant;
+}
+
 void RemoveOutputMenu(Session& session) {
   DeleteIfThere(session, OutputMenuFile(session.config), Unit::OutputMenu);
 }
@@ -167,8 +208,9 @@ MenuVariant WriteOutputMenu(Session& session, const CallerId& caller) {
   // only its first record (which would send the caller back into it). Its
   // auto-validation record holds the password: a new menu is its owner's
   // alone.
-  MenuWriter menu(Must(session.host.files.ReplacePrivateText(OutputMenuFile(config)),
-                       Unit::OutputMenu, Op::Create));
+  MenuWriter menu(
+      Must(session.host.files.ReplacePrivateText(OutputMenuFile(config)),
+           Unit::OutputMenu, Op::Create));
   for (int i = 0; i < kHeaderEmptyLines; ++i) menu.Line("");
   menu.Line(config.OutputMenuName);
   for (std::string_view value : kHeaderValues) menu.Line(value);

@@ -13,6 +13,7 @@ namespace vexo {
 
 inline constexpr std::string_view kPasswordFileName = "VXPWD.ASC";
 inline constexpr std::string_view kMenuExtension = ".MNU";
+inline constexpr std::string_view kBatchExtension = ".BAT";
 // The section of the message input file that the password file is made
 // from; its header may be indented.
 inline constexpr std::string_view kAutoPwdHeader = "MESSAGE AUTOPWD";
@@ -24,8 +25,11 @@ inline constexpr std::size_t kBoardOptionsWidth = 50;
 // MenuPath + OutputMenuName + ".MNU": the menu the board runs next.
 std::string OutputMenuFile(const ConfigRecord& config);
 
-// The options of the call-back door record: CbvPath, CbvBatchName, ".BAT "
-// and CbvCommandLine.
+// The call-back batch: CbvPath + CbvBatchName + ".BAT".
+std::string CallBackBatchFile(const ConfigRecord& config);
+
+// The options of the call-back door record: CallBackBatchFile, a blank and
+// CbvCommandLine.
 std::string CallBackCommand(const ConfigRecord& config);
 
 // The toggle whose value picks the menu for a caller of `caller_class`:
@@ -45,6 +49,17 @@ enum class MenuVariant {
   CallBack,     // the call-back door
   DisplayOnly,  // a toggle out of its values: the display file, the main menu
 };
+
+// What the board does with `menu`, the bytes of an output menu as the
+// run writes them (DOS line ends): a record that auto-validates the
+// caller makes it Validated, one that hangs up EndCall (the first of them
+// settles it); else a door record with the call-back door's command
+// (DoorCommandCode of `cbv_door_file_type`) makes it CallBack, and a menu
+// without one DisplayOnly. A record cut short by the menu's end counts for
+// nothing. The board runs no door for an empty command: a call-back menu
+// of a CbvDoorFileType without a door code reads back as DisplayOnly.
+MenuVariant ReadMenuVariant(std::string_view menu,
+                            std::int16_t cbv_door_file_type);
 
 // Logs and shows "Creating output menus", then replaces MenuPath +
 // OutputMenuName + ".MNU" whole (WriteMode::Replace; so is the password

@@ -140,6 +140,46 @@ TEST_F(OutputMenuTest, TheThreeVariantsMatchTheirGoldenFiles) {
   }
 }
 
+// What /CHECK tells of a run's menu is read back from the bytes written,
+// and agrees with what the run says it wrote; a call-back door without a
+// command code is no door the board runs.
+TEST_F(OutputMenuTest, AMenuReadsBackAsTheVariantWritten) {
+  using enum MenuVariant;
+  const struct {
+    std::int16_t value, cycle, door;
+    MenuVariant written, read;
+  } cases[] = {
+      {kYes, kNo, 4, Validated, Validated},
+      {kYes, kYes, 4, Validated, Validated},
+      {kNo, kYes, 4, EndCall, EndCall},
+      {kCbv, kNo, 4, CallBack, CallBack},
+      {kCbv, kYes, 10, CallBack, CallBack},
+      {kCbv, kNo, 3, CallBack, DisplayOnly},
+      {0, kYes, 4, DisplayOnly, DisplayOnly},
+  };
+  for (const auto& c : cases) {
+    Set(Toggle::AcceptNormal, c.value);
+    Set(Toggle::UseValidationCycle, c.cycle);
+    Set(Toggle::CbvDoorFileType, c.door);
+    EXPECT_EQ(WriteOutputMenu(session, kNormal), c.written)
+        << "toggle " << c.value << " door " << c.door;
+    EXPECT_EQ(ReadMenuVariant(Menu(), c.door), c.read)
+        << "toggle " << c.value << " door " << c.door;
+  }
+}
+
+TEST(ReadMenuVariant, ARecordCutShortCountsForNothing) {
+  const std::string record =
+      CrLf({"", "", "FIRSTCMD", "S20", "OA", "PW;B", "H"});
+  EXPECT_EQ(ReadMenuVariant(record, 4), MenuVariant::Validated);
+  // Without its options and its end, or with no line end after its end.
+  EXPECT_EQ(ReadMenuVariant(CrLf({"", "", "FIRSTCMD", "S20", "OA"}), 4),
+            MenuVariant::DisplayOnly);
+  EXPECT_EQ(ReadMenuVariant(record.substr(0, record.size() - 2), 4),
+            MenuVariant::DisplayOnly);
+  EXPECT_EQ(ReadMenuVariant("", 4), MenuVariant::DisplayOnly);
+}
+
 TEST_F(OutputMenuTest, PasswordFileMatchesItsGoldenFile) {
   WriteOutputMenu(session, kNormal);
   EXPECT_EQ(Password(), Golden("vxpwd.asc", Password()));

@@ -9,9 +9,9 @@ namespace {
 // The unscanned rest of a line as pieces, the front piece last: a
 // replacement puts its value in front without copying what follows it, so
 // that a line full of tokens costs no more than the text it grows into.
-class Rest {
+class UnscannedPieces {
  public:
-  explicit Rest(std::string_view line) {
+  explicit UnscannedPieces(std::string_view line) {
     if (!line.empty()) pieces_.push_back(line);
   }
   bool Empty() const { return pieces_.empty(); }
@@ -67,7 +67,7 @@ std::string ScanTokens(std::string_view line, std::span<const Token> tokens) {
   const std::size_t n = line.size();
   std::string out;  // the scanned part: positions before the current one
   std::deque<std::string> values;  // keeps inserted values alive
-  Rest rest(line);
+  UnscannedPieces rest(line);
   // How many bytes at the front of the rest were put in by replacements.
   std::size_t inserted = 0;
   while (out.size() < n && !rest.Empty()) {

@@ -26,12 +26,16 @@ void Draw(Console& console) {
 // The field lines start in column 13; the fourth label is shorter so that
 // its wider field ends in column 63 like "1" and "3".
 const std::array<Field, 4> kAccessFields = {{
-    {'1', 9, 54, 10, 15, "               New User Access Level ", "]"},
-    {'2', 10, 54, 1, 16, " Validated Access Subscription Level ", "] (A-Z)",
+    {'1', 9, 54, 10, ConfigString::NewUserAccess,
+     "               New User Access Level ", "]"},
+    {'2', 10, 54, 1, ConfigString::ValidatedSubscription,
+     " Validated Access Subscription Level ", "] (A-Z)",
      /*masked=*/false, /*upper_case=*/true},
-    {'3', 11, 54, 10, 17, "            Auto-Validation Password ", "]",
+    {'3', 11, 54, 10, ConfigString::AutoValidationPassword,
+     "            Auto-Validation Password ", "]",
      /*masked=*/true},
-    {'4', 12, 41, 23, 18, " CBV Batch Command line ", "]"},
+    {'4', 12, 41, 23, ConfigString::CbvCommandLine, " CBV Batch Command line ",
+     "]"},
 }};
 
 void RunAccessScreen(Console& console, ConfigRecord& record,

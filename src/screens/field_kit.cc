@@ -119,13 +119,13 @@ void ShowFieldValues(Console& console, const ConfigRecord& record,
   for (const Field& field : fields) {
     console.SetColours(kLightMagenta, kBlack);
     console.MoveCursor(field.row, field.column);
-    console.WriteLine(Shown(field, record.String(field.string_index)));
+    console.WriteLine(Shown(field, record.String(field.setting)));
   }
 }
 
 void EditField(Console& console, ConfigRecord& record, bool& changes_made,
                const Field& field, const DrawScreen& draw) {
-  std::string& value = record.String(field.string_index);
+  std::string& value = record.String(field.setting);
   ShowEditing(console, field, value);
   const DrawScreen redraw = [&] {
     draw();

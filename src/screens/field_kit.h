@@ -17,7 +17,7 @@ struct Field {
   int row;                       // 1-25
   int column;                    // column of the value's first character
   int width;                     // the most characters the field takes
-  int string_index;              // configuration string 1-18 that it edits
+  ConfigString setting;          // the configuration string it edits
   std::string_view label = {};   // between the key and the "["
   std::string_view suffix = {};  // behind the value area ("]", ".MSG]...")
   bool masked = false;

@@ -30,8 +30,15 @@ constexpr auto kNoScreen = [] {};
 
 // The area-code field of the path screen and the password field of the
 // access screen, with their field lines drawn.
-constexpr Field kAreaCode{'1', 5, 26, 3, 1};
-constexpr Field kPassword{'3', 11, 54, 10, 17, "", "", /*masked=*/true};
+constexpr Field kAreaCode{'1', 5, 26, 3, ConfigString::AreaCode};
+constexpr Field kPassword{'3',
+                          11,
+                          54,
+                          10,
+                          ConfigString::AutoValidationPassword,
+                          "",
+                          "",
+                          /*masked=*/true};
 
 void DrawAreaCodeLine(Console& console) {
   DrawFieldLine(console, 5, 4, '1', "   Your Area Code ", 3, "] (eg)");
@@ -48,7 +55,9 @@ TEST_F(FieldKit, FieldLineColoursEachPiece) {
 }
 
 TEST_F(FieldKit, FieldsLineStartsWhereItsValueLandsInTheFieldsColumn) {
-  const Field field{'4', 12, 41, 23, 18, " CBV Batch Command line ", "]"};
+  const Field field{
+      '4', 12, 41, 23, ConfigString::CbvCommandLine, " CBV Batch Command line ",
+      "]"};
   DrawFieldLine(screen, field);
   EXPECT_TRUE(HasText(screen, 12, 13, "4 \xB3", kLightCyan, kBlack));
   EXPECT_TRUE(
@@ -171,7 +180,7 @@ TEST_F(FieldKit, OtherKeysSoundTheToneAndKeepEditing) {
 }
 
 TEST_F(FieldKit, EveryPrintableCharacterIsTakenAsTyped) {
-  const Field path{'2', 7, 26, 45, 2};
+  const Field path{'2', 7, 26, 45, ConfigString::SysopLogPath};
   std::string all;
   for (int c = 32; c <= 126; ++c) all.push_back(static_cast<char>(c));
   for (std::size_t from = 0; from < all.size(); from += 45) {
@@ -287,11 +296,10 @@ TEST(FieldTables, AFullFieldIsSavedWhole) {
                                        std::span<const Field>(kAccessFields)}) {
     for (const Field& f : table) {
       ConfigRecord r;
-      r.String(f.string_index) =
-          std::string(static_cast<std::size_t>(f.width), '9');
-      EXPECT_EQ(DecodeConfig(EncodeConfig(r)).String(f.string_index),
-                r.String(f.string_index))
-          << "string " << f.string_index;
+      r.String(f.setting) = std::string(static_cast<std::size_t>(f.width), '9');
+      EXPECT_EQ(DecodeConfig(EncodeConfig(r)).String(f.setting),
+                r.String(f.setting))
+          << "string " << static_cast<int>(f.setting);
     }
   }
 }
@@ -348,7 +356,8 @@ TEST(WriteToggleValueName, ValueOutsideTheNamesWritesNothing) {
 }
 
 TEST(FieldForKey, LettersAreTakenAsUpperCase) {
-  const Field fields[] = {{'9', 15, 26, 8, 9}, {'B', 17, 26, 8, 11}};
+  const Field fields[] = {{'9', 15, 26, 8, ConfigString::MessageOutputName},
+                          {'B', 17, 26, 8, ConfigString::MainMenuName}};
   EXPECT_EQ(FieldForKey(fields, 'b'), &fields[1]);
   EXPECT_EQ(FieldForKey(fields, 'B'), &fields[1]);
   EXPECT_EQ(FieldForKey(fields, '9'), &fields[0]);

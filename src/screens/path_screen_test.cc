@@ -41,7 +41,8 @@ TEST_F(PathScreen, LayoutAsDrawn) {
 
 TEST_F(PathScreen, ValuesShowOverTheFillBytes) {
   for (int i = 1; i <= 14; ++i) {
-    record.String(i) = std::string(1, static_cast<char>('a' + i));
+    record.String(static_cast<ConfigString>(i)) =
+        std::string(1, static_cast<char>('a' + i));
   }
   record.AreaCode = "604";
   record.MainPath = "C:\\RG\\";
@@ -51,8 +52,11 @@ TEST_F(PathScreen, ValuesShowOverTheFillBytes) {
   EXPECT_TRUE(HasText(screen, 8, 26, "C:\\RG\\", kLightMagenta, kBlack));
   EXPECT_TRUE(HasText(screen, 8, 32, Fill(39) + "]", kLightGrey, kBlack));
   for (const Field& f : kPathFields) {
-    if (f.string_index == 1 || f.string_index == 3) continue;
-    EXPECT_TRUE(HasText(screen, f.row, 26, record.String(f.string_index),
+    if (f.setting == ConfigString::AreaCode ||
+        f.setting == ConfigString::MainPath) {
+      continue;
+    }
+    EXPECT_TRUE(HasText(screen, f.row, 26, record.String(f.setting),
                         kLightMagenta, kBlack))
         << "field " << f.key;
     EXPECT_TRUE(
@@ -66,17 +70,26 @@ TEST_F(PathScreen, ValuesShowOverTheFillBytes) {
 TEST_F(PathScreen, EachKeyEditsItsOwnSetting) {
   const struct {
     Key key;
-    int string_index;
-  } cases[] = {{'1', 1},  {'2', 2},  {'7', 7},  {'8', 8},  {'9', 9}, {'A', 10},
-               {'b', 11}, {'B', 11}, {'c', 12}, {'E', 14}, {'e', 14}};
+    ConfigString setting;
+  } cases[] = {{'1', ConfigString::AreaCode},
+               {'2', ConfigString::SysopLogPath},
+               {'7', ConfigString::CbvPath},
+               {'8', ConfigString::MessageInputName},
+               {'9', ConfigString::MessageOutputName},
+               {'A', ConfigString::OutputMenuName},
+               {'b', ConfigString::MainMenuName},
+               {'B', ConfigString::MainMenuName},
+               {'c', ConfigString::IgnoreListName},
+               {'E', ConfigString::CbvBatchName},
+               {'e', ConfigString::CbvBatchName}};
   for (const auto& c : cases) {
     support::ScreenState<> fresh;
     fresh.screen.Type({c.key, 'x', keys::kEnter, keys::kEsc});
     fresh.Drive(RunPathScreen);
     ConfigRecord expected;
-    expected.String(c.string_index) = "x";
+    expected.String(c.setting) = "x";
     EXPECT_EQ(fresh.record, expected) << "key " << c.key;
-    const Field& f = kPathFields[static_cast<std::size_t>(c.string_index - 1)];
+    const Field& f = kPathFields[static_cast<std::size_t>(c.setting) - 1];
     EXPECT_TRUE(HasText(fresh.screen, f.row, 26, "x", kLightMagenta, kBlack))
         << "key " << c.key;
     EXPECT_TRUE(fresh.screen.tones().empty()) << "key " << c.key;
