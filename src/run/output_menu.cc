@@ -235,7 +235,11 @@ MenuVariant WriteOutputMenu(Session& session, const CallerId& caller) {
     return MenuVariant::EndCall;
   }
   if (verdict == static_cast<std::int16_t>(ToggleValue::Cbv)) {
-    variant = MenuVariant::CallBack;
+    // The board runs no door for a record without a command code: with a
+    // CbvDoorFileType that has none, the caller is shown the display file
+    // and goes on, as ReadMenuVariant reads such a menu back.
+    variant = door_code.empty() ? MenuVariant::DisplayOnly
+                                : MenuVariant::CallBack;
     menu.Record({access, kShowLine, std::string(kSearchingCbv)});
     std::string command = CallBackCommand(config);
     const bool cut = command.size() > kBoardOptionsWidth;

@@ -154,7 +154,7 @@ TEST_F(OutputMenuTest, AMenuReadsBackAsTheVariantWritten) {
       {kNo, kYes, 4, EndCall, EndCall},
       {kCbv, kNo, 4, CallBack, CallBack},
       {kCbv, kYes, 10, CallBack, CallBack},
-      {kCbv, kNo, 3, CallBack, DisplayOnly},
+      {kCbv, kNo, 3, DisplayOnly, DisplayOnly},
       {0, kYes, 4, DisplayOnly, DisplayOnly},
   };
   for (const auto& c : cases) {
