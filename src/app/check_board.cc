@@ -137,9 +137,7 @@ void CheckSection(const CheckScope& scope,
 }
 
 void CheckList(const CheckScope& scope, ConfigString setting,
-               std::string_view extension, Unit unit) {
-  const std::string name = scope.session.InConfigDir(
-      scope.config.String(setting) + std::string(extension));
+               const std::string& name, Unit unit) {
   const std::string where = Where(scope.files, name);
   const std::string subject = SettingName(setting);
   if (const std::optional<FatalStop> stop = StopOfStep([&] {
@@ -190,11 +188,11 @@ void CheckMessageInput(const CheckScope& scope) {
 
 void CheckLists(const CheckScope& scope) {
   if (scope.branches.out_of_area_list) {
-    CheckList(scope, ConfigString::OutOfAreaListName, kOutOfAreaExtension,
-              Unit::OutOfAreaList);
+    CheckList(scope, ConfigString::OutOfAreaListName,
+              OutOfAreaListFile(scope.aside), Unit::OutOfAreaList);
   }
   if (scope.branches.ignore_list) {
-    CheckList(scope, ConfigString::IgnoreListName, kIgnoreExtension,
+    CheckList(scope, ConfigString::IgnoreListName, IgnoreListFile(scope.aside),
               Unit::IgnoreList);
   }
 }

@@ -43,7 +43,7 @@ std::string PickedSysopLog(const ConfigRecord& config,
 // rewrites VEXO.DDF (logged only with MultiTasking Yes) and picks the
 // previous day's log; the same day picks the usual log. Returns the DOS
 // name of the log the daily data file picks; which log holds this call's
-// logon line is the sysop log's own choice (run/sysop_log.h).
+// logon line is ChooseSysopLog's (run/caller_number.h).
 std::string SelectSysopLog(Session& session, const DailyData& daily,
                            std::string_view node);
 

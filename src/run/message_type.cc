@@ -6,7 +6,6 @@
 namespace vexo {
 namespace {
 
-
 constexpr std::string_view kLogSearching = "Searching for Message output type";
 constexpr std::string_view kReadingOoa = "Reading Lists of Out Of Area numbers";
 constexpr std::string_view kLogMatched = "Number matched with the list";
@@ -37,10 +36,8 @@ std::string ClassDecision(Session& session, const CallerId& caller,
 
 bool OutOfAreaListHolds(Session& session, std::string_view door_exchange) {
   session.LogAndShow(kReadingOoa);
-  const std::string name = session.InConfigDir(
-      session.config.OutOfAreaListName + std::string(kOutOfAreaExtension));
-  bool matched = ReadList(session.host.files, name, Unit::OutOfAreaList,
-                          [&](std::string_view entry) {
+  bool matched = ReadList(session.host.files, OutOfAreaListFile(session),
+                          Unit::OutOfAreaList, [&](std::string_view entry) {
                             return OutOfAreaEntryMatches(entry, door_exchange);
                           });
   if (matched) {
@@ -52,16 +49,24 @@ bool OutOfAreaListHolds(Session& session, std::string_view door_exchange) {
 
 bool IgnoreListHolds(Session& session, std::string_view caller_number) {
   session.LogAndShow(kReadingIgnore);
-  const std::string name = session.InConfigDir(session.config.IgnoreListName +
-                                               std::string(kIgnoreExtension));
   bool matched =
-      ReadList(session.host.files, name, Unit::IgnoreList,
+      ReadList(session.host.files, IgnoreListFile(session), Unit::IgnoreList,
                [&](std::string_view entry) { return entry == caller_number; });
   if (matched) session.Log(kLogMatched);
   return matched;
 }
 
 }  // namespace
+
+std::string OutOfAreaListFile(const Session& session) {
+  return session.InConfigDir(session.config.OutOfAreaListName +
+                             std::string(kOutOfAreaExtension));
+}
+
+std::string IgnoreListFile(const Session& session) {
+  return session.InConfigDir(session.config.IgnoreListName +
+                             std::string(kIgnoreExtension));
+}
 
 std::string SelectMessageType(Session& session, const CallerId& caller,
                               const DropFileValues& drop) {

@@ -23,6 +23,10 @@ inline constexpr std::string_view kIgnore = "MESSAGE IGNORE";
 inline constexpr std::string_view kOutOfAreaExtension = ".OOA";
 inline constexpr std::string_view kIgnoreExtension = ".IGN";
 
+// The DOS names of the two lists, as a run reads them.
+std::string OutOfAreaListFile(const Session& session);
+std::string IgnoreListFile(const Session& session);
+
 // The message type for the caller: from the caller's class, whether the
 // door phone number agrees with the caller number (when VerifyNumber asks
 // for it), the out-of-area list (CheckOutOfArea) and the ignore list
