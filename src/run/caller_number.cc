@@ -21,12 +21,11 @@ constexpr std::string_view kOnNode = " on Node: ";
 // A mark the scan does not look at: the number reported may be an earlier
 // caller's, or none, so the sysop is told. In a log without the board's
 // logon lines it is most often colour codes kept there, which push an
-// error-corrected call's "Number: " past column 65.
-constexpr std::string_view kMarkOutsideLog =
-    "Caller-ID mark outside columns 41 to 65 ignored; strip colour codes off "
-    "the sysop log";
-constexpr std::string_view kMarkOutsideProgress =
-    "Caller-ID mark outside columns 41 to 65 ignored";
+// error-corrected call's "Number: " past the window.
+constexpr std::string_view kMarkOutside = "Caller-ID mark outside columns ";
+constexpr std::string_view kIgnored = " ignored";
+constexpr std::string_view kStripColourCodes =
+    "; strip colour codes off the sysop log";
 
 }  // namespace
 
@@ -121,7 +120,8 @@ SysopLogScan ScanSysopLog(Session& session, std::string_view log_name,
 }
 
 CallerId Classify(std::string raw, std::string_view area_code) {
-  if (raw == kLocal) return {raw, std::string(kLocal), CallerClass::Local};
+  if (raw == kLocalCallerId)
+    return {raw, std::string(kLocal), CallerClass::Local};
   if (!raw.empty() && raw.front() == '_') raw.erase(0, 1);
   std::string number;
   const std::size_t n = raw.size();
@@ -154,8 +154,10 @@ void ReportCaller(Session& session, const CallerId& caller,
   session.Progress(std::string(kDoorNumber) + drop.door_phone);
   session.Progress(std::string(kUser) + user);
   if (mark_outside_window) {
-    session.Log(kMarkOutsideLog);
-    session.Progress(kMarkOutsideProgress);
+    const std::string ignored =
+        std::string(kMarkOutside) + WindowColumns() + std::string(kIgnored);
+    session.Log(ignored + std::string(kStripColourCodes));
+    session.Progress(ignored);
   }
 }
 

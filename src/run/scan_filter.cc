@@ -10,10 +10,6 @@
 namespace vexo::scan {
 namespace {
 
-std::size_t Highest64(std::uint64_t bits) {
-  return 63 - static_cast<std::size_t>(__builtin_clzll(bits));
-}
-
 #if defined(VEXO_SCAN_X86)
 
 // 16 bytes a vector: every x86-64 processor has SSE2.
@@ -36,8 +32,6 @@ struct Sse2Lanes {
 using Sse2 = Filter<Sse2Lanes>;
 
 #else  // VEXO_SCAN_X86
-
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // A byte at a time where the processor is no x86.
 bool IsCandidate(const char* p, bool logons) {
@@ -91,7 +85,8 @@ bool Wanted(Tell tell, std::size_t k, const EndsBefore& ends, Want want) {
     return tell == Tell::kLogon;
   }
   if (tell == Tell::kLogon)
-    return back_to_end > kLogonAt && (back_to_end - 1 - kLogonAt) % 2 == 0;
+    return back_to_end > kLogonAt &&
+           (back_to_end - 1 - kLogonAt) % kColourCodeBytes == 0;
   const std::size_t back = tell == Tell::kNumber ? kColonAt : kBracketAt;
   return back_to_end > kFirstHitIndex + back &&
          back_to_end <= kLastHitIndex + back + 1;

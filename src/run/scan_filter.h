@@ -9,28 +9,16 @@
 // processor has; scan_filter_avx2.cc: AVX2), with lanes types private to
 // that file: no code built for AVX2 can stand in for the SSE2 code of
 // another file. So the template calls only its lanes and compiler
-// built-ins.
+// built-ins, and takes only constants from the scan's geometry.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "run/scan_geometry.h"
+
 namespace vexo::scan {
 
 inline constexpr std::size_t kNpos = static_cast<std::size_t>(-1);
-
-// Offsets within a line of the first and last place a hit may begin
-// (character positions 41 and 65).
-inline constexpr std::size_t kFirstHitIndex = 40;
-inline constexpr std::size_t kLastHitIndex = 64;
-
-// Each mark is told by its last telling byte: the colon of "NUMBER: " (the
-// blank after it is checked with it) and the bracket of "(KEYBOARD)".
-inline constexpr std::size_t kColonAt = 6;
-inline constexpr std::size_t kBracketAt = 9;
-// A logon line is told by the N that ends "Logon", with a blank and the N
-// of "node" after it; its line may start only an even number of bytes
-// (colour codes) before the L.
-inline constexpr std::size_t kLogonAt = 4;
 
 // The telling byte's kind, by the byte itself.
 enum class Tell { kNumber, kKeyboard, kLogon };
@@ -108,8 +96,8 @@ struct Filter {
       V first[kPerBlock];
       V any = first[0] = FirstStep(p + b, logons);
       for (int i = 1; i < kPerBlock; ++i) {
-        first[i] = FirstStep(p + b + kWidth * static_cast<std::size_t>(i),
-                             logons);
+        first[i] =
+            FirstStep(p + b + kWidth * static_cast<std::size_t>(i), logons);
         any = Lanes::Or(any, first[i]);
       }
       if (Lanes::Bits(any) != 0) {
@@ -177,10 +165,10 @@ struct Filter {
   static V FirstStep(const char* p, bool logons) {
     const V v = Lanes::Load(p);
     const V blank_after = Lanes::Is(Lanes::Load(p + 1), ' ');
-    const V n_blank_n = Lanes::And(
-        Lanes::And(Lanes::Is(Lanes::Or(v, Lanes::Splat(0x20)), 'n'),
-                   Lanes::Is(Folded(p + 2), 'n')),
-        blank_after);
+    const V n_blank_n =
+        Lanes::And(Lanes::And(Lanes::Is(Lanes::Or(v, Lanes::Splat(0x20)), 'n'),
+                              Lanes::Is(Folded(p + 2), 'n')),
+                   blank_after);
     if (logons) return n_blank_n;
     return Lanes::Or(Lanes::Or(Lanes::And(Lanes::Is(v, ':'), blank_after),
                                Lanes::Is(v, ')')),
@@ -190,12 +178,12 @@ struct Filter {
   // Second step over a vector whose first step found something.
   static std::uint32_t SecondStep(const char* p, V first) {
     const V before = Folded(p - 1);
-    const V colon =
-        Lanes::And(Lanes::Is(before, 'r'), Lanes::Is(Folded(p - kColonAt), 'n'));
+    const V colon = Lanes::And(Lanes::Is(before, 'r'),
+                               Lanes::Is(Folded(p - kColonAt), 'n'));
     const V bracket = Lanes::And(Lanes::Is(before, 'd'),
                                  Lanes::Is(Lanes::Load(p - kBracketAt), '('));
-    const V logon =
-        Lanes::And(Lanes::Is(before, 'o'), Lanes::Is(Folded(p - kLogonAt), 'l'));
+    const V logon = Lanes::And(Lanes::Is(before, 'o'),
+                               Lanes::Is(Folded(p - kLogonAt), 'l'));
     const V v = Lanes::Load(p);
     const V is_colon = Lanes::Is(v, ':'), is_bracket = Lanes::Is(v, ')');
     const V ok = Lanes::Or(
@@ -210,8 +198,8 @@ struct Filter {
       const char* b = q - 128 + 64 * half;
       std::uint64_t bits = 0;
       for (int i = 0; i < kPerBlock; ++i) {
-        bits |= static_cast<std::uint64_t>(Lanes::Bits(
-                    Ends(b + kWidth * static_cast<std::size_t>(i))))
+        bits |= static_cast<std::uint64_t>(
+                    Lanes::Bits(Ends(b + kWidth * static_cast<std::size_t>(i))))
                 << (kWidth * static_cast<std::size_t>(i));
       }
       e.below[half] = bits;

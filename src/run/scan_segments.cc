@@ -23,20 +23,10 @@ using scan::kNpos;
 using scan::Tell;
 using scan::Want;
 
-constexpr std::size_t kFirstHitIndex = scan::kFirstHitIndex;
-constexpr std::size_t kLastHitIndex = scan::kLastHitIndex;
-constexpr std::size_t kColonAt = scan::kColonAt;
-constexpr std::size_t kBracketAt = scan::kBracketAt;
 // The highest offset within a line of a telling byte that can still be
 // part of a hit, and of one that can be part of any mark in the cut line.
 constexpr std::size_t kLastWindowTell = kLastHitIndex + kBracketAt;
 constexpr std::size_t kLastLineTell = kMaxLineBytes - 1;
-
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-std::size_t Highest64(std::uint64_t bits) {
-  return 63 - static_cast<std::size_t>(__builtin_clzll(bits));
-}
 
 constexpr std::size_t kFirstChunkBytes = 256 << 10;
 
@@ -78,8 +68,8 @@ std::string_view CutLine(const char* data, std::uint64_t read_from,
   const std::size_t room = std::min<std::size_t>(
       kMaxLineBytes, static_cast<std::size_t>(read_to - line_start));
   return std::string_view(
-      line, static_cast<std::size_t>(std::find_if(line, line + room, IsLineEnd) -
-                                     line));
+      line, static_cast<std::size_t>(
+                std::find_if(line, line + room, IsLineEnd) - line));
 }
 
 // What one segment of the log holds, from its end down to the node's

@@ -10,20 +10,6 @@
 namespace vexo {
 namespace {
 
-constexpr std::string_view kLogonMark = "LOGON NODE ";
-constexpr std::string_view kLocal = "Local";
-
-// Offsets within a line of the first and last place a hit may begin.
-constexpr std::size_t kFirstHitIndex = kFirstHitPosition - 1;
-constexpr std::size_t kLastHitIndex = kLastHitPosition - 1;
-
-// The last telling byte of each mark: the colon of "NUMBER: " and the
-// bracket of "(KEYBOARD)".
-constexpr std::size_t kColonAt = 6;
-constexpr std::size_t kBracketAt = 9;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool MatchesAt(std::string_view line, std::size_t index,
                std::string_view mark) {
   return index <= line.size() && line.size() - index >= mark.size() &&
@@ -43,17 +29,12 @@ std::optional<std::string> LastHitInLine(std::string_view line) {
   // From the highest position down: the first match is the one that
   // counts. The two marks never match at one position.
   for (std::size_t index = kLastHitIndex + 1; index-- > kFirstHitIndex;) {
-    if (MatchesAt(line, index, kKeyboardMark)) return std::string(kLocal);
+    if (MatchesAt(line, index, kKeyboardMark))
+      return std::string(kLocalCallerId);
     if (MatchesAt(line, index, kNumberMark))
       return std::string(line.substr(index + kNumberMark.size()));
   }
   return std::nullopt;
-}
-
-std::size_t SkipColourCodes(std::string_view line, std::size_t at) {
-  while (line.size() - at >= 2 && line[at] == '^' && IsDigit(line[at + 1]))
-    at += 2;
-  return at;
 }
 
 namespace {
@@ -86,7 +67,7 @@ LogScan ScanLogonLine(std::string_view line) {
         }
         // From the line's start: a later hit is at a higher column.
         scan.found = true;
-        scan.raw = keyboard ? std::string(kLocal)
+        scan.raw = keyboard ? std::string(kLocalCallerId)
                             : std::string(line.substr(at + kNumberMark.size()));
       });
   return scan;

@@ -26,19 +26,12 @@
 
 #include "platform/files.h"
 #include "run/node_number.h"
+#include "run/scan_geometry.h"
 
 namespace vexo {
 
-// The marks, in upper case.
-inline constexpr std::string_view kNumberMark = "NUMBER: ";
-inline constexpr std::string_view kKeyboardMark = "(KEYBOARD)";
-
 // Whether the bytes at `p` spell `mark` (upper case), a-z in either case.
 bool SpellsMark(const char* p, std::string_view mark);
-
-// A hit begins at one of these character positions of a line (from 1).
-inline constexpr std::size_t kFirstHitPosition = 41;
-inline constexpr std::size_t kLastHitPosition = 65;
 
 // What a scan of a sysop log found.
 struct LogScan {
@@ -95,11 +88,6 @@ std::optional<std::string> LastHitInLine(std::string_view line);
 // Whether `line` (as above) holds "NUMBER: " or "(KEYBOARD)" wholly inside
 // it, beginning at a position other than 41 to 65.
 bool HoldsMarkOutsideWindow(std::string_view line);
-
-// The index in `line` of its first byte at or after `at` that is no part
-// of a colour code ("^" and a digit): codes the board writes into its log
-// and never shows.
-std::size_t SkipColourCodes(std::string_view line, std::size_t at);
 
 // This call's logon line `line` (as above) read with its marks where the
 // board shows them: a mark's position is its column with every colour
