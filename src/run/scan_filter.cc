@@ -49,15 +49,15 @@ bool IsCandidate(const char* p, bool logons) {
 }
 
 std::size_t LastCandidateScalar(const char* p, std::size_t lo, std::size_t hi,
-                                Want want, EndsBefore& ends) {
+                                Sought sought, EndsBefore& ends) {
   while (hi > lo) {
-    if (!IsCandidate(p + --hi, want == Want::kLogons)) continue;
+    if (!IsCandidate(p + --hi, sought == Sought::kLogons)) continue;
     ends = {};
     for (std::size_t i = 0; i < 128; ++i) {
       if (IsLineEnd(*(p + hi - 128 + i)))
         ends.below[i / 64] |= std::uint64_t{1} << (i % 64);
     }
-    if (Wanted(TellAt(p[hi]), hi, ends, want)) return hi;
+    if (NeedsALook(p[hi], hi, ends, sought)) return hi;
   }
   return kNpos;
 }
@@ -73,8 +73,10 @@ std::size_t LastLineEndScalar(const char* p, std::size_t lo, std::size_t hi) {
 
 }  // namespace
 
-bool Wanted(Tell tell, std::size_t k, const EndsBefore& ends, Want want) {
-  if (tell != Tell::kLogon && want == Want::kEverything) return true;
+bool NeedsALook(char telling, std::size_t k, const EndsBefore& ends,
+                Sought sought) {
+  const TellingByte byte = TellingByteOf(telling);
+  if (byte != TellingByte::kLogon && sought == Sought::kEveryMark) return true;
   if (k < 128) return true;
   std::size_t back_to_end;
   if (ends.below[1] != 0) {
@@ -82,12 +84,12 @@ bool Wanted(Tell tell, std::size_t k, const EndsBefore& ends, Want want) {
   } else if (ends.below[0] != 0) {
     back_to_end = 128 - Highest64(ends.below[0]);
   } else {
-    return tell == Tell::kLogon;
+    return byte == TellingByte::kLogon;
   }
-  if (tell == Tell::kLogon)
+  if (byte == TellingByte::kLogon)
     return back_to_end > kLogonAt &&
            (back_to_end - 1 - kLogonAt) % kColourCodeBytes == 0;
-  const std::size_t back = tell == Tell::kNumber ? kColonAt : kBracketAt;
+  const std::size_t back = byte == TellingByte::kNumber ? kColonAt : kBracketAt;
   return back_to_end > kFirstHitIndex + back &&
          back_to_end <= kLastHitIndex + back + 1;
 }

@@ -20,16 +20,18 @@ namespace vexo::scan {
 
 inline constexpr std::size_t kNpos = static_cast<std::size_t>(-1);
 
-// The telling byte's kind, by the byte itself.
-enum class Tell { kNumber, kKeyboard, kLogon };
-inline constexpr Tell TellAt(char c) {
-  return c == ':' ? Tell::kNumber : c == ')' ? Tell::kKeyboard : Tell::kLogon;
+// What a telling byte tells, by the byte itself.
+enum class TellingByte { kNumber, kKeyboard, kLogon };
+inline constexpr TellingByte TellingByteOf(char c) {
+  return c == kNumberMark[kColonAt]       ? TellingByte::kNumber
+         : c == kKeyboardMark[kBracketAt] ? TellingByte::kKeyboard
+                                          : TellingByte::kLogon;
 }
 
 // What a segment's scan still looks for: every mark (until one outside the
 // window is known), hits and logon lines, or logon lines alone (once the
 // last hit is known).
-enum class Want { kEverything, kHitsAndLogons, kLogons };
+enum class Sought { kEveryMark, kHitsAndLogons, kLogons };
 
 // The line ends among the 128 bytes before a telling byte: bit i of
 // `below[0]` stands for the byte 128 - i before it, of `below[1]` for the
@@ -43,21 +45,22 @@ struct EndsBefore {
   std::uint64_t below[2];
 };
 
-// Whether the telling byte at `k`, with `ends` before it, is one the scan
-// must look at. A mark's line must start where the mark begins at a
+// Whether the telling byte `telling` at `k`, with `ends` before it, is one
+// the scan must look at. A mark's line must start where the mark begins at a
 // position in the window, unless marks anywhere are wanted; a logon line's
 // an even number of bytes before its L (more than 128 bytes before the
 // telling byte is left to the scan). Near the buffer's start the line may
 // start with the buffer: say yes.
-bool Wanted(Tell tell, std::size_t k, const EndsBefore& ends, Want want);
+bool NeedsALook(char telling, std::size_t k, const EndsBefore& ends,
+                Sought sought);
 
 // Both search a buffer backwards over [lo, hi) and return an index or
 // kNpos; they may read 128 bytes before p + lo and 64 after p + hi.
 // `last_candidate` gives the highest telling byte with the line ends
-// before it, of those `want` asks for.
+// before it, of those `sought` asks for.
 struct Kernels {
   std::size_t (*last_candidate)(const char* p, std::size_t lo, std::size_t hi,
-                                Want want, EndsBefore& ends);
+                                Sought sought, EndsBefore& ends);
   std::size_t (*last_line_end)(const char* p, std::size_t lo, std::size_t hi);
 };
 
@@ -72,14 +75,12 @@ const Kernels* Avx2Kernels();
 // and an N six bytes back; a closing bracket with a D before it and an
 // opening bracket nine bytes back; an N between "o" and a blank, with the
 // N of "node" after the blank and an L four bytes back (a-z in either
-// case). A log line ("08:15:02  Node 1  Read message ...") almost never
-// passes even its first step, so most of the log costs three loads and a
-// few compares a vector.
+// case). Its first step asks each byte the questions that few bytes of a
+// log pass, the first and last byte of each mark among them, so that a
+// line of a log ("08:15:02  Node 1  Read message ...", a "(1234 bytes)",
+// a "Xumber: ") almost never gets to the second: most of the log costs
+// five loads and a few compares a vector, whatever its lines hold.
 //
-// `Lanes` gives the vector `V`, its `kWidth` in bytes (16 or 32), `Load`
-// (unaligned), `Splat` (a byte in every lane), `Is` (lanes equal to a
-// byte), `Or`, `And`, `AndNot` (not the first, and the second) and `Bits`
-// (a bit a lane).
 template <typename Lanes>
 struct Filter {
   using V = typename Lanes::V;
@@ -88,9 +89,9 @@ struct Filter {
   static constexpr int kPerBlock = static_cast<int>(kBlock / kWidth);
 
   static std::size_t LastCandidate(const char* p, std::size_t lo,
-                                   std::size_t hi, Want want,
+                                   std::size_t hi, Sought sought,
                                    EndsBefore& ends) {
-    const bool logons = want == Want::kLogons;
+    const bool logons = sought == Sought::kLogons;
     while (hi - lo >= kBlock) {
       const std::size_t b = hi - kBlock;
       V first[kPerBlock];
@@ -104,7 +105,7 @@ struct Filter {
         for (int i = kPerBlock - 1; i >= 0; --i) {
           const std::size_t at = b + kWidth * static_cast<std::size_t>(i);
           if (const std::uint32_t m = SecondStep(p + at, first[i])) {
-            const std::size_t k = Pick(p, at, m, want, ends);
+            const std::size_t k = Pick(p, at, m, sought, ends);
             if (k != kNpos) return k;
           }
         }
@@ -116,7 +117,7 @@ struct Filter {
       const std::uint32_t m =
           SecondStep(p + b, FirstStep(p + b, logons)) & Below(b, hi);
       if (m != 0) {
-        const std::size_t k = Pick(p, b, m, want, ends);
+        const std::size_t k = Pick(p, b, m, sought, ends);
         if (k != kNpos) return k;
       }
       hi = b;
@@ -155,41 +156,60 @@ struct Filter {
   static V Folded(const char* p) {
     return Lanes::Or(Lanes::Load(p), Lanes::Splat(0x20));
   }
-  static V Ends(const char* p) {
-    const V v = Lanes::Load(p);
-    return Lanes::Or(Lanes::Is(v, '\r'), Lanes::Is(v, '\n'));
-  }
+  // The bytes looked for, as the marks spell them; letters as the fold
+  // leaves them.
+  static constexpr char Fold(char c) { return static_cast<char>(c | 0x20); }
+  static constexpr char kColon = kNumberMark[kColonAt];
+  static constexpr char kBlank = kNumberMark[kColonAt + 1];
+  static constexpr char kNumberN = Fold(kNumberMark[0]);
+  static constexpr char kNumberR = Fold(kNumberMark[kColonAt - 1]);
+  static constexpr char kBracket = kKeyboardMark[kBracketAt];
+  static constexpr char kOpening = kKeyboardMark[0];
+  static constexpr char kKeyboardD = Fold(kKeyboardMark[kBracketAt - 1]);
+  static constexpr char kLogonN = Fold(kLogonMark[kLogonAt]);
+  static constexpr char kLogonO = Fold(kLogonMark[kLogonAt - 1]);
+  static constexpr char kLogonL = Fold(kLogonMark[0]);
+  static constexpr char kNodeN = Fold(kLogonMark[kLogonAt + 2]);
+  static_assert(kLogonMark[kLogonAt + 1] == kBlank);
 
-  // First step: a colon before a blank, a closing bracket, or an N between
+  // First step: a colon with a blank after it and an N six bytes back, a
+  // closing bracket with an opening one nine bytes back, or an N between
   // a blank and an N; with `logons`, the last alone.
   static V FirstStep(const char* p, bool logons) {
     const V v = Lanes::Load(p);
-    const V blank_after = Lanes::Is(Lanes::Load(p + 1), ' ');
-    const V n_blank_n =
-        Lanes::And(Lanes::And(Lanes::Is(Lanes::Or(v, Lanes::Splat(0x20)), 'n'),
-                              Lanes::Is(Folded(p + 2), 'n')),
-                   blank_after);
+    const V blank_after = Lanes::Is(Lanes::Load(p + 1), kBlank);
+    const V n_blank_n = Lanes::And(
+        Lanes::And(Lanes::Is(Lanes::Or(v, Lanes::Splat(0x20)), kLogonN),
+                   Lanes::Is(Folded(p + 2), kNodeN)),
+        blank_after);
     if (logons) return n_blank_n;
-    return Lanes::Or(Lanes::Or(Lanes::And(Lanes::Is(v, ':'), blank_after),
-                               Lanes::Is(v, ')')),
-                     n_blank_n);
+    const V colon = Lanes::And(Lanes::And(Lanes::Is(v, kColon), blank_after),
+                               Lanes::Is(Folded(p - kColonAt), kNumberN));
+    const V bracket =
+        Lanes::And(Lanes::Is(v, kBracket),
+                   Lanes::Is(Lanes::Load(p - kBracketAt), kOpening));
+    return Lanes::Or(Lanes::Or(colon, bracket), n_blank_n);
   }
 
-  // Second step over a vector whose first step found something.
+  // Second step over a vector whose first step found something: the byte
+  // before the telling byte, and the L of a logon line.
   static std::uint32_t SecondStep(const char* p, V first) {
     const V before = Folded(p - 1);
-    const V colon = Lanes::And(Lanes::Is(before, 'r'),
-                               Lanes::Is(Folded(p - kColonAt), 'n'));
-    const V bracket = Lanes::And(Lanes::Is(before, 'd'),
-                                 Lanes::Is(Lanes::Load(p - kBracketAt), '('));
-    const V logon = Lanes::And(Lanes::Is(before, 'o'),
-                               Lanes::Is(Folded(p - kLogonAt), 'l'));
     const V v = Lanes::Load(p);
-    const V is_colon = Lanes::Is(v, ':'), is_bracket = Lanes::Is(v, ')');
+    const V is_colon = Lanes::Is(v, kColon),
+            is_bracket = Lanes::Is(v, kBracket);
+    const V logon = Lanes::And(Lanes::Is(before, kLogonO),
+                               Lanes::Is(Folded(p - kLogonAt), kLogonL));
     const V ok = Lanes::Or(
-        Lanes::Or(Lanes::And(is_colon, colon), Lanes::And(is_bracket, bracket)),
+        Lanes::Or(Lanes::And(is_colon, Lanes::Is(before, kNumberR)),
+                  Lanes::And(is_bracket, Lanes::Is(before, kKeyboardD))),
         Lanes::AndNot(Lanes::Or(is_colon, is_bracket), logon));
     return Lanes::Bits(Lanes::And(first, ok));
+  }
+
+  static V Ends(const char* p) {
+    const V v = Lanes::Load(p);
+    return Lanes::Or(Lanes::Is(v, '\r'), Lanes::Is(v, '\n'));
   }
 
   static EndsBefore EndsBelow(const char* q) {
@@ -210,11 +230,11 @@ struct Filter {
   // Of the telling bytes `m` of the vector at `at`, from the highest, the
   // first the scan must look at.
   static std::size_t Pick(const char* p, std::size_t at, std::uint32_t m,
-                          Want want, EndsBefore& ends) {
+                          Sought sought, EndsBefore& ends) {
     while (m != 0) {
       const std::size_t k = Highest(at, m);
       ends = EndsBelow(p + k);
-      if (Wanted(TellAt(p[k]), k, ends, want)) return k;
+      if (NeedsALook(p[k], k, ends, sought)) return k;
       m &= ~(std::uint32_t{1} << (k - at));
     }
     return kNpos;

@@ -20,8 +20,8 @@ namespace {
 using scan::EndsBefore;
 using scan::Kernels;
 using scan::kNpos;
-using scan::Tell;
-using scan::Want;
+using scan::Sought;
+using scan::TellingByte;
 
 // The highest offset within a line of a telling byte that can still be
 // part of a hit, and of one that can be part of any mark in the cut line.
@@ -140,7 +140,7 @@ SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
   // Until one mark outside the window is found, any telling byte in the
   // cut line counts; after it, only those where a hit can be.
   std::size_t last_tell = kLastLineTell;
-  Want want = Want::kEverything;
+  Sought sought = Sought::kEveryMark;
 
   // The first chunk is small, as most logs end with the call's logon
   // line; they grow to the full size when none comes.
@@ -166,20 +166,20 @@ SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
         std::min<std::uint64_t>(chunk_start, ChunkBuffer::kMargin);
     const std::uint64_t read_to =
         std::min(size_, chunk_end + ChunkBuffer::kMargin);
-    const std::size_t want_bytes =
+    const std::size_t read_bytes =
         static_cast<std::size_t>(read_to - read_from);
     char* const data = buffer_.data();
-    const Result<std::size_t> got = log_.ReadAt(read_from, data, want_bytes);
+    const Result<std::size_t> got = log_.ReadAt(read_from, data, read_bytes);
     if (!got) {
       report.failure = got.failure();
       return report;
     }
     // A log cut short under the scan is a failure, never a silent miss.
-    if (*got != want_bytes) {
+    if (*got != read_bytes) {
       report.failure = Failure{FailureKind::InputPastEnd};
       return report;
     }
-    buffer_.EndAt(want_bytes);
+    buffer_.EndAt(read_bytes);
 
     for (;;) {
       const std::uint64_t top = std::min(cursor, chunk_end);
@@ -187,7 +187,7 @@ SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
       EndsBefore ends;
       const std::size_t k = kernels_.last_candidate(
           data, static_cast<std::size_t>(chunk_start - read_from),
-          static_cast<std::size_t>(top - read_from), want, ends);
+          static_cast<std::size_t>(top - read_from), sought, ends);
       if (k == kNpos) {
         cursor = chunk_start;
         break;
@@ -247,20 +247,20 @@ SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
           return report;
         }
       }
-      const Tell kind = scan::TellAt(data[k]);
+      const TellingByte kind = scan::TellingByteOf(data[k]);
       // The line is told apart already: with only logon lines wanted, or
       // for its own logon telling byte, nothing more in it counts.
-      if (want == Want::kLogons) {
+      if (sought == Sought::kLogons) {
         cursor = line_start;
         continue;
       }
-      if (kind == Tell::kLogon) continue;
+      if (kind == TellingByte::kLogon) continue;
       const std::uint64_t offset = tell - line_start;
       if (offset > last_tell) {
         cursor = line_start + last_tell + 1;
         continue;
       }
-      const bool colon = kind == Tell::kNumber;
+      const bool colon = kind == TellingByte::kNumber;
       const std::string_view mark = colon ? kNumberMark : kKeyboardMark;
       const std::size_t back = colon ? kColonAt : kBracketAt;
       if (offset < back) continue;
@@ -280,7 +280,7 @@ SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
         report.raw =
             *LastHitInLine(CutLine(data, read_from, read_to, line_start));
         // Below the last hit only a logon line of the node can count.
-        want = Want::kLogons;
+        sought = Sought::kLogons;
         cursor = line_start;
         continue;
       }
@@ -288,7 +288,7 @@ SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
         report.outside = true;
         report.outside_line = line_start;
         last_tell = kLastWindowTell;
-        want = Want::kHitsAndLogons;
+        sought = Sought::kHitsAndLogons;
         cursor = std::min(cursor, line_start + last_tell + 1);
       }
     }
