@@ -27,12 +27,8 @@ constexpr std::string_view kIgnored = " ignored";
 constexpr std::string_view kStripColourCodes =
     "; strip colour codes off the sysop log";
 
-}  // namespace
-
-namespace {
-
-SysopLogChoice ReadLog(const Session& session, std::string_view name,
-                       const NodeNumber& node) {
+SysopLogChoice ReadAndScan(const Session& session, std::string_view name,
+                           const NodeNumber& node) {
   SysopLogChoice read;
   read.name = std::string(name);
   // Only a plain file is read: a pipe or a device would hold the caller
@@ -80,7 +76,7 @@ SysopLogChoice ChooseSysopLog(const Session& session, std::string_view log_name,
   // on, and only its daily maintenance moves it into SYSOP1.LOG: a log is
   // taken for this call only when it holds this node's logon line.
   SysopLogChoice usual =
-      ReadLog(session, UsualSysopLog(session.config, node.text()), node);
+      ReadAndScan(session, UsualSysopLog(session.config, node.text()), node);
   if (Taken(usual, usual.scan.logon_of_node)) return usual;
   // The call that ran the board's daily maintenance: its logon line is the
   // last one that went into SYSOP1.LOG before the rename, and the board
@@ -96,7 +92,7 @@ SysopLogChoice ChooseSysopLog(const Session& session, std::string_view log_name,
   const bool considered = !usual.unopened && node.IsNumber();
   const std::string previous_name = PreviousSysopLog(session.config);
   if (considered || log_name == previous_name) {
-    SysopLogChoice previous = ReadLog(session, previous_name, node);
+    SysopLogChoice previous = ReadAndScan(session, previous_name, node);
     if (considered && Taken(previous, previous.scan.last_logon_of_node))
       return previous;
     if (log_name == previous_name) return previous;
@@ -104,11 +100,11 @@ SysopLogChoice ChooseSysopLog(const Session& session, std::string_view log_name,
   // Neither: a log without the board's logon lines, read where the daily
   // data file says.
   if (log_name == usual.name) return usual;
-  return ReadLog(session, log_name, node);
+  return ReadAndScan(session, log_name, node);
 }
 
-SysopLogScan ScanSysopLog(Session& session, std::string_view log_name,
-                          const NodeNumber& node) {
+LoggedCallerId ReadSysopLog(Session& session, std::string_view log_name,
+                            const NodeNumber& node) {
   SysopLogChoice chosen = ChooseSysopLog(session, log_name, node);
   if (chosen.unopened) {
     throw FatalStop{*chosen.unopened, Unit::SysopLog, Op::Open};
