@@ -110,8 +110,10 @@ class SegmentScan {
   std::size_t Index(std::uint64_t offset) const {
     return static_cast<std::size_t>(offset - read_from_);
   }
-  // The cut line that starts at `line_start_`: the buffer holds it to its
-  // cut or the log's end.
+  // The bytes from `line_start_` on, up to the cut: the buffer holds the
+  // line to its cut or the log's end.
+  std::string_view FromLineStart() const;
+  // The cut line that starts at `line_start_`, without its line end.
   std::string_view CutLine() const;
 
   const RandomReader& log_;
@@ -247,10 +249,7 @@ bool SegmentScan::FindLineStart(std::size_t k, const EndsBefore& ends) {
 bool SegmentScan::TellLogonLine() {
   // Only its start is read to tell, so its end is looked for only for
   // the node's.
-  const char* line = buffer_.data() + Index(*line_start_);
-  const std::size_t room = std::min<std::size_t>(
-      kMaxLineBytes, static_cast<std::size_t>(read_to_ - *line_start_));
-  switch (LogonLineOf(std::string_view(line, room), node_)) {
+  switch (LogonLineOf(FromLineStart(), node_)) {
     case LogonLine::kThisNode:
       report_.rule.NodeLogon(CutLine());
       return false;
@@ -314,13 +313,18 @@ std::size_t SegmentScan::LastTell() const {
   return report_.rule.has_mark_outside() ? kLastWindowTell : kLastLineTell;
 }
 
-std::string_view SegmentScan::CutLine() const {
-  const char* line = buffer_.data() + Index(*line_start_);
-  const std::size_t room = std::min<std::size_t>(
-      kMaxLineBytes, static_cast<std::size_t>(read_to_ - *line_start_));
+std::string_view SegmentScan::FromLineStart() const {
   return std::string_view(
-      line, static_cast<std::size_t>(
-                std::find_if(line, line + room, IsLineEnd) - line));
+      buffer_.data() + Index(*line_start_),
+      std::min<std::size_t>(kMaxLineBytes,
+                            static_cast<std::size_t>(read_to_ - *line_start_)));
+}
+
+std::string_view SegmentScan::CutLine() const {
+  const std::string_view line = FromLineStart();
+  return line.substr(
+      0, static_cast<std::size_t>(
+             std::find_if(line.begin(), line.end(), IsLineEnd) - line.begin()));
 }
 
 // The most a helper thread reads at a time: with the caller's chunk, eight
