@@ -81,10 +81,8 @@ LogonLine LogonLineOf(std::string_view line, const NodeNumber& node) {
   while (digits < line.size() && IsDigit(line[digits])) ++digits;
   // The number must be followed by something in the line; a line end
   // ends the line where `line` runs on past it.
-  if (digits == at || digits == line.size() || line[digits] == '\r' ||
-      line[digits] == '\n') {
+  if (digits == at || digits == line.size() || IsLineEnd(line[digits]))
     return LogonLine::kNone;
-  }
   if (!node.IsNumber()) return LogonLine::kThisNode;
   while (at < digits && line[at] == '0') ++at;
   return line.substr(at, digits - at) == node.digits() ? LogonLine::kThisNode

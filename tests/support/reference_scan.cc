@@ -112,7 +112,7 @@ Result<LogScan> ScanBackwardPlain(const RandomReader& log,
         continue;
       }
       after_lf = c == '\n';
-      if (c == '\r' || c == '\n') {
+      if (IsLineEnd(c)) {
         // The last piece of the log is a line only when it holds bytes.
         if ((ended || !reversed.empty()) && line_done()) return scan.result();
         ended = true;
