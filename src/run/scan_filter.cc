@@ -31,45 +31,24 @@ struct Sse2Lanes {
 
 using Sse2 = Filter<Sse2Lanes>;
 
-#else  // VEXO_SCAN_X86
-
-// A byte at a time where the processor is no x86.
-bool IsCandidate(const char* p, bool logons) {
-  const auto folded = [](char c) { return static_cast<char>(c | 0x20); };
-  if (folded(p[0]) == 'n') {
-    return p[1] == ' ' && folded(p[2]) == 'n' && folded(p[-1]) == 'o' &&
-           folded(*(p - kLogonAt)) == 'l';
-  }
-  if (logons) return false;
-  if (p[0] == ':') {
-    return p[1] == ' ' && folded(p[-1]) == 'r' &&
-           folded(*(p - kColonAt)) == 'n';
-  }
-  return p[0] == ')' && folded(p[-1]) == 'd' && *(p - kBracketAt) == '(';
-}
-
-std::size_t LastCandidateScalar(const char* p, std::size_t lo, std::size_t hi,
-                                Sought sought, EndsBefore& ends) {
-  while (hi > lo) {
-    if (!IsCandidate(p + --hi, sought == Sought::kLogons)) continue;
-    ends = {};
-    for (std::size_t i = 0; i < 128; ++i) {
-      if (IsLineEnd(*(p + hi - 128 + i)))
-        ends.below[i / 64] |= std::uint64_t{1} << (i % 64);
-    }
-    if (NeedsALook(p[hi], hi, ends, sought)) return hi;
-  }
-  return kNpos;
-}
-
-std::size_t LastLineEndScalar(const char* p, std::size_t lo, std::size_t hi) {
-  while (hi > lo) {
-    if (IsLineEnd(p[--hi])) return hi;
-  }
-  return kNpos;
-}
-
 #endif  // VEXO_SCAN_X86
+
+// A byte a step, where the processor has no vector step the filter knows:
+// the same filter over lanes of one byte. A lane's truth is 0xFF or 0, as
+// a vector compare leaves it.
+struct ByteLanes {
+  using V = std::uint8_t;
+  static constexpr std::size_t kWidth = 1;
+  static V Load(const char* p) { return static_cast<V>(*p); }
+  static V Splat(char c) { return static_cast<V>(c); }
+  static V Is(V v, char c) { return v == static_cast<V>(c) ? 0xFF : 0; }
+  static V Or(V a, V b) { return static_cast<V>(a | b); }
+  static V And(V a, V b) { return static_cast<V>(a & b); }
+  static V AndNot(V a, V b) { return static_cast<V>(~a & b); }
+  static std::uint32_t Bits(V v) { return v & 1u; }
+};
+
+using Bytes = Filter<ByteLanes>;
 
 }  // namespace
 
@@ -102,9 +81,13 @@ const Kernels& ChooseKernels(bool allow_avx2) {
   return allow_avx2 && kAvx2 != nullptr ? *kAvx2 : kSse2;
 #else
   (void)allow_avx2;
-  static const Kernels kScalar{LastCandidateScalar, LastLineEndScalar};
-  return kScalar;
+  return ByteKernels();
 #endif
+}
+
+const Kernels& ByteKernels() {
+  static const Kernels kBytes{Bytes::LastCandidate, Bytes::LastLineEnd};
+  return kBytes;
 }
 
 }  // namespace vexo::scan

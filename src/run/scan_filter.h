@@ -6,7 +6,8 @@
 //
 // The template is instantiated once a width, each in a file of its own
 // built for its processor (scan_filter.cc: SSE2, which every x86-64
-// processor has; scan_filter_avx2.cc: AVX2), with lanes types private to
+// processor has, and a byte a step for any other processor;
+// scan_filter_avx2.cc: AVX2), with lanes types private to
 // that file: no code built for AVX2 can stand in for the SSE2 code of
 // another file. So the template calls only its lanes and compiler
 // built-ins, and takes only constants from the scan's geometry.
@@ -69,6 +70,11 @@ const Kernels& ChooseKernels(bool allow_avx2);
 
 // The AVX2 kernels, where they are built (x86 only).
 const Kernels* Avx2Kernels();
+
+// The same filter a byte at a time: the kernels of a processor that has
+// no vector step the filter knows, built on every processor so that its
+// tests run everywhere.
+const Kernels& ByteKernels();
 
 // The filter lets through the telling byte of every mark and of a logon
 // line, and little else: a colon with a blank after it, an R before it
