@@ -57,14 +57,8 @@ bool NeedsALook(char telling, std::size_t k, const EndsBefore& ends,
   const TellingByte byte = TellingByteOf(telling);
   if (byte != TellingByte::kLogon && sought == Sought::kEveryMark) return true;
   if (k < 128) return true;
-  std::size_t back_to_end;
-  if (ends.below[1] != 0) {
-    back_to_end = 64 - Highest64(ends.below[1]);
-  } else if (ends.below[0] != 0) {
-    back_to_end = 128 - Highest64(ends.below[0]);
-  } else {
-    return byte == TellingByte::kLogon;
-  }
+  const std::size_t back_to_end = ends.NearestBack();
+  if (back_to_end == 0) return byte == TellingByte::kLogon;
   if (byte == TellingByte::kLogon)
     return back_to_end > kLogonAt &&
            (back_to_end - 1 - kLogonAt) % kColourCodeBytes == 0;

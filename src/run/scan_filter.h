@@ -44,6 +44,14 @@ enum class Sought { kEveryMark, kHitsAndLogons, kLogons };
 // column 66), measured with AVX2.
 struct EndsBefore {
   std::uint64_t below[2];
+
+  // How many bytes before the telling byte the nearest line end stands, 1
+  // to 128; 0 when none of the 128 is one.
+  std::size_t NearestBack() const {
+    if (below[1] != 0) return 64 - Highest64(below[1]);
+    if (below[0] != 0) return 128 - Highest64(below[0]);
+    return 0;
+  }
 };
 
 // Whether the telling byte `telling` at `k`, with `ends` before it, is one

@@ -220,12 +220,8 @@ bool SegmentScan::ScanChunk(std::uint64_t start, std::uint64_t end) {
 bool SegmentScan::FindLineStart(std::size_t k, const EndsBefore& ends) {
   // The bytes just before the telling byte first, then a search on down
   // from below them (or from where the last one left off).
-  std::size_t end = kNpos;
-  if (ends.below[1] != 0) {
-    end = k - 64 + Highest64(ends.below[1]);
-  } else if (ends.below[0] != 0) {
-    end = k - 128 + Highest64(ends.below[0]);
-  }
+  const std::size_t back = ends.NearestBack();
+  std::size_t end = back != 0 ? k - back : kNpos;
   if (end == kNpos) {
     // Bits for bytes before the buffer's data are never set.
     const std::uint64_t searched = cursor_ - std::min<std::uint64_t>(k, 128);
