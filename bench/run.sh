@@ -95,6 +95,7 @@ row() {
     printf "  %-38s %8.4f s  %6.2fx rg  %6.2fx read  peak %6s MiB\n",
         l, t, t / r, t / d, m }'
   last=$t
+  times["$log/$label"]=$t
 }
 base_row() {  # the baselines of a case
   local label=$1
@@ -107,6 +108,9 @@ base_row() {  # the baselines of a case
   last=$t
 }
 
+# Each case's times by log and row, and its rg time by log, for the
+# summary after the cases.
+declare -A times rgs
 echo
 echo "Sysop logs without a usable hit, whole processes (ratios to rg and to a"
 echo "plain read of the same file on one thread, both measured just before):"
@@ -124,6 +128,7 @@ for log in none umber col66 line; do
   rg=1 rd=1
   base_row "rg -c -i 'number: '" rg -c -i 'number: ' "$f"
   rg=$last
+  rgs[$log]=$rg
   base_row "plain read, 1 thread" "$tool" read "$f" 1
   rd=$last
   base_row "plain read, $threads threads" "$tool" read "$f" "$threads"
@@ -132,6 +137,22 @@ for log in none umber col66 line; do
   row "scan alone, 1 thread, AVX2" "$tool" scan "$f" 1
   row "scan alone, 1 thread, SSE2" "$tool" scan "$f" 1 sse2
   row "scan alone, $threads threads" "$tool" scan "$f" "$threads"
+done
+
+# The adversarial log, every line of which holds "umber: " in the window
+# and so gets past any filter that looks at the colon and the letter
+# before it, against the realistic log of the same size; and the realistic
+# log against rg on the same file.
+echo
+echo "== The adversarial log ('umber: ') against the realistic one, and the"
+echo "   realistic one against rg -c:"
+for label in "vexo run, all threads" "vexo run, one core (taskset -c 0)" \
+    "scan alone, 1 thread, AVX2" "scan alone, 1 thread, SSE2" \
+    "scan alone, $threads threads"; do
+  awk -v l="$label" -v u="${times[umber/$label]}" -v n="${times[none/$label]}" \
+      -v r="${rgs[none]}" 'BEGIN {
+    printf "  %-38s adversarial %5.2fx no-hit   no-hit %5.2fx rg\n",
+        l, u / n, n / r }'
 done
 
 # label, the 1 MiB log, the big log: the runs' times side by side.

@@ -4,6 +4,7 @@
 
 #include "run/caller_number.h"
 #include "run/daily_data.h"
+#include "run/scan_geometry.h"
 #include "run/sysop_log_scan.h"
 
 namespace vexo {
@@ -167,8 +168,7 @@ void CheckLogonLine(const CheckScope& scope, const std::string& line,
     scope.report.Line(Finding::Problem, kSysopLogSubject, where,
                       at + ": the mark starts in column " +
                           std::to_string(*mark) + ", outside " +
-                          std::to_string(kFirstHitPosition) + " to " +
-                          std::to_string(kLastHitPosition) +
+                          WindowColumns() +
                           ": a run reads no number for this call",
                       "the board's logon line is that long at 115200 bps "
                       "with a two-digit hour and day, or on node 10 and up");

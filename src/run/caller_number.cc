@@ -21,19 +21,14 @@ constexpr std::string_view kOnNode = " on Node: ";
 // A mark the scan does not look at: the number reported may be an earlier
 // caller's, or none, so the sysop is told. In a log without the board's
 // logon lines it is most often colour codes kept there, which push an
-// error-corrected call's "Number: " past column 65.
-constexpr std::string_view kMarkOutsideLog =
-    "Caller-ID mark outside columns 41 to 65 ignored; strip colour codes off "
-    "the sysop log";
-constexpr std::string_view kMarkOutsideProgress =
-    "Caller-ID mark outside columns 41 to 65 ignored";
+// error-corrected call's "Number: " past the window.
+constexpr std::string_view kMarkOutside = "Caller-ID mark outside columns ";
+constexpr std::string_view kIgnored = " ignored";
+constexpr std::string_view kStripColourCodes =
+    "; strip colour codes off the sysop log";
 
-}  // namespace
-
-namespace {
-
-SysopLogChoice ReadLog(const Session& session, std::string_view name,
-                       const NodeNumber& node) {
+SysopLogChoice ReadAndScan(const Session& session, std::string_view name,
+                           const NodeNumber& node) {
   SysopLogChoice read;
   read.name = std::string(name);
   // Only a plain file is read: a pipe or a device would hold the caller
@@ -81,7 +76,7 @@ SysopLogChoice ChooseSysopLog(const Session& session, std::string_view log_name,
   // on, and only its daily maintenance moves it into SYSOP1.LOG: a log is
   // taken for this call only when it holds this node's logon line.
   SysopLogChoice usual =
-      ReadLog(session, UsualSysopLog(session.config, node.text()), node);
+      ReadAndScan(session, UsualSysopLog(session.config, node.text()), node);
   if (Taken(usual, usual.scan.logon_of_node)) return usual;
   // The call that ran the board's daily maintenance: its logon line is the
   // last one that went into SYSOP1.LOG before the rename, and the board
@@ -97,7 +92,7 @@ SysopLogChoice ChooseSysopLog(const Session& session, std::string_view log_name,
   const bool considered = !usual.unopened && node.IsNumber();
   const std::string previous_name = PreviousSysopLog(session.config);
   if (considered || log_name == previous_name) {
-    SysopLogChoice previous = ReadLog(session, previous_name, node);
+    SysopLogChoice previous = ReadAndScan(session, previous_name, node);
     if (considered && Taken(previous, previous.scan.last_logon_of_node))
       return previous;
     if (log_name == previous_name) return previous;
@@ -105,11 +100,11 @@ SysopLogChoice ChooseSysopLog(const Session& session, std::string_view log_name,
   // Neither: a log without the board's logon lines, read where the daily
   // data file says.
   if (log_name == usual.name) return usual;
-  return ReadLog(session, log_name, node);
+  return ReadAndScan(session, log_name, node);
 }
 
-SysopLogScan ScanSysopLog(Session& session, std::string_view log_name,
-                          const NodeNumber& node) {
+LoggedCallerId ReadSysopLog(Session& session, std::string_view log_name,
+                            const NodeNumber& node) {
   SysopLogChoice chosen = ChooseSysopLog(session, log_name, node);
   if (chosen.unopened) {
     throw FatalStop{*chosen.unopened, Unit::SysopLog, Op::Open};
@@ -121,7 +116,8 @@ SysopLogScan ScanSysopLog(Session& session, std::string_view log_name,
 }
 
 CallerId Classify(std::string raw, std::string_view area_code) {
-  if (raw == kLocal) return {raw, std::string(kLocal), CallerClass::Local};
+  if (raw == kLocalCallerId)
+    return {raw, std::string(kLocal), CallerClass::Local};
   if (!raw.empty() && raw.front() == '_') raw.erase(0, 1);
   std::string number;
   const std::size_t n = raw.size();
@@ -154,8 +150,10 @@ void ReportCaller(Session& session, const CallerId& caller,
   session.Progress(std::string(kDoorNumber) + drop.door_phone);
   session.Progress(std::string(kUser) + user);
   if (mark_outside_window) {
-    session.Log(kMarkOutsideLog);
-    session.Progress(kMarkOutsideProgress);
+    const std::string ignored =
+        std::string(kMarkOutside) + WindowColumns() + std::string(kIgnored);
+    session.Log(ignored + std::string(kStripColourCodes));
+    session.Progress(ignored);
   }
 }
 

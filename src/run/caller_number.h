@@ -13,8 +13,9 @@
 
 namespace vexo {
 
-// What the scan of the run's sysop log found.
-struct SysopLogScan {
+// The caller ID the run's sysop log holds for this call, as its scan
+// found it.
+struct LoggedCallerId {
   // The caller-ID text of the last hit as found; empty when none.
   std::string raw;
   // A caller-ID mark stands outside the columns looked at in a line after
@@ -43,13 +44,13 @@ SysopLogChoice ChooseSysopLog(const Session& session, std::string_view log_name,
 
 // The log of ChooseSysopLog, then the line in the activity log and the
 // progress line that say it is read, and what its scan found. FatalStop
-// when `log_name` is the log to read and cannot be opened (before anything
-// is logged), or when the log read cannot be read or turns out shorter
-// than its size while it is read ("Input past end of file"). A log that
-// cannot be read from its end (a pipe or a device) is read from its
-// start.
-SysopLogScan ScanSysopLog(Session& session, std::string_view log_name,
-                          const NodeNumber& node);
+// when the log to read cannot be opened (before anything is logged): one
+// that is not there, or one that is no plain file (a pipe or a device,
+// which is refused before any byte is read); or when the log cannot be
+// read or turns out shorter than its size while it is read ("Input past
+// end of file").
+LoggedCallerId ReadSysopLog(Session& session, std::string_view log_name,
+                            const NodeNumber& node);
 
 // The caller for `raw`, the caller-ID text as the scan found it:
 // - "Local" is the keyboard logon: class Local, number "Local";

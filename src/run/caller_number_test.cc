@@ -28,10 +28,10 @@ struct Board : support::BoardSession<> {
   }
 };
 
-TEST(ScanSysopLog, LogsThenScansFromTheEnd) {
+TEST(ReadSysopLog, LogsThenScansFromTheEnd) {
   Board board;
   board.dir.Write("RG/SYSOP.LOG", Sample("RG/LOGS/SYSOP.LOG"));
-  EXPECT_EQ(ScanSysopLog(board.session, "RG\\SYSOP.LOG", NodeNumber("1")).raw,
+  EXPECT_EQ(ReadSysopLog(board.session, "RG\\SYSOP.LOG", NodeNumber("1")).raw,
             "6045551234");
   EXPECT_EQ(board.LogMessages(),
             std::vector<std::string>{" [VEXO]: Reading Renegade Log file"});
@@ -41,7 +41,7 @@ TEST(ScanSysopLog, LogsThenScansFromTheEnd) {
 
 // Renegade's logon lines with colour codes kept: an error-corrected call
 // puts "Number: " at position 70, beyond the window.
-TEST(ScanSysopLog, TellsOfAMarkOutsideTheWindowAfterTheLastHit) {
+TEST(ReadSysopLog, TellsOfAMarkOutsideTheWindowAfterTheLastHit) {
   const std::string good =
       "^3Logon node 1^5 [2:30 PM  Thu Mar 18, 1999]^4 (2400 baud) Number: "
       "5559876";
@@ -65,14 +65,14 @@ TEST(ScanSysopLog, TellsOfAMarkOutsideTheWindowAfterTheLastHit) {
     Board board;
     board.dir.Write("RG/SYSOP.LOG", c.log);
     // For a node without a logon line in the log: the last hit counts.
-    const SysopLogScan scan =
-        ScanSysopLog(board.session, "RG\\SYSOP.LOG", NodeNumber("2"));
+    const LoggedCallerId scan =
+        ReadSysopLog(board.session, "RG\\SYSOP.LOG", NodeNumber("2"));
     EXPECT_EQ(scan.raw, c.raw) << c.name;
     EXPECT_EQ(scan.mark_outside_window, c.outside) << c.name;
   }
 }
 
-TEST(ScanSysopLog, LogThatCannotBeOpenedStopsBeforeAnythingIsLogged) {
+TEST(ReadSysopLog, LogThatCannotBeOpenedStopsBeforeAnythingIsLogged) {
   const struct {
     const char* name;
     const char* log;
@@ -86,7 +86,7 @@ TEST(ScanSysopLog, LogThatCannotBeOpenedStopsBeforeAnythingIsLogged) {
     Board board;
     board.dir.MakeDir("RG");
     const auto stop = support::StopOf(
-        [&] { ScanSysopLog(board.session, c.log, NodeNumber("1")); });
+        [&] { ReadSysopLog(board.session, c.log, NodeNumber("1")); });
     ASSERT_TRUE(stop) << c.name << ": no fatal stop";
     EXPECT_EQ(stop->failure.Description(), c.description) << c.name;
     EXPECT_EQ(stop->unit, Unit::SysopLog) << c.name;
@@ -98,7 +98,7 @@ TEST(ScanSysopLog, LogThatCannotBeOpenedStopsBeforeAnythingIsLogged) {
 
 // A log that fails under the scan stops the run at the log's read, with no
 // signal: cut short after it was opened (a real file), or a read error.
-TEST(ScanSysopLog, LogThatFailsWhileReadIsTheFatalStopOfTheRead) {
+TEST(ReadSysopLog, LogThatFailsWhileReadIsTheFatalStopOfTheRead) {
   std::string log;
   while (log.size() < (1u << 20)) log += Sample("RG/LOGS/SYSOP.LOG");
   for (const char* name : {"cut short", "read error"}) {
@@ -122,7 +122,7 @@ TEST(ScanSysopLog, LogThatFailsWhileReadIsTheFatalStopOfTheRead) {
     Session session(board.host.Over(faulty), board.screen);
     session.log.Open(board.files, board.clock, "VEXO.LOG");
     const auto stop = support::StopOf(
-        [&] { ScanSysopLog(session, "RG\\SYSOP.LOG", NodeNumber("1")); });
+        [&] { ReadSysopLog(session, "RG\\SYSOP.LOG", NodeNumber("1")); });
     ASSERT_TRUE(stop) << name << ": no fatal stop";
     EXPECT_EQ(stop->failure.Description(),
               cut_short ? "Input past end of file" : "Device I/O error")

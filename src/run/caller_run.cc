@@ -62,11 +62,11 @@ CallerRunOutcome RunCallerIdentification(Session& session) {
   const DailyData daily = CheckDailyData(session);
   const DropFileValues drop = ReadDropFile(session);
   const std::string log_name = SelectSysopLog(session, daily, drop.node.text());
-  SysopLogScan scan = ScanSysopLog(session, log_name, drop.node);
+  LoggedCallerId logged = ReadSysopLog(session, log_name, drop.node);
   CallerRunOutcome outcome;
   const CallerId& caller = outcome.caller =
-      Classify(std::move(scan.raw), session.config.AreaCode);
-  ReportCaller(session, caller, drop, scan.mark_outside_window);
+      Classify(std::move(logged.raw), session.config.AreaCode);
+  ReportCaller(session, caller, drop, logged.mark_outside_window);
   outcome.message_type = SelectMessageType(session, caller, drop);
   outcome.section_found =
       WriteDisplayFile(session, outcome.message_type, caller, drop);

@@ -10,10 +10,6 @@
 namespace vexo::scan {
 namespace {
 
-std::size_t Highest64(std::uint64_t bits) {
-  return 63 - static_cast<std::size_t>(__builtin_clzll(bits));
-}
-
 #if defined(VEXO_SCAN_X86)
 
 // 16 bytes a vector: every x86-64 processor has SSE2.
@@ -35,64 +31,38 @@ struct Sse2Lanes {
 
 using Sse2 = Filter<Sse2Lanes>;
 
-#else  // VEXO_SCAN_X86
-
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-// A byte at a time where the processor is no x86.
-bool IsCandidate(const char* p, bool logons) {
-  const auto folded = [](char c) { return static_cast<char>(c | 0x20); };
-  if (folded(p[0]) == 'n') {
-    return p[1] == ' ' && folded(p[2]) == 'n' && folded(p[-1]) == 'o' &&
-           folded(*(p - kLogonAt)) == 'l';
-  }
-  if (logons) return false;
-  if (p[0] == ':') {
-    return p[1] == ' ' && folded(p[-1]) == 'r' &&
-           folded(*(p - kColonAt)) == 'n';
-  }
-  return p[0] == ')' && folded(p[-1]) == 'd' && *(p - kBracketAt) == '(';
-}
-
-std::size_t LastCandidateScalar(const char* p, std::size_t lo, std::size_t hi,
-                                Want want, EndsBefore& ends) {
-  while (hi > lo) {
-    if (!IsCandidate(p + --hi, want == Want::kLogons)) continue;
-    ends = {};
-    for (std::size_t i = 0; i < 128; ++i) {
-      if (IsLineEnd(*(p + hi - 128 + i)))
-        ends.below[i / 64] |= std::uint64_t{1} << (i % 64);
-    }
-    if (Wanted(TellAt(p[hi]), hi, ends, want)) return hi;
-  }
-  return kNpos;
-}
-
-std::size_t LastLineEndScalar(const char* p, std::size_t lo, std::size_t hi) {
-  while (hi > lo) {
-    if (IsLineEnd(p[--hi])) return hi;
-  }
-  return kNpos;
-}
-
 #endif  // VEXO_SCAN_X86
+
+// A byte a step, where the processor has no vector step the filter knows:
+// the same filter over lanes of one byte. A lane's truth is 0xFF or 0, as
+// a vector compare leaves it.
+struct ByteLanes {
+  using V = std::uint8_t;
+  static constexpr std::size_t kWidth = 1;
+  static V Load(const char* p) { return static_cast<V>(*p); }
+  static V Splat(char c) { return static_cast<V>(c); }
+  static V Is(V v, char c) { return v == static_cast<V>(c) ? 0xFF : 0; }
+  static V Or(V a, V b) { return static_cast<V>(a | b); }
+  static V And(V a, V b) { return static_cast<V>(a & b); }
+  static V AndNot(V a, V b) { return static_cast<V>(~a & b); }
+  static std::uint32_t Bits(V v) { return v & 1u; }
+};
+
+using Bytes = Filter<ByteLanes>;
 
 }  // namespace
 
-bool Wanted(Tell tell, std::size_t k, const EndsBefore& ends, Want want) {
-  if (tell != Tell::kLogon && want == Want::kEverything) return true;
+bool NeedsALook(char telling, std::size_t k, const EndsBefore& ends,
+                Sought sought) {
+  const TellingByte byte = TellingByteOf(telling);
+  if (byte != TellingByte::kLogon && sought == Sought::kEveryMark) return true;
   if (k < 128) return true;
-  std::size_t back_to_end;
-  if (ends.below[1] != 0) {
-    back_to_end = 64 - Highest64(ends.below[1]);
-  } else if (ends.below[0] != 0) {
-    back_to_end = 128 - Highest64(ends.below[0]);
-  } else {
-    return tell == Tell::kLogon;
-  }
-  if (tell == Tell::kLogon)
-    return back_to_end > kLogonAt && (back_to_end - 1 - kLogonAt) % 2 == 0;
-  const std::size_t back = tell == Tell::kNumber ? kColonAt : kBracketAt;
+  const std::size_t back_to_end = ends.NearestBack();
+  if (back_to_end == 0) return byte == TellingByte::kLogon;
+  if (byte == TellingByte::kLogon)
+    return back_to_end > kLogonAt &&
+           (back_to_end - 1 - kLogonAt) % kColourCodeBytes == 0;
+  const std::size_t back = byte == TellingByte::kNumber ? kColonAt : kBracketAt;
   return back_to_end > kFirstHitIndex + back &&
          back_to_end <= kLastHitIndex + back + 1;
 }
@@ -105,9 +75,13 @@ const Kernels& ChooseKernels(bool allow_avx2) {
   return allow_avx2 && kAvx2 != nullptr ? *kAvx2 : kSse2;
 #else
   (void)allow_avx2;
-  static const Kernels kScalar{LastCandidateScalar, LastLineEndScalar};
-  return kScalar;
+  return ByteKernels();
 #endif
+}
+
+const Kernels& ByteKernels() {
+  static const Kernels kBytes{Bytes::LastCandidate, Bytes::LastLineEnd};
+  return kBytes;
 }
 
 }  // namespace vexo::scan

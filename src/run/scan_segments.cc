@@ -20,23 +20,13 @@ namespace {
 using scan::EndsBefore;
 using scan::Kernels;
 using scan::kNpos;
-using scan::Tell;
-using scan::Want;
+using scan::Sought;
+using scan::TellingByte;
 
-constexpr std::size_t kFirstHitIndex = scan::kFirstHitIndex;
-constexpr std::size_t kLastHitIndex = scan::kLastHitIndex;
-constexpr std::size_t kColonAt = scan::kColonAt;
-constexpr std::size_t kBracketAt = scan::kBracketAt;
 // The highest offset within a line of a telling byte that can still be
 // part of a hit, and of one that can be part of any mark in the cut line.
 constexpr std::size_t kLastWindowTell = kLastHitIndex + kBracketAt;
 constexpr std::size_t kLastLineTell = kMaxLineBytes - 1;
-
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-std::size_t Highest64(std::uint64_t bits) {
-  return 63 - static_cast<std::size_t>(__builtin_clzll(bits));
-}
 
 constexpr std::size_t kFirstChunkBytes = 256 << 10;
 
@@ -70,41 +60,15 @@ class ChunkBuffer {
   char* base_;
 };
 
-// The cut line that starts at `line_start`, in a buffer of the log from
-// `read_from` to `read_to` that holds it to its cut or the log's end.
-std::string_view CutLine(const char* data, std::uint64_t read_from,
-                         std::uint64_t read_to, std::uint64_t line_start) {
-  const char* line = data + (line_start - read_from);
-  const std::size_t room = std::min<std::size_t>(
-      kMaxLineBytes, static_cast<std::size_t>(read_to - line_start));
-  return std::string_view(
-      line, static_cast<std::size_t>(std::find_if(line, line + room, IsLineEnd) -
-                                     line));
-}
-
 // What one segment of the log holds, from its end down to the node's
-// logon line, a failure, or the segment's start.
+// logon line, a failure, or the segment's start: the rule told its lines.
 struct SegmentReport {
-  // What stopped the segment's scan: a failed read, or a read that came
-  // back short because the log was cut short under the scan.
-  std::optional<Failure> failure;
-  bool hit = false;
-  std::uint64_t hit_line = 0;  // offset where the line of the hit starts
-  std::string raw;
-  // The start of the highest line with a mark outside the window, at or
-  // after the line of the hit.
-  bool outside = false;
-  std::uint64_t outside_line = 0;
-  // The highest logon line of any node, and whether it is of the node.
-  bool logon = false;
-  bool logon_of_node = false;
-  // The highest logon line of the node, and what it holds.
-  bool node_logon = false;
-  LogScan node_scan;
+  CallerIdRule rule;
   // Left off because a segment later in the log settled the answer.
   bool abandoned = false;
 };
 
+// The scan of one segment at a time, on one thread, into its own buffer.
 class SegmentScan {
  public:
   SegmentScan(const RandomReader& log, std::uint64_t size,
@@ -123,244 +87,241 @@ class SegmentScan {
   SegmentReport Run(std::uint64_t lo, std::uint64_t hi, Abandon abandon);
 
  private:
+  // Reads the chunk [start, end) with its margins; false when the read
+  // failed or came back short, which the rule is told.
+  bool ReadChunk(std::uint64_t start, std::uint64_t end);
+  // The telling bytes of the chunk read, from its end; false once the
+  // rule is settled.
+  bool ScanChunk(std::uint64_t start, std::uint64_t end);
+  // Finds where the line of the telling byte at `k` starts, from the line
+  // ends before it; false when it starts before the buffer.
+  bool FindLineStart(std::size_t k, const EndsBefore& ends);
+  // Tells the rule whose logon line the line just found is; false when it
+  // is the node's, which settles the segment.
+  bool TellLogonLine();
+  // Looks at the mark whose telling byte is at `k`, in the current line.
+  void LookAtMark(std::size_t k);
+
+  // What the scan looks for, by what the rule has been told.
+  Sought SoughtNow() const;
+  // The highest offset within a line of a telling byte that still counts.
+  std::size_t LastTell() const;
+  // Index in the buffer of the log's byte at `offset`, which it holds.
+  std::size_t Index(std::uint64_t offset) const {
+    return static_cast<std::size_t>(offset - read_from_);
+  }
+  // The bytes from `line_start_` on, up to the cut: the buffer holds the
+  // line to its cut or the log's end.
+  std::string_view FromLineStart() const;
+  // The cut line that starts at `line_start_`, without its line end.
+  std::string_view CutLine() const;
+
   const RandomReader& log_;
   const std::uint64_t size_;
   const std::size_t chunk_bytes_;
   const Kernels& kernels_;
   const NodeNumber& node_;
   ChunkBuffer& buffer_;
+
+  // The run's state.
+  SegmentReport report_;
+  // The buffer holds the log from `read_from_` to `read_to_`.
+  std::uint64_t read_from_ = 0;
+  std::uint64_t read_to_ = 0;
+  // Where the current line starts, once known: it holds every telling byte
+  // from there up to the last one looked at, and the rule has been told
+  // whose logon line it is.
+  std::optional<std::uint64_t> line_start_;
+  // Else, when set: no line end stands from here up to the last telling
+  // byte looked at, so the next search for one starts here.
+  std::optional<std::uint64_t> clean_from_;
+  // Telling bytes at or above `cursor_` need no look; it drops past the
+  // rest of a line once nothing more in it can count.
+  std::uint64_t cursor_ = 0;
 };
 
 template <typename Abandon>
 SegmentReport SegmentScan::Run(std::uint64_t lo, std::uint64_t hi,
                                Abandon abandon) {
-  SegmentReport report;
-  // Where the current line starts, once known: it holds every telling byte
-  // from there up to the last one looked at, and it has been told apart
-  // as a logon line or none.
-  bool start_known = false;
-  std::uint64_t line_start = 0;
-  // Else, when set: no line end stands from `clean_from` up to the last
-  // telling byte looked at, so the next search for one starts there.
-  bool clean = false;
-  std::uint64_t clean_from = 0;
-  // Telling bytes at or above `cursor` need no look; it drops past the
-  // rest of a line once nothing more in it can count.
-  std::uint64_t cursor = hi;
-  // Until one mark outside the window is found, any telling byte in the
-  // cut line counts; after it, only those where a hit can be.
-  std::size_t last_tell = kLastLineTell;
-  Want want = Want::kEverything;
-
+  report_ = {};
+  line_start_.reset();
+  clean_from_.reset();
+  cursor_ = hi;
   // The first chunk is small, as most logs end with the call's logon
   // line; they grow to the full size when none comes.
   std::size_t chunk_bytes = std::min(chunk_bytes_, kFirstChunkBytes);
-  std::uint64_t chunk_end = hi;
-  for (; chunk_end > lo;
+  for (std::uint64_t end = hi; end > lo;
        chunk_bytes = std::min(chunk_bytes_, 2 * chunk_bytes)) {
     // Chunks start at whole multiples of the chunk size from the log's
     // start, so reads stay on page boundaries.
-    const std::uint64_t chunk_start =
-        std::max(lo, (chunk_end - 1) / chunk_bytes * chunk_bytes);
-    if (cursor <= chunk_start) {
-      // Nothing in this chunk can count: the rest of a long line.
-      chunk_end = chunk_start;
-      continue;
-    }
-    if (abandon()) {
-      report.abandoned = true;
-      return report;
-    }
-    const std::uint64_t read_from =
-        chunk_start -
-        std::min<std::uint64_t>(chunk_start, ChunkBuffer::kMargin);
-    const std::uint64_t read_to =
-        std::min(size_, chunk_end + ChunkBuffer::kMargin);
-    const std::size_t want_bytes =
-        static_cast<std::size_t>(read_to - read_from);
-    char* const data = buffer_.data();
-    const Result<std::size_t> got = log_.ReadAt(read_from, data, want_bytes);
-    if (!got) {
-      report.failure = got.failure();
-      return report;
-    }
-    // A log cut short under the scan is a failure, never a silent miss.
-    if (*got != want_bytes) {
-      report.failure = Failure{FailureKind::InputPastEnd};
-      return report;
-    }
-    buffer_.EndAt(want_bytes);
-
-    for (;;) {
-      const std::uint64_t top = std::min(cursor, chunk_end);
-      if (top <= chunk_start) break;
-      EndsBefore ends;
-      const std::size_t k = kernels_.last_candidate(
-          data, static_cast<std::size_t>(chunk_start - read_from),
-          static_cast<std::size_t>(top - read_from), want, ends);
-      if (k == kNpos) {
-        cursor = chunk_start;
+    const std::uint64_t start =
+        std::max(lo, (end - 1) / chunk_bytes * chunk_bytes);
+    // Below the cursor, else nothing in this chunk can count: the rest of
+    // a long line.
+    if (cursor_ > start) {
+      if (abandon()) {
+        report_.abandoned = true;
         break;
       }
-      const std::uint64_t tell = read_from + k;
-      cursor = tell;
-      if (!start_known || tell < line_start) {
-        // The bytes just before the telling byte first, then a search on
-        // down from below them (or from where the last one left off).
-        std::size_t end = kNpos;
-        if (ends.below[1] != 0) {
-          end = k - 64 + Highest64(ends.below[1]);
-        } else if (ends.below[0] != 0) {
-          end = k - 128 + Highest64(ends.below[0]);
-        }
-        // Bits for bytes before the buffer's data are never set.
-        const std::uint64_t searched = tell - std::min<std::uint64_t>(k, 128);
-        if (end == kNpos) {
-          const std::uint64_t from =
-              clean && searched >= clean_from ? clean_from : searched;
-          end = kernels_.last_line_end(
-              data, 0, static_cast<std::size_t>(from - read_from));
-        }
-        clean = false;
-        start_known = true;
-        if (end != kNpos) {
-          line_start = read_from + end + 1;
-        } else if (read_from == 0) {
-          line_start = 0;
-        } else {
-          // The line starts before the buffer, more than a cut line below
-          // every telling byte left in the chunk: none of them counts, and
-          // the line's logon line prefix (if any) lies in a chunk below.
-          start_known = false;
-          clean = true;
-          clean_from = read_from;
-          cursor = chunk_start;
-          break;
-        }
-        // A new line: a logon line of the node ends the scan of the
-        // segment, whatever else the line holds. Only its start is read
-        // to tell, so its end is looked for only for the node's.
-        const LogonLine logon = LogonLineOf(
-            std::string_view(data + (line_start - read_from),
-                             std::min<std::size_t>(kMaxLineBytes,
-                                                   static_cast<std::size_t>(
-                                                       read_to - line_start))),
-            node_);
-        if (logon != LogonLine::kNone && !report.logon) {
-          report.logon = true;
-          report.logon_of_node = logon == LogonLine::kThisNode;
-        }
-        if (logon == LogonLine::kThisNode) {
-          report.node_logon = true;
-          report.node_scan =
-              ScanLogonLine(CutLine(data, read_from, read_to, line_start));
-          return report;
-        }
-      }
-      const Tell kind = scan::TellAt(data[k]);
-      // The line is told apart already: with only logon lines wanted, or
-      // for its own logon telling byte, nothing more in it counts.
-      if (want == Want::kLogons) {
-        cursor = line_start;
-        continue;
-      }
-      if (kind == Tell::kLogon) continue;
-      const std::uint64_t offset = tell - line_start;
-      if (offset > last_tell) {
-        cursor = line_start + last_tell + 1;
-        continue;
-      }
-      const bool colon = kind == Tell::kNumber;
-      const std::string_view mark = colon ? kNumberMark : kKeyboardMark;
-      const std::size_t back = colon ? kColonAt : kBracketAt;
-      if (offset < back) continue;
-      const std::size_t index = static_cast<std::size_t>(offset - back);
-      const bool in_window = index >= kFirstHitIndex && index <= kLastHitIndex;
-      // Once a mark outside the window is known, only hits count.
-      if (!in_window && report.outside) continue;
-      // The mark must lie wholly in the cut line, blank included.
-      if (index + mark.size() > kMaxLineBytes ||
-          tell - back + mark.size() > size_ ||
-          !SpellsMark(data + k - back, mark)) {
-        continue;
-      }
-      if (in_window) {
-        report.hit = true;
-        report.hit_line = line_start;
-        report.raw =
-            *LastHitInLine(CutLine(data, read_from, read_to, line_start));
-        // Below the last hit only a logon line of the node can count.
-        want = Want::kLogons;
-        cursor = line_start;
-        continue;
-      }
-      if (!report.outside) {
-        report.outside = true;
-        report.outside_line = line_start;
-        last_tell = kLastWindowTell;
-        want = Want::kHitsAndLogons;
-        cursor = std::min(cursor, line_start + last_tell + 1);
-      }
+      if (!ReadChunk(start, end) || !ScanChunk(start, end)) break;
     }
-    chunk_end = chunk_start;
+    end = start;
   }
-  return report;
+  return std::move(report_);
 }
 
-// Folds segment reports into the result, from the log's last segment
-// down; true once the result is settled.
-class Verdict {
- public:
-  bool Take(SegmentReport& report) {
-    if (report.logon && !logon_) {
-      logon_ = true;
-      result_.last_logon_of_node = report.logon_of_node;
-    }
-    if (!result_.found) {
-      if (report.outside &&
-          (!outside_ || report.outside_line > outside_line_)) {
-        outside_ = true;
-        outside_line_ = report.outside_line;
-      }
-      if (report.hit) {
-        result_.found = true;
-        result_.raw = std::move(report.raw);
-        // A mark outside the window in the hit's own line does not count.
-        result_.mark_outside_window =
-            outside_ && outside_line_ > report.hit_line;
-      }
-    }
-    if (report.node_logon) {
-      node_ = std::move(report.node_scan);
-      return true;
-    }
-    if (report.failure) {
-      failure_ = report.failure;
-      return true;
-    }
+bool SegmentScan::ReadChunk(std::uint64_t start, std::uint64_t end) {
+  read_from_ = start - std::min<std::uint64_t>(start, ChunkBuffer::kMargin);
+  read_to_ = std::min(size_, end + ChunkBuffer::kMargin);
+  const std::size_t read_bytes = Index(read_to_);
+  const Result<std::size_t> got =
+      log_.ReadAt(read_from_, buffer_.data(), read_bytes);
+  if (!got) {
+    report_.rule.Fail(got.failure());
     return false;
   }
-  Result<LogScan> Finish() {
-    if (node_) {
-      node_->logon_of_node = true;
-      node_->last_logon_of_node = result_.last_logon_of_node;
-      return std::move(*node_);
-    }
-    // Below the last hit, with no logon line above the failure, the log is
-    // one without logon lines, and the hit settles it.
-    if (failure_ && !(result_.found && !logon_)) return *failure_;
-    if (!result_.found) result_.mark_outside_window = outside_;
-    return std::move(result_);
+  // A log cut short under the scan is a failure, never a silent miss.
+  if (*got != read_bytes) {
+    report_.rule.Fail(Failure{FailureKind::InputPastEnd});
+    return false;
   }
+  buffer_.EndAt(read_bytes);
+  return true;
+}
 
- private:
-  LogScan result_;
-  std::optional<LogScan> node_;
-  std::optional<Failure> failure_;
-  bool logon_ = false;
-  bool outside_ = false;
-  std::uint64_t outside_line_ = 0;
-};
+bool SegmentScan::ScanChunk(std::uint64_t start, std::uint64_t end) {
+  for (;;) {
+    const std::uint64_t top = std::min(cursor_, end);
+    if (top <= start) return true;
+    EndsBefore ends;
+    const std::size_t k = kernels_.last_candidate(
+        buffer_.data(), Index(start), Index(top), SoughtNow(), ends);
+    if (k == kNpos) {
+      cursor_ = start;
+      return true;
+    }
+    cursor_ = read_from_ + k;
+    if (!line_start_ || cursor_ < *line_start_) {
+      if (!FindLineStart(k, ends)) {
+        // More than a cut line below every telling byte left in the
+        // chunk: none of them counts, and the line's logon line prefix
+        // (if any) lies in a chunk below.
+        cursor_ = start;
+        return true;
+      }
+      // A new line: a logon line of the node ends the scan of the
+      // segment, whatever else the line holds.
+      if (!TellLogonLine()) return false;
+    }
+    LookAtMark(k);
+  }
+}
+
+bool SegmentScan::FindLineStart(std::size_t k, const EndsBefore& ends) {
+  // The bytes just before the telling byte first, then a search on down
+  // from below them (or from where the last one left off).
+  const std::size_t back = ends.NearestBack();
+  std::size_t end = back != 0 ? k - back : kNpos;
+  if (end == kNpos) {
+    // Bits for bytes before the buffer's data are never set.
+    const std::uint64_t searched = cursor_ - std::min<std::uint64_t>(k, 128);
+    const std::uint64_t from =
+        clean_from_ && searched >= *clean_from_ ? *clean_from_ : searched;
+    end = kernels_.last_line_end(buffer_.data(), 0, Index(from));
+  }
+  clean_from_.reset();
+  if (end != kNpos) {
+    line_start_ = read_from_ + end + 1;
+  } else if (read_from_ == 0) {
+    line_start_ = 0;
+  } else {
+    line_start_.reset();
+    clean_from_ = read_from_;
+    return false;
+  }
+  return true;
+}
+
+bool SegmentScan::TellLogonLine() {
+  // Only its start is read to tell, so its end is looked for only for
+  // the node's.
+  switch (LogonLineOf(FromLineStart(), node_)) {
+    case LogonLine::kThisNode:
+      report_.rule.NodeLogon(CutLine());
+      return false;
+    case LogonLine::kOtherNode:
+      report_.rule.OtherLogon();
+      break;
+    case LogonLine::kNone:
+      break;
+  }
+  return true;
+}
+
+void SegmentScan::LookAtMark(std::size_t k) {
+  const std::uint64_t line_start = *line_start_;
+  // The line is told apart already: with only logon lines sought, or for
+  // its own logon telling byte, nothing more in it counts.
+  if (SoughtNow() == Sought::kLogons) {
+    cursor_ = line_start;
+    return;
+  }
+  const TellingByte kind = scan::TellingByteOf(buffer_.data()[k]);
+  if (kind == TellingByte::kLogon) return;
+  const std::uint64_t offset = cursor_ - line_start;
+  if (offset > LastTell()) {
+    cursor_ = line_start + LastTell() + 1;
+    return;
+  }
+  const bool colon = kind == TellingByte::kNumber;
+  const std::string_view mark = colon ? kNumberMark : kKeyboardMark;
+  const std::size_t back = colon ? kColonAt : kBracketAt;
+  if (offset < back) return;
+  const std::size_t index = static_cast<std::size_t>(offset - back);
+  const bool in_window = index >= kFirstHitIndex && index <= kLastHitIndex;
+  // Once a mark outside the window is known, only hits count.
+  if (!in_window && report_.rule.has_mark_outside()) return;
+  // The mark must lie wholly in the cut line, blank included.
+  if (index + mark.size() > kMaxLineBytes ||
+      cursor_ - back + mark.size() > size_ ||
+      !SpellsMark(buffer_.data() + k - back, mark)) {
+    return;
+  }
+  if (in_window) {
+    report_.rule.Hit(line_start, *LastHitInLine(CutLine()));
+    // Below the last hit only a logon line of the node can count.
+    cursor_ = line_start;
+    return;
+  }
+  report_.rule.MarkOutside(line_start);
+  cursor_ = std::min(cursor_, line_start + LastTell() + 1);
+}
+
+Sought SegmentScan::SoughtNow() const {
+  if (report_.rule.has_hit()) return Sought::kLogons;
+  if (report_.rule.has_mark_outside()) return Sought::kHitsAndLogons;
+  return Sought::kEveryMark;
+}
+
+std::size_t SegmentScan::LastTell() const {
+  // Until one mark outside the window is found, any telling byte in the
+  // cut line counts; after it, only those where a hit can be.
+  return report_.rule.has_mark_outside() ? kLastWindowTell : kLastLineTell;
+}
+
+std::string_view SegmentScan::FromLineStart() const {
+  return std::string_view(
+      buffer_.data() + Index(*line_start_),
+      std::min<std::size_t>(kMaxLineBytes,
+                            static_cast<std::size_t>(read_to_ - *line_start_)));
+}
+
+std::string_view SegmentScan::CutLine() const {
+  const std::string_view line = FromLineStart();
+  return line.substr(
+      0, static_cast<std::size_t>(
+             std::find_if(line.begin(), line.end(), IsLineEnd) - line.begin()));
+}
 
 // The most a helper thread reads at a time: with the caller's chunk, eight
 // threads stay within 16 MiB.
@@ -368,42 +329,55 @@ constexpr std::size_t kHelperChunkBytes = 1 << 20;
 // More threads only wait for each other on the kernel's copy of the pages.
 constexpr unsigned kMostThreads = 8;
 
-}  // namespace
+// The log in segments of `bytes`, numbered from its start, and what
+// ScanBackward was asked.
+struct Segments {
+  const RandomReader& log;
+  const NodeNumber& node;
+  const Kernels& kernels;
+  std::uint64_t size;
+  std::uint64_t bytes;
+  std::size_t chunk_bytes;
+  unsigned threads;
+  std::uint64_t thread_threshold;
 
-Result<LogScan> ScanBackward(const RandomReader& log, const NodeNumber& node,
-                             const ScanOptions& options) {
-  const std::uint64_t size = log.Size();
-  const std::size_t chunk_bytes = std::max<std::size_t>(options.chunk_bytes, 1);
-  const std::uint64_t segment_bytes =
-      std::max<std::uint64_t>(options.segment_bytes, 1);
-  const unsigned threads = std::clamp(options.threads, 1u, kMostThreads);
-  const Kernels& kernels = scan::ChooseKernels(options.use_avx2);
-  const auto segment_end = [&](std::uint64_t i) {
-    return std::min(size, (i + 1) * segment_bytes);
-  };
+  std::int64_t count() const {
+    return static_cast<std::int64_t>((size + bytes - 1) / bytes);
+  }
+  std::uint64_t start(std::int64_t i) const {
+    return static_cast<std::uint64_t>(i) * bytes;
+  }
+  std::uint64_t end(std::int64_t i) const {
+    return std::min(size, start(i) + bytes);
+  }
+};
 
-  Verdict verdict;
-  ChunkBuffer buffer(chunk_bytes);
-  SegmentScan scan(log, size, chunk_bytes, kernels, node, buffer);
-  // The log's end on this thread alone: most logs end with the call's
-  // logon line.
-  std::int64_t next =
-      static_cast<std::int64_t>((size + segment_bytes - 1) / segment_bytes) - 1;
+// The segments from `next` down on the caller's thread alone, while
+// `thread_threshold` bytes are not scanned (all of them on one thread),
+// until the answer settles: most logs end with the call's logon line.
+// Returns the segment to go on with, -1 when none is left.
+std::int64_t ScanTheEnd(const Segments& segments, SegmentScan& scan,
+                        CallerIdRule& rule) {
+  std::int64_t next = segments.count() - 1;
   std::uint64_t scanned = 0;
-  while (next >= 0 && (threads <= 1 || scanned < options.thread_threshold)) {
-    const std::uint64_t i = static_cast<std::uint64_t>(next);
-    const std::uint64_t from = i * segment_bytes;
-    SegmentReport report = scan.Run(from, segment_end(i), [] { return false; });
-    if (verdict.Take(report)) return verdict.Finish();
-    scanned += segment_end(i) - from;
+  while (next >= 0 &&
+         (segments.threads <= 1 || scanned < segments.thread_threshold)) {
+    SegmentReport report = scan.Run(segments.start(next), segments.end(next),
+                                    [] { return false; });
+    rule.Before(std::move(report.rule));
+    if (rule.settled()) return -1;
+    scanned += segments.end(next) - segments.start(next);
     --next;
   }
-  if (next < 0) return verdict.Finish();
+  return next;
+}
 
-  // The rest on several threads, each claiming the next segment from the
-  // end. A logon line of the node (or a failure) settles every segment
-  // before it, so those are left alone; every segment after the settling
-  // one runs to its end.
+// Segments `next` down to 0 on several threads, each claiming the next
+// segment from the end. A logon line of the node (or a failure) settles
+// every segment before it, so those are left alone; every segment after
+// the settling one runs to its end. The reports, in the log's order.
+std::vector<SegmentReport> ScanOnThreads(const Segments& segments,
+                                         SegmentScan& scan, std::int64_t next) {
   std::vector<SegmentReport> reports(static_cast<std::size_t>(next) + 1);
   std::atomic<std::int64_t> claim{next};
   std::atomic<std::int64_t> settled{-1};
@@ -411,11 +385,10 @@ Result<LogScan> ScanBackward(const RandomReader& log, const NodeNumber& node,
     for (;;) {
       const std::int64_t i = claim.fetch_sub(1);
       if (i < 0 || i < settled.load()) return;
-      const std::uint64_t from = static_cast<std::uint64_t>(i) * segment_bytes;
-      SegmentReport report =
-          own.Run(from, segment_end(static_cast<std::uint64_t>(i)),
-                  [&] { return settled.load(std::memory_order_relaxed) > i; });
-      if (report.node_logon || report.failure) {
+      SegmentReport report = own.Run(segments.start(i), segments.end(i), [&] {
+        return settled.load(std::memory_order_relaxed) > i;
+      });
+      if (report.rule.settled()) {
         std::int64_t seen = settled.load();
         while (seen < i && !settled.compare_exchange_weak(seen, i)) {
         }
@@ -423,7 +396,8 @@ Result<LogScan> ScanBackward(const RandomReader& log, const NodeNumber& node,
       reports[static_cast<std::size_t>(i)] = std::move(report);
     }
   };
-  const std::size_t helper_chunk = std::min(chunk_bytes, kHelperChunkBytes);
+  const std::size_t helper_chunk =
+      std::min(segments.chunk_bytes, kHelperChunkBytes);
   const auto help = [&] {
     // A helper that cannot have its buffer leaves its share to the others.
     std::optional<ChunkBuffer> own_buffer;
@@ -432,12 +406,13 @@ Result<LogScan> ScanBackward(const RandomReader& log, const NodeNumber& node,
     } catch (const std::bad_alloc&) {
       return;
     }
-    SegmentScan own(log, size, helper_chunk, kernels, node, *own_buffer);
+    SegmentScan own(segments.log, segments.size, helper_chunk, segments.kernels,
+                    segments.node, *own_buffer);
     work(own);
   };
   std::vector<std::thread> helpers;
-  helpers.reserve(threads - 1);
-  for (unsigned t = 1; t < threads; ++t) {
+  helpers.reserve(segments.threads - 1);
+  for (unsigned t = 1; t < segments.threads; ++t) {
     // Where the host lets no more threads start, fewer do the work.
     try {
       helpers.emplace_back(help);
@@ -447,10 +422,33 @@ Result<LogScan> ScanBackward(const RandomReader& log, const NodeNumber& node,
   }
   work(scan);
   for (std::thread& helper : helpers) helper.join();
-  for (std::int64_t i = next; i >= 0; --i) {
-    if (verdict.Take(reports[static_cast<std::size_t>(i)])) break;
+  return reports;
+}
+
+}  // namespace
+
+Result<LogScan> ScanBackward(const RandomReader& log, const NodeNumber& node,
+                             const ScanOptions& options) {
+  const Segments segments{
+      .log = log,
+      .node = node,
+      .kernels = scan::ChooseKernels(options.use_avx2),
+      .size = log.Size(),
+      .bytes = std::max<std::uint64_t>(options.segment_bytes, 1),
+      .chunk_bytes = std::max<std::size_t>(options.chunk_bytes, 1),
+      .threads = std::clamp(options.threads, 1u, kMostThreads),
+      .thread_threshold = options.thread_threshold};
+  CallerIdRule rule;
+  ChunkBuffer buffer(segments.chunk_bytes);
+  SegmentScan scan(log, segments.size, segments.chunk_bytes, segments.kernels,
+                   node, buffer);
+  const std::int64_t next = ScanTheEnd(segments, scan, rule);
+  if (next >= 0) {
+    std::vector<SegmentReport> reports = ScanOnThreads(segments, scan, next);
+    for (std::int64_t i = next; i >= 0 && !rule.settled(); --i)
+      rule.Before(std::move(reports[static_cast<std::size_t>(i)].rule));
   }
-  return verdict.Finish();
+  return std::move(rule).Answer();
 }
 
 }  // namespace vexo

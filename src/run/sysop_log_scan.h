@@ -26,19 +26,16 @@
 
 #include "platform/files.h"
 #include "run/node_number.h"
+#include "run/scan_geometry.h"
 
 namespace vexo {
-
-// The marks, in upper case.
-inline constexpr std::string_view kNumberMark = "NUMBER: ";
-inline constexpr std::string_view kKeyboardMark = "(KEYBOARD)";
 
 // Whether the bytes at `p` spell `mark` (upper case), a-z in either case.
 bool SpellsMark(const char* p, std::string_view mark);
 
-// A hit begins at one of these character positions of a line (from 1).
-inline constexpr std::size_t kFirstHitPosition = 41;
-inline constexpr std::size_t kLastHitPosition = 65;
+// Whether `mark` (upper case) stands wholly in `line` from `index` on, a-z
+// in either case.
+bool MarkAt(std::string_view line, std::size_t index, std::string_view mark);
 
 // What a scan of a sysop log found.
 struct LogScan {
@@ -70,8 +67,8 @@ enum class LogonLine { kNone, kOtherNode, kThisNode };
 // line then ends at its first CR or LF).
 LogonLine LogonLineOf(std::string_view line, const NodeNumber& node);
 
-// How ScanBackward reads. The defaults suit logs of any size; tests make
-// the sizes small to put the boundaries everywhere.
+// How ScanBackward (scan_segments.cc) reads. The defaults suit logs of any
+// size; tests make the sizes small to put the boundaries everywhere.
 struct ScanOptions {
   // Bytes read at a time on the caller's thread (helpers read at most
   // 1 MiB). Whole multiples of 4096 keep every read on page boundaries.
@@ -92,15 +89,6 @@ struct ScanOptions {
 // line without its line end and already cut. nullopt: no hit.
 std::optional<std::string> LastHitInLine(std::string_view line);
 
-// Whether `line` (as above) holds "NUMBER: " or "(KEYBOARD)" wholly inside
-// it, beginning at a position other than 41 to 65.
-bool HoldsMarkOutsideWindow(std::string_view line);
-
-// The index in `line` of its first byte at or after `at` that is no part
-// of a colour code ("^" and a digit): codes the board writes into its log
-// and never shows.
-std::size_t SkipColourCodes(std::string_view line, std::size_t at);
-
 // This call's logon line `line` (as above) read with its marks where the
 // board shows them: a mark's position is its column with every colour
 // code before it taking none, so the codes kept in the log move no mark.
@@ -115,64 +103,63 @@ LogScan ScanLogonLine(std::string_view line);
 // as ScanLogonLine counts it. nullopt: neither stands in the line.
 std::optional<std::size_t> LastMarkPosition(std::string_view line);
 
-// The rule one line at a time from the log's start: add every line,
-// without its line end and cut, in order.
-class LineScan {
+// The rule, told what the log's lines hold from its last line to its
+// first: the first logon line of the node told is this call's and settles
+// the answer; until then the first line with a hit told is the log's
+// last, which is the answer of a log without the node's logon line.
+// A line is named by where it starts in the log, so that parts of the log
+// told to rules of their own (segments on threads) give the same answer
+// put together: a line told in two parts is one line.
+class CallerIdRule {
  public:
-  explicit LineScan(const NodeNumber& node) : node_(node) {}
-  void Add(std::string_view line);
-  LogScan result() const;
+  // A logon line of another node.
+  void OtherLogon();
+  // This call's logon line, without its line end and cut: it settles the
+  // answer, as ScanLogonLine reads the line.
+  void NodeLogon(std::string_view line);
+  // The hit of the line starting at `line` (the highest in it), and the
+  // caller-ID text it gives, as LastHitInLine tells them.
+  void Hit(std::uint64_t line, std::string raw);
+  // A mark outside the window in the line starting at `line`.
+  void MarkOutside(std::uint64_t line);
+  // A failure met reading the lines before those told: it settles the
+  // answer (see Answer).
+  void Fail(const Failure& failure);
+  // What `earlier` was told of the lines before every line told here.
+  void Before(CallerIdRule&& earlier);
+
+  // Whether the lines before those told can change the answer.
+  bool settled() const { return node_.has_value() || failure_.has_value(); }
+  // Whether a hit has been told: before its line only a logon line of the
+  // node can change the answer.
+  bool has_hit() const { return hit_; }
+  // Whether a mark outside the window has been told, with no hit before
+  // it: from then on only hits and logon lines change the answer.
+  bool has_mark_outside() const { return outside_; }
+
+  // The answer; a failure told is the answer too, unless it came below
+  // the last hit with no logon line of any node told: then the log is
+  // taken for one without logon lines, and the hit gives the text.
+  Result<LogScan> Answer() &&;
 
  private:
-  NodeNumber node_;
-  // The last line with a hit and the marks outside the window after it.
-  LogScan hits_;
-  // From the last logon line of the node.
-  LogScan logon_;
+  bool logon_ = false;  // a logon line of any node told
   bool last_logon_of_node_ = false;
+  std::optional<LogScan> node_;
+  std::optional<Failure> failure_;
+  bool hit_ = false;
+  std::uint64_t hit_line_ = 0;
+  std::string raw_;
+  bool outside_after_hit_ = false;
+  // The highest line with a mark outside the window told before the hit.
+  bool outside_ = false;
+  std::uint64_t outside_line_ = 0;
 };
 
-// Reads the log line by line from its start. A read failure is returned,
-// never taken for the end of the log.
-Result<LogScan> ScanForward(TextReader& log, const NodeNumber& node);
-
-// The same rule read from the log's end: the lines from the last to the
-// first. The first logon line of the node met is this call's and settles
-// the answer; until then the first line with a hit met is the log's last,
-// which is the answer of a log without the node's logon line.
-class BackwardLineScan {
- public:
-  explicit BackwardLineScan(const NodeNumber& node) : node_(node) {}
-  // Takes the line before the lines taken so far, without its line end
-  // and cut; true once the lines before it cannot change the answer.
-  bool Add(std::string_view line);
-  LogScan result() const;
-
- private:
-  NodeNumber node_;
-  bool settled_ = false;
-  bool logon_seen_ = false;
-  bool last_logon_of_node_ = false;
-  // From the node's last logon line, once settled.
-  LogScan logon_;
-  // The log's last line with a hit, once met.
-  LogScan hit_;
-  // A mark outside the window in a line after the last hit (in any line
-  // taken, while none has a hit).
-  bool outside_after_ = false;
-};
-
-// The plain backward scan: the log's lines from its end, cut as the text
-// reader cuts them, into a BackwardLineScan until it is settled. The same
-// answer as ScanForward and ScanBackward, one byte at a time: the rule as
-// a reader from the end reads it, which the fast scan must agree with.
-Result<LogScan> ScanBackwardPlain(const RandomReader& log,
-                                  const NodeNumber& node);
-
-// The same result as ScanForward (scan_segments.cc), found by reading the
-// log from its end in chunks and stopping at the last logon line of the
-// node; a log without one is read whole, as one could stand anywhere
-// before the last hit.
+// The log read from its end in chunks, segments of it on several threads,
+// stopping at the last logon line of the node; a log without one is read
+// whole, as one could stand anywhere before the last hit. The answer is
+// CallerIdRule's, told every line of the log from the last.
 // Every byte is read at most once; memory stays within a chunk and two cut
 // lines a thread, whatever the log holds. A log that turns out shorter
 // than its size said (cut short while read) fails with "Input past end of

@@ -11,6 +11,7 @@
 
 #include "doubles/bytes_file.h"
 #include "doubles/map_environment.h"
+#include "support/reference_scan.h"
 #include "support/samples.h"
 #include "support/temp_dir.h"
 
@@ -18,7 +19,10 @@ namespace vexo {
 namespace {
 
 using support::CrLf;
+using support::HoldsMarkOutsideWindow;
 using support::Sample;
+using support::ScanBackwardPlain;
+using support::ScanForward;
 using support::TempDir;
 
 RandomReader Backward(FileBytes& log) {
