@@ -80,9 +80,11 @@ TEST(SysopLogLayout, TheCallerIsJudgedByTheirOwnLogonLineAlone) {
     EXPECT_EQ(log.find(" [VEXO]: Caller was identified as 604-555-1234"),
               std::string::npos)
         << c.name << "\n" << log;
+    // The mark stands outside in this call's logon line, whose colour
+    // codes take no column: only the line's own length put it there.
     EXPECT_EQ(log.find("21:05:07 | 03-18-1999 [VEXO]: Caller-ID mark outside "
-                       "columns 41 to 65 ignored; strip colour codes off the "
-                       "sysop log\r\n") != std::string::npos,
+                       "columns 41 to 65 ignored; the logon line is too long "
+                       "for them\r\n") != std::string::npos,
               c.warning)
         << c.name << "\n" << log;
   }

@@ -21,11 +21,16 @@ constexpr std::string_view kOnNode = " on Node: ";
 // A mark the scan does not look at: the number reported may be an earlier
 // caller's, or none, so the sysop is told. In a log without the board's
 // logon lines it is most often colour codes kept there, which push an
-// error-corrected call's "Number: " past the window.
+// error-corrected call's "Number: " past the window. In a logon line the
+// codes take no column: only the board's longest lines (115200 bps with a
+// two-digit hour and day, a node from 10 on) put it there, which no
+// setting of the board changes.
 constexpr std::string_view kMarkOutside = "Caller-ID mark outside columns ";
 constexpr std::string_view kIgnored = " ignored";
 constexpr std::string_view kStripColourCodes =
     "; strip colour codes off the sysop log";
+constexpr std::string_view kLogonLineTooLong =
+    "; the logon line is too long for them";
 
 SysopLogChoice ReadAndScan(const Session& session, std::string_view name,
                            const NodeNumber& node) {
@@ -112,7 +117,8 @@ LoggedCallerId ReadSysopLog(Session& session, std::string_view log_name,
   session.Log(kReadingLog);
   session.Progress(kReadingProgress);
   if (chosen.stop) throw *chosen.stop;
-  return {std::move(chosen.scan.raw), chosen.scan.mark_outside_window};
+  return {std::move(chosen.scan.raw), chosen.scan.mark_outside_window,
+          chosen.scan.logon_of_node};
 }
 
 CallerId Classify(std::string raw, std::string_view area_code) {
@@ -141,18 +147,21 @@ CallerId Classify(std::string raw, std::string_view area_code) {
 }
 
 void ReportCaller(Session& session, const CallerId& caller,
-                  const DropFileValues& drop, bool mark_outside_window) {
-  const std::string user = drop.caller_name + std::string(kOnNode) + drop.node.text();
+                  const DropFileValues& drop, const LoggedCallerId& logged) {
+  const std::string user =
+      drop.caller_name + std::string(kOnNode) + drop.node.text();
   session.Log(std::string(kIdentified) + caller.number);
   session.Log(std::string(kDoorNumber) + drop.door_phone);
   session.Log(std::string(kUser) + user);
   session.Progress(std::string(kIdentified) + caller.number);
   session.Progress(std::string(kDoorNumber) + drop.door_phone);
   session.Progress(std::string(kUser) + user);
-  if (mark_outside_window) {
+  if (logged.mark_outside_window) {
     const std::string ignored =
         std::string(kMarkOutside) + WindowColumns() + std::string(kIgnored);
-    session.Log(ignored + std::string(kStripColourCodes));
+    session.Log(ignored + std::string(logged.from_logon_line
+                                          ? kLogonLineTooLong
+                                          : kStripColourCodes));
     session.Progress(ignored);
   }
 }

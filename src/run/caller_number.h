@@ -21,6 +21,9 @@ struct LoggedCallerId {
   // A caller-ID mark stands outside the columns looked at in a line after
   // the last hit (in any line, when there is none): see ReportCaller.
   bool mark_outside_window = false;
+  // The text, and the mark outside, come from this call's logon line,
+  // whose columns count as the board shows it.
+  bool from_logon_line = false;
 };
 
 // The sysop log a run reads, as ChooseSysopLog finds it.
@@ -65,10 +68,10 @@ CallerId Classify(std::string raw, std::string_view area_code);
 
 // The three report lines in the activity log, then the same three as
 // progress lines: caller number, door phone number, caller name and node.
-// With `mark_outside_window`, then a line in the activity log and a
+// With `logged.mark_outside_window`, then a line in the activity log and a
 // progress line that tell the sysop a caller-ID mark was ignored: the
-// caller number may be an earlier caller's.
+// caller number may be an earlier caller's, or none.
 void ReportCaller(Session& session, const CallerId& caller,
-                  const DropFileValues& drop, bool mark_outside_window);
+                  const DropFileValues& drop, const LoggedCallerId& logged);
 
 }  // namespace vexo

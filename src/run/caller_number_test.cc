@@ -199,7 +199,7 @@ TEST(ReportCaller, ThreeLogLinesThenThreeProgressLinesUntrimmed) {
   ReportCaller(board.session,
                {"6045551234", "604-555-1234", CallerClass::Number},
                {"JOHN SMITH ", " 604-555-1234", NodeNumber(" 1"), "555"},
-               /*mark_outside_window=*/false);
+               LoggedCallerId{});
   EXPECT_EQ(board.LogMessages(),
             (std::vector<std::string>{
                 " [VEXO]: Caller was identified as 604-555-1234",
@@ -212,30 +212,45 @@ TEST(ReportCaller, ThreeLogLinesThenThreeProgressLinesUntrimmed) {
                 "-=[ User name is JOHN SMITH  on Node:  1 ]=-"}));
 }
 
+// A mark outside the window is told after the report. In a log without
+// logon lines kept colour codes are what most often put it there; in this
+// call's logon line they take no column, and only the line's own length
+// does.
 TEST(ReportCaller, AMarkOutsideTheWindowIsToldAfterTheReport) {
-  Board board;
-  ReportCaller(board.session, {"5559876", "604-555-9876", CallerClass::Number},
-               {"JOHN SMITH", "604-555-1234", NodeNumber("1"), "555"},
-               /*mark_outside_window=*/true);
-  EXPECT_EQ(board.LogMessages(),
-            (std::vector<std::string>{
-                " [VEXO]: Caller was identified as 604-555-9876",
-                " [VEXO]: Number in Door file is 604-555-1234",
-                " [VEXO]: User name is JOHN SMITH on Node: 1",
-                " [VEXO]: Caller-ID mark outside columns 41 to 65 ignored; "
-                "strip colour codes off the sysop log"}));
-  EXPECT_EQ(board.ScreenLines(),
-            (std::vector<std::string>{
-                "-=[ Caller was identified as 604-555-9876 ]=-",
-                "-=[ Number in Door file is 604-555-1234 ]=-",
-                "-=[ User name is JOHN SMITH on Node: 1 ]=-",
-                "-=[ Caller-ID mark outside columns 41 to 65 ignored ]=-"}));
+  const struct {
+    bool from_logon_line;
+    std::string_view advice;
+  } cases[] = {
+      {false, "; strip colour codes off the sysop log"},
+      {true, "; the logon line is too long for them"},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    ReportCaller(board.session,
+                 {"5559876", "604-555-9876", CallerClass::Number},
+                 {"JOHN SMITH", "604-555-1234", NodeNumber("1"), "555"},
+                 LoggedCallerId{"5559876", /*mark_outside_window=*/true,
+                                c.from_logon_line});
+    EXPECT_EQ(board.LogMessages(),
+              (std::vector<std::string>{
+                  " [VEXO]: Caller was identified as 604-555-9876",
+                  " [VEXO]: Number in Door file is 604-555-1234",
+                  " [VEXO]: User name is JOHN SMITH on Node: 1",
+                  " [VEXO]: Caller-ID mark outside columns 41 to 65 ignored" +
+                      std::string(c.advice)}));
+    EXPECT_EQ(board.ScreenLines(),
+              (std::vector<std::string>{
+                  "-=[ Caller was identified as 604-555-9876 ]=-",
+                  "-=[ Number in Door file is 604-555-1234 ]=-",
+                  "-=[ User name is JOHN SMITH on Node: 1 ]=-",
+                  "-=[ Caller-ID mark outside columns 41 to 65 ignored ]=-"}));
+  }
 }
 
 TEST(ReportCaller, EmptyValuesLeaveTheTextsAdjacent) {
   Board board;
   ReportCaller(board.session, {"", "604--", CallerClass::None}, {},
-               /*mark_outside_window=*/false);
+               LoggedCallerId{});
   EXPECT_EQ(board.LogMessages()[2], " [VEXO]: User name is  on Node: ");
   EXPECT_EQ(board.ScreenLines()[1], "-=[ Number in Door file is  ]=-");
 }

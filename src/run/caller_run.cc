@@ -66,7 +66,7 @@ CallerRunOutcome RunCallerIdentification(Session& session) {
   CallerRunOutcome outcome;
   const CallerId& caller = outcome.caller =
       Classify(std::move(logged.raw), session.config.AreaCode);
-  ReportCaller(session, caller, drop, logged.mark_outside_window);
+  ReportCaller(session, caller, drop, logged);
   outcome.message_type = SelectMessageType(session, caller, drop);
   outcome.section_found =
       WriteDisplayFile(session, outcome.message_type, caller, drop);

@@ -364,7 +364,7 @@ TEST(BoardSimulator, AMarkOutsideTheWindowAsTheBoardShowsItIsReported) {
       << call.run.console;
   EXPECT_NE(day.NodeFile(2, "VEXO.LOG")
                 .find(" [VEXO]: " + std::string(kMarkWarning) +
-                      "; strip colour codes off the sysop log"),
+                      "; the logon line is too long for them"),
             std::string::npos)
       << day.NodeFile(2, "VEXO.LOG");
 }
