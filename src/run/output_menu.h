@@ -62,16 +62,17 @@ MenuVariant ReadMenuVariant(std::string_view menu,
                             std::int16_t cbv_door_file_type);
 
 // Logs and shows "Creating output menus", then replaces MenuPath +
-// OutputMenuName + ".MNU" whole (WriteMode::Replace; so is the password
-// file) as the caller's MenuToggle says: validated (Yes,
-// with MiscPath + "VXPWD.ASC" written from the AUTOPWD section of the
-// message input file), end-call (No) or call-back (CBV). A caller of class
-// None leaves no earlier caller's menu behind. The password file is only
-// ever written, never removed: it has one name for every node, and another
-// node's caller may be about to be shown it. Throws FatalStop when a file
-// cannot be written, and ("Input past end of file") when the validated menu
-// finds no AUTOPWD section with a body line; the menu and the password file
-// that stood there then stay as they were. Returns the menu written.
+// OutputMenuName + ".MNU" whole (WriteMode::ReplacePrivate, as the
+// password file: both hold the password) as the caller's MenuToggle says:
+// validated (Yes, with MiscPath + "VXPWD.ASC" written from the AUTOPWD
+// section of the message input file), end-call (No) or call-back (CBV).
+// A caller of class None leaves no earlier caller's menu behind. The
+// password file is only ever written, never removed: it has one name for
+// every node, and another node's caller may be about to be shown it.
+// Throws FatalStop when a file cannot be written, and ("Input past end of
+// file") when the validated menu finds no AUTOPWD section with a body line;
+// the menu and the password file that stood there then stay as they were.
+// Returns the menu written.
 MenuVariant WriteOutputMenu(Session& session, const CallerId& caller);
 
 // Deletes the output menu file of an earlier run, so that the board cannot
