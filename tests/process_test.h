@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "binary_test.h"
 #include "gtest/gtest.h"
 #include "support/process.h"
 #include "support/samples.h"
@@ -18,7 +19,6 @@ namespace vexo {
 
 using support::CrLf;
 
-inline constexpr long long kEvening = 921791107;  // 03-18-1999 21:05:07
 inline constexpr std::string_view kLogPrefix = "21:05:07 | 03-18-1999 [VEXO]: ";
 
 // The activity log lines of `messages`, written at kEvening; "" is the
@@ -45,29 +45,11 @@ inline std::size_t Count(const std::string& text, std::string_view what) {
   return n;
 }
 
-class ProcessTest : public ::testing::Test {
+class ProcessTest : public ::testing::Test, public ExampleBoard {
  protected:
-  void SetUp() override {
-    std::filesystem::copy(support::SourceDir() + "/examples/board",
-                          board_.path(),
-                          std::filesystem::copy_options::recursive);
-    env_ = support::FakeClockEnv(kEvening);
-    env_["VEXO_DRIVE_C"] = board_.path();
-  }
-  support::ProcessResult Vexo(
-      std::vector<std::string> args, const std::string& cwd,
-      const support::ProcessOptions& options = {}) const {
-    args.insert(args.begin(), support::VexoBinary());
-    return support::RunProcess(args, board_.Path(cwd), env_, options);
-  }
   // The daily data file, written as a sysop would before the first run.
-  void Init() const {
-    ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO/NODE1").exit_status, 0);
-  }
+  void Init() { ASSERT_EQ(Vexo({"/INIT"}, "RG/VEXO/NODE1").exit_status, 0); }
   std::string Log() const { return board_.Read("RG/VEXO/NODE1/VEXO.LOG"); }
-
-  support::TempDir board_;
-  std::map<std::string, std::string> env_;
 };
 
 }  // namespace vexo
