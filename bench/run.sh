@@ -214,3 +214,4 @@ fi
 echo
 echo "== The screens: bytes sent to the terminal for one keystroke (ANSI console)"
 "$build/bench/vexo_keystroke_bytes"
+"$here/wine_scan.sh" "$build" "$data/none.log"

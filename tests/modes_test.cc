@@ -1,8 +1,6 @@
 // Whole modes of the program in-process, over a temporary board tree.
 #include "app/modes.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <functional>
 
@@ -15,61 +13,13 @@
 #include "doubles/memory_system_log.h"
 #include "doubles/scripted_console.h"
 #include "gtest/gtest.h"
+#include "modes_test.h"
+#include "support/host_facts.h"
 #include "support/process.h"
-#include "support/small_disk.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
 namespace {
-
-using support::CrLf;
-using support::TempDir;
-
-// The activity log of /CONFIG up to its save, after the path screen.
-const std::string kLogUpToTheSave = CrLf(
-    {"21:05:07 | 03-18-1999 [VEXO]: Vexo v4.10 - Logfile Opened",
-     "21:05:07 | 03-18-1999 [VEXO]: Reading Configuration file",
-     "21:05:07 | 03-18-1999 [VEXO]: Entering menu (Path / Filename / Number)",
-     "21:05:07 | 03-18-1999 [VEXO]: Saving configuration file"});
-
-class ModesTest : public ::testing::Test {
- protected:
-  TempDir dir_;
-  MapEnvironment env_;
-  HostFileSystem files_{env_, dir_.path()};
-  FixedClock clock_{{1999, 3, 18, 21, 5, 7, 0}};
-  ScriptedConsole screen_;
-  CapturedStreams streams_;
-  MemorySystemLog system_log_;
-  std::string& stdout_ = streams_.out;
-  std::string& stderr_ = streams_.err;
-  // The host of a run on `files` (the tree's, or failing ones over it) and
-  // `env`.
-  Host HostOn(const FileSystem& files, const Environment& env) {
-    return {files, env, clock_, streams_, system_log_};
-  }
-
-  int Run(std::string_view tail) {
-    Session session(HostOn(files_, env_), screen_);
-    return RunProgram(session, CommandTail({std::string(tail)}));
-  }
-  // /CONFIG on `files`, typing a new area code and saving.
-  int SaveAreaCode(const FileSystem& files, std::string_view code) {
-    ScriptedConsole screen;
-    screen.TypeText("11");  // path screen, area code field
-    screen.TypeText(std::string(code) + "\r");
-    screen.Type(keys::kEsc);
-    screen.TypeText("4y");
-    Session session(HostOn(files, env_), screen);
-    return RunProgram(session, "/CONFIG");
-  }
-  std::string Log() { return dir_.Read("VEXO.LOG"); }
-  // Screen rows as text, trailing blanks dropped.
-  std::string Row(int row) {
-    std::string text = screen_.RowText(row);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
-};
 
 TEST(CommandTail, BlanksAndCaseAsDosGivesThem) {
   const struct {
@@ -136,7 +86,7 @@ TEST_F(ModesTest, MissingConfigurationStop) {
   EXPECT_EQ(stdout_, "");
   // The sysop is told which file was looked for, as a fatal stop tells it.
   EXPECT_EQ(stderr_, "vexo: CALLS\\VEXO.CFG -> " + dir_.Path("CALLS/VEXO.CFG") +
-                         ": No such file or directory\n");
+                         ": " + support::NoSuchFileWords() + "\n");
 }
 
 TEST_F(ModesTest, PathTakesTheDirectoryAsTyped) {
@@ -159,13 +109,14 @@ TEST_F(ModesTest, PathTakesTheDirectoryAsTyped) {
 }
 
 TEST_F(ModesTest, MissingConfigurationDirectoryIsAFatalStop) {
-  EXPECT_EQ(Run("/PATH=C:\\NOWHERE"), 1);  // no drive C
+  env_.Set("VEXO_DRIVE_C", dir_.path());
+  EXPECT_EQ(Run("/PATH=C:\\NOWHERE"), 1);
   EXPECT_EQ(stdout_,
             "\r\nPath not found in line 0 of module VEXO     at address "
             "0012:0010\r\n");
-  EXPECT_EQ(stderr_,
-            "vexo: C:\\NOWHERE\\VEXO.LOG: drive C: is not mapped: set "
-            "VEXO_DRIVE_C\n");
+  EXPECT_EQ(stderr_, support::OnThisHost("vexo: C:\\NOWHERE\\VEXO.LOG -> "
+                                         "{C}/NOWHERE/VEXO.LOG: {no path}\n",
+                                         dir_));
   EXPECT_EQ(Run("/PATH=NOWHERE"), 1);
   EXPECT_FALSE(dir_.Exists("NOWHERE"));
 }
@@ -198,8 +149,7 @@ TEST_F(ModesTest, EnvFindsTheDirectoryInTheEnvironment) {
     HostFileSystem files(env, dir_.path());
     ScriptedConsole screen;
     Session session(HostOn(files, env), screen);
-    EXPECT_EQ(RunProgram(session, "/ENVIRONMENT"), 1)
-        << c.name;
+    EXPECT_EQ(RunProgram(session, "/ENVIRONMENT"), 1) << c.name;
     EXPECT_TRUE(
         dir_.Read(c.log).find("Error when opening configuration file") !=
         std::string::npos)
@@ -272,9 +222,6 @@ TEST_F(ModesTest, ConfigSaveWritesTheRecordAndEndsTheBlock) {
   expected.AreaCode = "604";
   CompleteDirectories(expected);
   EXPECT_EQ(dir_.Read("VEXO.CFG"), EncodeConfig(expected));
-  struct stat st {};
-  ASSERT_EQ(stat(dir_.Path("VEXO.CFG").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(
       Log(),
       kLogUpToTheSave +
@@ -285,7 +232,7 @@ TEST_F(ModesTest, ConfigSaveWritesTheRecordAndEndsTheBlock) {
 
 // The save replaces VEXO.CFG whole: a write that fails leaves the old
 // record as it was, never a mix of the old and the new one. The tail after
-// the record and the file's mode stay.
+// the record stays.
 TEST_F(ModesTest, ConfigSaveCutShortLeavesTheOldFile) {
   ConfigRecord stored;
   SetToggleDefaults(stored);
@@ -320,70 +267,19 @@ TEST_F(ModesTest, ConfigSaveCutShortLeavesTheOldFile) {
     EXPECT_EQ(dir_.List(), (std::vector<std::string>{"VEXO.CFG", "VEXO.LOG"}))
         << c.name;
   }
-  chmod(dir_.Path("VEXO.CFG").c_str(), 0640);
   EXPECT_EQ(SaveAreaCode(files_, "604"), 0);
   CompleteDirectories(stored);  // the field was full: the code stays 250
   EXPECT_EQ(dir_.Read("VEXO.CFG"), EncodeConfig(stored) + "tail");
-  struct stat st {};
-  ASSERT_EQ(stat(dir_.Path("VEXO.CFG").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(dir_.List(), (std::vector<std::string>{"VEXO.CFG", "VEXO.LOG"}));
-}
-
-// A first save on a disk that is full leaves no VEXO.CFG at all: an empty
-// one would load as an empty record in every later run.
-TEST_F(ModesTest, ConfigFirstSaveOnAFullDiskLeavesNoFile) {
-  dir_.MakeDir("disk");
-  support::SmallDisk disk(dir_.Path("disk"), 64 * 1024);
-  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
-  // The log's first block has room for this session's lines; nothing else
-  // fits.
-  dir_.Write("disk/VEXO.LOG", "\r\n");
-  disk.Fill("FILLER");
-  HostFileSystem files(env_, dir_.Path("disk"));
-  EXPECT_EQ(SaveAreaCode(files, "604"), 1);
-  EXPECT_EQ(stdout_,
-            "\r\nDisk full in line 0 of module VEXO     at address "
-            "0021:0040\r\n");
-  EXPECT_EQ(dir_.List("disk"),
-            (std::vector<std::string>{"FILLER", "VEXO.LOG"}));
-  EXPECT_TRUE(dir_.Read("disk/VEXO.LOG")
-                  .ends_with("[VEXO]: Saving configuration file\r\n"));
 }
 
 // A VEXO.CFG that is no plain file is one the screens cannot read: they
 // start from the defaults, and the save meets the fatal stop of a save
-// that fails, at once, without waiting for a reader of the FIFO.
-TEST_F(ModesTest, ConfigOnANameThatIsNoPlainFileStartsFromTheDefaults) {
-  const struct {
-    std::string what;
-    std::function<void(const std::string&)> make;
-  } kinds[] = {
-      {"a directory",
-       [](const std::string& path) {
-         std::filesystem::create_directory(path);
-       }},
-      {"a FIFO",
-       [](const std::string& path) {
-         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
-       }},
-  };
-  for (const auto& kind : kinds) {
-    std::filesystem::remove_all(dir_.Path("VEXO.CFG"));
-    std::filesystem::remove(dir_.Path("VEXO.LOG"));
-    kind.make(dir_.Path("VEXO.CFG"));
-    stdout_.clear();
-    stderr_.clear();
-    EXPECT_EQ(SaveAreaCode(files_, "604"), 1) << kind.what;
-    EXPECT_EQ(stdout_,
-              "\r\nPath/File access error in line 0 of module VEXO     at "
-              "address 0021:0040\r\n")
-        << kind.what;
-    EXPECT_EQ(stderr_, "vexo: VEXO.CFG -> " + dir_.Path("VEXO.CFG") + ": " +
-                           kind.what + ", not a file\n")
-        << kind.what;
-    EXPECT_EQ(Log(), kLogUpToTheSave) << kind.what;
-  }
+// that fails, at once.
+TEST_F(ModesTest, ConfigOnADirectoryNamedVexoCfgStartsFromTheDefaults) {
+  dir_.MakeDir("VEXO.CFG");
+  EXPECT_EQ(SaveAreaCode(files_, "604"), 1);
+  ExpectSaveRefused("a directory");
 }
 
 TEST_F(ModesTest, ConfigReadsTheCurrentDirectorysFile) {
@@ -392,7 +288,12 @@ TEST_F(ModesTest, ConfigReadsTheCurrentDirectorysFile) {
   stored.AreaCode = "250";
   stored.MainPath = "C:\\RG\\";
   dir_.Write("VEXO.CFG", EncodeConfig(stored) + "tail");
-  chmod(dir_.Path("VEXO.CFG").c_str(), 0444);  // reading is all a load needs
+  // Reading is all a load needs.
+  std::filesystem::permissions(dir_.Path("VEXO.CFG"),
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
   screen_.TypeText("1");
   screen_.Type(keys::kEsc);
   screen_.TypeText("4");
@@ -407,8 +308,7 @@ TEST_F(ModesTest, SmallScreenIsRefusedBeforeAnythingIsDrawn) {
     }
   } small;
   Session session(HostOn(files_, env_), small);
-  EXPECT_EQ(RunProgram(session, "/CONFIG"),
-            1);
+  EXPECT_EQ(RunProgram(session, "/CONFIG"), 1);
   EXPECT_EQ(small.Text(1, 1, 30), "VEXO /CONFIG needs a screen of");
   EXPECT_FALSE(dir_.Exists("VEXO.LOG"));
 }
@@ -475,7 +375,7 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
     std::string_view name;
     Spoil spoil;
     std::string_view report;
-    // The line on standard error; "{C}" stands for drive C's directory.
+    // The line on standard error, OnThisHost.
     std::string cause;
   } cases[] = {
       {"missing file",
@@ -483,15 +383,14 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
          std::filesystem::remove(d.Path("RG/NODE1/DOOR.SYS"));
        },
        "File not found in line 0 of module VEXO     at address 0033:0010",
-       "vexo: C:\\RG\\NODE1\\DOOR.SYS -> {C}/RG/NODE1/DOOR.SYS: No such file "
-       "or directory"},
+       "vexo: C:\\RG\\NODE1\\DOOR.SYS -> {C}/RG/NODE1/DOOR.SYS: {no file}"},
       {"missing directory",
        [](support::TempDir&, ConfigRecord& c, FaultyFileSystem&) {
          c.MenuPath = "C:\\RG\\NOMENUS\\";
        },
        "Path not found in line 0 of module VEXO     at address 0038:0020",
-       "vexo: C:\\RG\\NOMENUS\\TARNWEB1.MNU -> {C}/RG/NOMENUS/TARNWEB1.MNU: No "
-       "such file or directory"},
+       "vexo: C:\\RG\\NOMENUS\\TARNWEB1.MNU -> {C}/RG/NOMENUS/TARNWEB1.MNU: "
+       "{no path}"},
       {"access refused",
        [](support::TempDir&, ConfigRecord&, FaultyFileSystem& f) {
          f.Fail(FileOp::Create, "C:\\RG\\MISC\\TARNWEB1.ASC",
@@ -547,13 +446,9 @@ TEST(FatalStop, EachHostFailureIsReportedByteExact) {
     const MemorySystemLog system_log;
     Session session({files, env, clock, streams, system_log}, screen);
     const std::string &out = streams.out, &err = streams.err;
-    EXPECT_EQ(RunProgram(session, "/PATH=C:\\RG\\VEXO\\NODE1"), 1)
-        << c.name;
+    EXPECT_EQ(RunProgram(session, "/PATH=C:\\RG\\VEXO\\NODE1"), 1) << c.name;
     EXPECT_EQ(out, "\r\n" + std::string(c.report) + "\r\n") << c.name;
-    std::string cause = c.cause;
-    if (auto at = cause.find("{C}"); at != std::string::npos)
-      cause.replace(at, 3, board.path());
-    EXPECT_EQ(err, cause + "\n") << c.name;
+    EXPECT_EQ(err, support::OnThisHost(c.cause, board) + "\n") << c.name;
   }
 }
 

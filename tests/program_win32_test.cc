@@ -4,12 +4,12 @@
 // machine's: what the goldens hold at a fixed time is compared with the
 // times of day and the dates put aside.
 #include <filesystem>
-#include <regex>
 #include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "support/process.h"
+#include "support/samples.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
@@ -17,14 +17,7 @@ namespace {
 
 using support::RunProcess;
 using support::TempDir;
-
-// `text` with every time of day and date made one placeholder.
-std::string WithoutTimes(const std::string& text) {
-  static const std::regex kTime("[0-9]{2}:[0-9]{2}:[0-9]{2}");
-  static const std::regex kDate("[0-9]{2}-[0-9]{2}-[0-9]{4}");
-  return std::regex_replace(std::regex_replace(text, kTime, "hh:mm:ss"), kDate,
-                            "mm-dd-yyyy");
-}
+using support::WithoutTimes;
 
 std::string Golden(const std::string& name) {
   return support::ReadHostFile(support::SourceDir() + "/tests/golden/" + name);

@@ -1,11 +1,13 @@
 // The built program on sysop logs as boards write them, in a temporary copy
-// of the example board.
+// of the example board, its clock standing on the evening of the calls (on
+// Windows the program's modes in-process, with a still clock).
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "gtest/gtest.h"
 #include "support/process.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace vexo {
@@ -59,11 +61,10 @@ TEST(SysopLogLayout, TheCallerIsJudgedByTheirOwnLogonLineAlone) {
               "^31238^4 -- ^0John Smith^4 -- ^3Today 1",
               "   Opened door C:\\RG\\VEXO\\VEXO.EXE /PATH=C:\\RG\\VEXO\\ on "
               "03-18-1999 at 9:05 pm"}));
-    std::map<std::string, std::string> env = support::FakeClockEnv(kEvening);
-    env["VEXO_DRIVE_C"] = board.path();
+    const std::map<std::string, std::string> env{
+        {"VEXO_DRIVE_C", board.path()}};
     const auto vexo = [&](const std::string& option, const std::string& cwd) {
-      return support::RunProcess({support::VexoBinary(), option},
-                                 board.Path(cwd), env);
+      return support::RunVexoAt(kEvening, {option}, board.Path(cwd), env);
     };
     ASSERT_EQ(vexo("/INIT", "RG/VEXO/NODE1").exit_status, 0) << c.name;
     const support::ProcessResult run = vexo("/PATH=C:/RG/VEXO/NODE1/", "RG");
@@ -79,14 +80,16 @@ TEST(SysopLogLayout, TheCallerIsJudgedByTheirOwnLogonLineAlone) {
     const std::string log = board.Read("RG/VEXO/NODE1/VEXO.LOG");
     EXPECT_EQ(log.find(" [VEXO]: Caller was identified as 604-555-1234"),
               std::string::npos)
-        << c.name << "\n" << log;
+        << c.name << "\n"
+        << log;
     // The mark stands outside in this call's logon line, whose colour
     // codes take no column: only the line's own length put it there.
     EXPECT_EQ(log.find("21:05:07 | 03-18-1999 [VEXO]: Caller-ID mark outside "
                        "columns 41 to 65 ignored; the logon line is too long "
                        "for them\r\n") != std::string::npos,
               c.warning)
-        << c.name << "\n" << log;
+        << c.name << "\n"
+        << log;
   }
 }
 

@@ -26,8 +26,12 @@ int main(int argc, char** argv) {
   // Only the configuration screens read keys one by one.
   Terminal terminal(ModeFor(tail) == Mode::Config ? InputMode::kRaw
                                                   : InputMode::kCooked);
+  // A console that shows escape sequences as text (a Windows console without
+  // VT sequences) gets plain lines, as a pipe does, except for /CONFIG,
+  // which refuses such a terminal in words.
   std::unique_ptr<Console> console;
-  if (StdoutIsTerminal()) {
+  if (StdoutIsTerminal() &&
+      (terminal.ShowsEscapeSequences() || ModeFor(tail) == Mode::Config)) {
     console = std::make_unique<AnsiConsole>(terminal);
   } else {
     console = std::make_unique<PlainConsole>(terminal);

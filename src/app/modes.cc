@@ -49,12 +49,11 @@ bool ScreenTooSmall(Session& session) {
 // screens as a stream of escape sequences: say so, in plain text, before
 // anything is drawn.
 bool TerminalTooDumb(Session& session) {
-  if (!session.console.SendsEscapeSequences() || !DumbTerminal(session.host.env))
-    return false;
-  const std::optional<std::string> term = session.host.env.Get("TERM");
+  if (!session.console.SendsEscapeSequences()) return false;
+  const std::optional<std::string> why = WhyNoCursorMoves(session.host.env);
+  if (!why) return false;
   session.host.streams.WriteOut(
-      "VEXO /CONFIG needs a terminal with cursor moves and colours; " +
-      (term ? "TERM is \"" + *term + "\"." : std::string("TERM is not set.")) +
+      "VEXO /CONFIG needs a terminal with cursor moves and colours; " + *why +
       "\r\n");
   return true;
 }

@@ -37,7 +37,7 @@ int RunMode(Session& session, std::string_view tail);
 // RunMode, ending a FatalStop with the fatal-stop report on standard
 // output, the cause on standard error, a wait for a key where the host's
 // streams can wait for one, and exit status 1. "/CONFIG" whose console
-// sends escape sequences to a terminal that takes none (DumbTerminal) is
+// sends escape sequences to a terminal that takes none (WhyNoCursorMoves) is
 // refused first: one line in plain text on standard output, exit status 1,
 // nothing drawn or logged. "/CHECK" writes its lines on standard output.
 int RunProgram(Session& session, std::string_view tail);

@@ -101,10 +101,14 @@ FoundEntry Found(std::string path, const Entry& entry) {
 }  // namespace
 
 // The folder VEXO_DRIVE_<letter> names (DOSBox-X mounts a drive from a
-// folder), else the Windows drive of that letter.
+// folder), else the Windows drive of that letter. A folder named with `/`
+// is shown with Windows's `\\`, as every other host path is.
 Result<std::string> DriveDirectory(char letter, const Environment& env) {
   const std::string variable = std::string("VEXO_DRIVE_") + letter;
-  if (auto drive = env.Get(variable); drive && !drive->empty()) return *drive;
+  if (auto drive = env.Get(variable); drive && !drive->empty()) {
+    std::replace(drive->begin(), drive->end(), '/', '\\');
+    return *drive;
+  }
   return std::string(1, letter) + ":\\";
 }
 

@@ -3,6 +3,7 @@
 // of the machine, names in code page 437, and paths past MAX_PATH.
 #include "platform/dos_names.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "doubles/map_environment.h"
@@ -75,6 +76,26 @@ TEST(ResolveDosNameOnWindows, DeviceNamesAreDevicesInEveryDirectory) {
 }
 
 // A drive without its variable is the machine's own drive of that letter.
+// The folder DOSBox-X mounts as the board's drive, as the sysop names it in
+// VEXO_DRIVE_C: blanks in it, a trailing backslash or none, either
+// separator.
+TEST(ResolveDosNameOnWindows, ADriveVariableTakesAFolderAsWindowsNamesIt) {
+  TempDir dir;
+  dir.Write("My BBS/drive c/RG/SYSOP.LOG", "x");
+  const std::string folder = dir.Path("My BBS/drive c");
+  std::string forward = folder;
+  std::replace(forward.begin(), forward.end(), '\\', '/');
+  for (const std::string& value : {folder, folder + "\\", forward + "/"}) {
+    const MapEnvironment env{{"VEXO_DRIVE_C", value}};
+    auto host = ResolveDosName("C:\\RG\\SYSOP.LOG", env, dir.path());
+    ASSERT_TRUE(host) << value;
+    EXPECT_EQ(*host, dir.Path("My BBS/drive c/RG/SYSOP.LOG")) << value;
+    auto log = HostFileSystem(env).OpenText("C:\\RG\\SYSOP.LOG");
+    ASSERT_TRUE(log) << value;
+    EXPECT_EQ(*log->ReadLine(), "x") << value;
+  }
+}
+
 TEST(ResolveDosNameOnWindows, ADriveWithoutItsVariableIsTheMachinesDrive) {
   TempDir dir;
   const MapEnvironment env;

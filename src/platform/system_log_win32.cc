@@ -2,6 +2,7 @@
 // source "vexo" in the Application log, at the line's level.
 #include "platform/system_log.h"
 
+#include "platform/ascii.h"
 #include "platform/file_win32.h"
 
 namespace vexo {
@@ -32,11 +33,16 @@ void HostSystemLog::Write(LogPriority priority, std::string_view line) const {
   ::DeregisterEventSource(source);
 }
 
-// On Windows the event source: "vexo", or the one VEXO_SYSTEM_LOG names
-// (empty: none).
+// On Windows the event source: "vexo", or the one VEXO_SYSTEM_LOG names.
+// Empty, or NUL in any letter case, is none: cmd.exe cannot set a variable
+// empty (its "set NAME=" removes it), and NUL is where a Windows sysop sends
+// what is to go nowhere.
 std::string SystemLogSocket() {
-  if (auto source = SystemEnvironment().Get("VEXO_SYSTEM_LOG")) return *source;
-  return "vexo";
+  const std::optional<std::string> source =
+      SystemEnvironment().Get("VEXO_SYSTEM_LOG");
+  if (!source) return "vexo";
+  if (AsciiUpper(*source) == "NUL") return {};
+  return *source;
 }
 
 }  // namespace vexo

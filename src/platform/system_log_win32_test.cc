@@ -20,13 +20,19 @@ class SystemLogVariable {
 };
 
 // The event log's source is "vexo"; VEXO_SYSTEM_LOG names another, and set
-// empty turns the log off.
+// empty or to NUL (what cmd.exe can set) turns the log off.
 TEST(SystemLogOnWindows, TheEventSourceIsVexoUnlessTheVariableSaysOther) {
   SystemLogVariable keep;
   ::SetEnvironmentVariableW(L"VEXO_SYSTEM_LOG", nullptr);
   EXPECT_EQ(SystemLogSocket(), "vexo");
   ::SetEnvironmentVariableW(L"VEXO_SYSTEM_LOG", L"");
   EXPECT_EQ(SystemLogSocket(), "");
+  for (const wchar_t* off : {L"NUL", L"nul", L"Nul"}) {
+    ::SetEnvironmentVariableW(L"VEXO_SYSTEM_LOG", off);
+    EXPECT_EQ(SystemLogSocket(), "");
+  }
+  ::SetEnvironmentVariableW(L"VEXO_SYSTEM_LOG", L"NUL2");
+  EXPECT_EQ(SystemLogSocket(), "NUL2");
   ::SetEnvironmentVariableW(L"VEXO_SYSTEM_LOG", L"vexo node 2");
   EXPECT_EQ(SystemLogSocket(), "vexo node 2");
   // Every level reaches the event log and none waits or fails the run.

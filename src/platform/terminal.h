@@ -15,10 +15,15 @@ namespace vexo {
 bool StdinIsTerminal();
 bool StdoutIsTerminal();
 
-// True when `env` names no terminal type that takes cursor moves and
-// colours: TERM unset, empty or "dumb" (a terminal program's plain mode, an
-// editor's shell window).
-bool DumbTerminal(const Environment& env);
+// Why the terminal cannot take cursor moves and colours, as the sentence
+// that ends the screens' refusal; nullopt when it can. On a POSIX host
+// (and on Windows where standard output is no console) it is the terminal
+// type in `env`: TERM unset, empty or "dumb" (a terminal program's plain
+// mode, an editor's shell window), said as `TERM is "dumb".` or `TERM is
+// not set.`. A Windows console is asked whether it takes VT sequences.
+std::optional<std::string> WhyNoCursorMoves(const Environment& env);
+// The terminal type's part of it, on every host.
+std::optional<std::string> WhyTermTakesNoCursorMoves(const Environment& env);
 
 // What a console backend needs of the host.
 class TerminalIo {
@@ -83,6 +88,11 @@ class Terminal final : public TerminalIo {
   bool input_closed() const override { return keys_.closed; }
   std::optional<TerminalSize> Size() const override;
   void SetRestoreSequence(std::string_view bytes) override;
+
+  // True when the output shows escape sequences as cursor moves and
+  // colours rather than as text: a terminal, or a console whose VT
+  // sequences are on.
+  bool ShowsEscapeSequences() const;
 
   // Drops the keys typed so far and not yet read.
   void DiscardTypedAhead();

@@ -24,9 +24,8 @@ struct Terminal::Host {
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
-bool DumbTerminal(const Environment& env) {
-  const std::optional<std::string> term = env.Get("TERM");
-  return !term || term->empty() || *term == "dumb";
+std::optional<std::string> WhyNoCursorMoves(const Environment& env) {
+  return WhyTermTakesNoCursorMoves(env);
 }
 
 namespace {
@@ -148,6 +147,10 @@ class PolledBytes final : public TerminalBytes {
 std::optional<Key> Terminal::ReadKey(int timeout_ms) {
   PolledBytes bytes(host_->input_fd, host_->watches_resizes);
   return ReadLiveKey(bytes, keys_, timeout_ms);
+}
+
+bool Terminal::ShowsEscapeSequences() const {
+  return isatty(host_->output_fd) == 1;
 }
 
 std::optional<TerminalSize> Terminal::Size() const {

@@ -20,6 +20,11 @@ namespace {
 // pipe offers no wait that ends when bytes come.
 constexpr DWORD kPipeLookMs = 10;
 constexpr DWORD kRecordsAtOnce = 64;
+// Why the screens cannot be drawn on a console older than Windows 10's, or
+// on one set to behave as those did.
+constexpr std::string_view kConsoleWithoutVt =
+    "this console takes no VT sequences (Windows 10 and later take them "
+    "unless \"Use legacy console\" is ticked in its properties).";
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -141,15 +146,13 @@ bool StdinIsTerminal() { return IsConsole(Standard(STD_INPUT_HANDLE)); }
 bool StdoutIsTerminal() { return IsConsole(Standard(STD_OUTPUT_HANDLE)); }
 
 // A Windows console names no terminal type; it is asked what it shows.
-bool DumbTerminal(const Environment& env) {
+std::optional<std::string> WhyNoCursorMoves(const Environment& env) {
   const HANDLE output = Standard(STD_OUTPUT_HANDLE);
-  if (IsConsole(output)) {
-    HostConsoleCalls calls(Standard(STD_INPUT_HANDLE), output);
-    ConsoleWriteLock lock;
-    return !ConsoleTakesVtSequences(calls);
-  }
-  const std::optional<std::string> term = env.Get("TERM");
-  return !term || term->empty() || *term == "dumb";
+  if (!IsConsole(output)) return WhyTermTakesNoCursorMoves(env);
+  HostConsoleCalls calls(Standard(STD_INPUT_HANDLE), output);
+  ConsoleWriteLock lock;
+  if (ConsoleTakesVtSequences(calls)) return std::nullopt;
+  return std::string(kConsoleWithoutVt);
 }
 
 HostStreams::HostStreams()
@@ -261,6 +264,12 @@ std::optional<Key> Terminal::Host::ReadRecords(int timeout_ms, bool& closed) {
     for (DWORD i = 0; i < count; ++i) plain.push_back(RecordOf(records[i]));
     for (const Key& key : ConsoleKeys(plain)) typed.push_back(key);
   }
+}
+
+bool Terminal::ShowsEscapeSequences() const {
+  DWORD mode = 0;
+  return GetConsoleMode(host_->output, &mode) &&
+         (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 std::optional<TerminalSize> Terminal::Size() const {

@@ -355,6 +355,14 @@ TEST(WindowsTerminal, KeysFromAPipeAndItsEnd) {
   EXPECT_TRUE(terminal.input_closed());
 }
 
+// Output to a pipe or a file shows escape sequences as text: the program
+// writes it plain lines.
+TEST(WindowsTerminal, OutputThatIsNoConsoleShowsNoEscapeSequences) {
+  Pipe pipe;
+  Terminal terminal(InputMode::kCooked, TerminalStreams{pipe.read, pipe.write});
+  EXPECT_FALSE(terminal.ShowsEscapeSequences());
+}
+
 TEST(WindowsTerminal, AnOpenPipeGivesEachKeyAsItComes) {
   Pipe pipe;
   Terminal terminal(InputMode::kRaw,

@@ -13,6 +13,7 @@
 #include "doubles/faulty_file_system.h"
 #include "support/board_session.h"
 #include "support/fatal_stop.h"
+#include "support/host_facts.h"
 #include "support/samples.h"
 
 namespace vexo {
@@ -75,12 +76,12 @@ TEST(ReadSysopLog, TellsOfAMarkOutsideTheWindowAfterTheLastHit) {
 TEST(ReadSysopLog, LogThatCannotBeOpenedStopsBeforeAnythingIsLogged) {
   const struct {
     const char* name;
-    const char* log;
+    std::string log;
     const char* description;
   } cases[] = {
       {"missing log", "RG\\SYSOP.LOG", "File not found"},
       {"missing node directory", "RG\\TEMP3\\TEMPLOG.3", "Path not found"},
-      {"a device", "\\dev\\null", "Path/File access error"},
+      {"a device", support::DeviceDosName(), "Path/File access error"},
   };
   for (const auto& c : cases) {
     Board board;

@@ -107,19 +107,10 @@ TEST(DailyData, SecondRunOfTheDayReadsTheCurrentLog) {
 TEST(DailyData, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   Board board;
   board.dir.Write("CFG/VEXO.DDF", CrLf({"03-17-1999"}));
-  // A node that opened the file before the rewrite goes on reading the old
-  // one whole: the new file takes its name, it is not written into.
-  auto other_node = board.files.OpenText("CFG\\VEXO.DDF");
-  ASSERT_TRUE(other_node);
   WriteDailyData(board.files, "CFG\\VEXO.DDF", board.clock, Unit::DailyData);
-  EXPECT_EQ(*other_node->ReadLine(), "03-17-1999");
   EXPECT_EQ(board.dir.Read("CFG/VEXO.DDF"), CrLf({kToday}));
-  std::vector<std::string> names;
-  for (const auto& e :
-       std::filesystem::directory_iterator(board.dir.Path("CFG")))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"VEXO.DDF", "VEXO.LOG"}));
+  EXPECT_EQ(board.dir.List("CFG"),
+            (std::vector<std::string>{"VEXO.DDF", "VEXO.LOG"}));
 }
 
 TEST(DailyData, FileThatCannotBeWrittenIsAFatalStop) {

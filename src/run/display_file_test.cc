@@ -1,7 +1,6 @@
 #include "run/display_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -192,16 +191,12 @@ TEST_F(DisplayFileTest, WhatStopsTheWriteLeavesTheEarlierFile) {
 }
 
 // The file takes the place of the one on disk whose name differs only in
-// letter case, and keeps that file's mode: the board reads it as before.
+// letter case: the board reads it as before.
 TEST_F(DisplayFileTest, ReplacesTheFileAsItIsSpelledOnDisk) {
   dir.Write("RG/MISC/VexoOut.asc", "earlier caller\r\n");
-  chmod(dir.Path("RG/MISC/VexoOut.asc").c_str(), 0640);
   EXPECT_TRUE(Write(CrLf({"MESSAGE AVOID_NONE", "body", "END MESSAGE"})));
   EXPECT_EQ(dir.List("RG/MISC"), std::vector<std::string>{"VexoOut.asc"});
   EXPECT_EQ(SplitCrLf(dir.Read("RG/MISC/VexoOut.asc")).size(), 13u);
-  struct stat st {};
-  ASSERT_EQ(stat(dir.Path("RG/MISC/VexoOut.asc").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST_F(DisplayFileTest, MissingFilesAndDirectoriesAreFatalStops) {

@@ -1,7 +1,6 @@
 #include "run/output_menu.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "console/screen_buffer.h"
 #include "core/stops.h"
 #include "doubles/faulty_file_system.h"
+#include "run/output_menu_test.h"
 #include "support/board_session.h"
 #include "support/fatal_stop.h"
 #include "support/samples.h"
@@ -19,68 +19,7 @@
 namespace vexo {
 namespace {
 
-using support::CrLf;
 using support::Golden;
-using support::SplitCrLf;
-using Lines = std::vector<std::string>;
-
-constexpr std::int16_t kYes = 1, kNo = 2, kCbv = 3;
-
-const std::string kMessageInput = CrLf({
-    "MESSAGE AVOID_NONE",
-    "Welcome",
-    "END MESSAGE",
-    "  message autopwd",
-    "   Your password is #autopwd#, #CALLER#, on #DATE#.",
-    "Keep it safe.",
-    "END MESSAGE",
-    "MESSAGE AUTOPWD",
-    "never read",
-    "END MESSAGE",
-});
-
-const CallerId kNormal{"6045551234", "604-555-1234", CallerClass::Number};
-const CallerId kPrivate{"P", "ITS-PRI-VATE", CallerClass::Private};
-const CallerId kOutOfArea{"O", "OUT-OF -AREA", CallerClass::OutOfArea};
-const CallerId kNoHit{"", "604--", CallerClass::None};
-
-class OutputMenuTest : public ::testing::Test, public support::BoardSession<> {
- protected:
-  OutputMenuTest() {
-    dir.MakeDir("CFG");
-    dir.MakeDir("RG/MENUS");
-    dir.MakeDir("RG/MISC");
-    session.config_dir = "CFG\\";
-    SetToggleDefaults(session.config);
-    ConfigRecord& c = session.config;
-    c.MenuPath = "RG\\MENUS\\";
-    c.MiscPath = "RG\\MISC\\";
-    c.CbvPath = "C:\\CBV\\";
-    c.MessageInputName = "VEXO";
-    c.MessageOutputName = "VEXOOUT";
-    c.OutputMenuName = "VEXOMENU";
-    c.MainMenuName = "MAIN";
-    c.CbvBatchName = "CALLBACK";
-    c.NewUserAccess = "S20";
-    c.ValidatedSubscription = "B";
-    c.AutoValidationPassword = "OPENUP";
-    c.CbvCommandLine = "%1 /N";
-    dir.Write("CFG/VEXO.MSG", kMessageInput);
-    OpenLog("CFG/VEXO.LOG");
-  }
-
-  void Set(Toggle t, std::int16_t v) { session.config.At(t) = v; }
-  std::string Menu() const { return dir.Read("RG/MENUS/VEXOMENU.MNU"); }
-  std::string Password() const { return dir.Read("RG/MISC/VXPWD.ASC"); }
-  bool MenuExists() const { return dir.Exists("RG/MENUS/VEXOMENU.MNU"); }
-  bool PasswordExists() const { return dir.Exists("RG/MISC/VXPWD.ASC"); }
-  static constexpr std::string_view kEarlierMenu = "earlier caller's menu\r\n";
-  static constexpr std::string_view kEarlierPassword = "earlier password\r\n";
-  void LeaveEarlierFiles() const {
-    dir.Write("RG/MENUS/VEXOMENU.MNU", kEarlierMenu);
-    dir.Write("RG/MISC/VXPWD.ASC", kEarlierPassword);
-  }
-};
 
 TEST(MenuToggle, ByCallerClass) {
   const struct {
@@ -355,55 +294,6 @@ TEST_F(OutputMenuTest, WhatStopsTheWriteLeavesTheEarlierFiles) {
     EXPECT_EQ(dir.List("RG/MENUS"), Lines{"VEXOMENU.MNU"}) << c.name;
     EXPECT_EQ(dir.List("RG/MISC"), Lines{"VXPWD.ASC"}) << c.name;
   }
-}
-
-// The menu (its auto-validation record) and the password file hold the
-// password: made new, each is its owner's alone from its first byte, its
-// temporary file too, whatever the umask would let others read. A file
-// there keeps its mode.
-TEST_F(OutputMenuTest, NewFilesThatHoldThePasswordAreTheOwnersAlone) {
-  namespace fs = std::filesystem;
-  const mode_t umask_was = ::umask(022);
-  Set(Toggle::AcceptNormal, kYes);
-  FaultyFileSystem disk(files);
-  // Each temporary file of the two, with its mode, as each write found it.
-  std::vector<std::pair<std::string, fs::perms>> written;
-  for (const auto& [name, where] :
-       {std::pair{"RG\\MENUS\\VEXOMENU.MNU", "RG/MENUS"},
-        std::pair{"RG\\MISC\\VXPWD.ASC", "RG/MISC"}}) {
-    disk.Before(
-        FileOp::Write, name, [this, &written, where = std::string(where)] {
-          for (const auto& entry : fs::directory_iterator(dir.Path(where))) {
-            const std::string file = entry.path().filename().string();
-            if (file.find(".tmp") != std::string::npos)
-              written.emplace_back(file, entry.status().permissions());
-          }
-        });
-  }
-  Session on_disk(host.Over(disk), screen);
-  on_disk.config = session.config;
-  on_disk.config_dir = session.config_dir;
-  on_disk.log.Open(disk, clock, "CFG\\VEXO.LOG");
-  const fs::perms owners = fs::perms::owner_read | fs::perms::owner_write;
-  const fs::perms shared =
-      owners | fs::perms::group_read | fs::perms::others_read;
-  WriteOutputMenu(on_disk, kNormal);
-  for (const char* file : {"RG/MENUS/VEXOMENU.MNU", "RG/MISC/VXPWD.ASC"})
-    EXPECT_EQ(fs::status(dir.Path(file)).permissions(), owners) << file;
-  ASSERT_FALSE(written.empty());
-  bool menu = false, password = false;
-  for (const auto& [file, perms] : written) {
-    EXPECT_EQ(perms, owners) << file;
-    menu = menu || file.starts_with("VEXOMENU.MNU.tmp");
-    password = password || file.starts_with("VXPWD.ASC.tmp");
-  }
-  EXPECT_TRUE(menu && password);
-  for (const char* file : {"RG/MENUS/VEXOMENU.MNU", "RG/MISC/VXPWD.ASC"})
-    fs::permissions(dir.Path(file), shared);
-  WriteOutputMenu(on_disk, kNormal);
-  for (const char* file : {"RG/MENUS/VEXOMENU.MNU", "RG/MISC/VXPWD.ASC"})
-    EXPECT_EQ(fs::status(dir.Path(file)).permissions(), shared) << file;
-  ::umask(umask_was);
 }
 
 TEST_F(OutputMenuTest, MissingDirectoriesAreFatalStops) {

@@ -60,6 +60,9 @@ inline ProcessResult RunProcess(const std::vector<std::string>& argv,
 std::string VexoBinary();
 std::string SourceDir();
 // The environment that makes the program's clock stand at `unix_time`.
+// Empty on Windows, where no library can be preloaded into a program: its
+// clock there is the machine's, and a test that needs it still runs the
+// program's modes in-process with FixedClock.
 std::map<std::string, std::string> FakeClockEnv(long long unix_time);
 
 }  // namespace vexo::support

@@ -79,6 +79,8 @@ void Drain(HANDLE pipe, std::string& out) {
 
 }  // namespace
 
+std::map<std::string, std::string> FakeClockEnv(long long) { return {}; }
+
 ProcessResult RunProcess(const std::vector<std::string>& argv,
                          const std::string& cwd,
                          const std::map<std::string, std::string>& env,

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 
 #include "support/temp_dir.h"
 
@@ -43,6 +44,13 @@ std::string Golden(std::string_view name, const std::string& actual) {
 
 void ExpectGolden(std::string_view name, const std::string& actual) {
   EXPECT_EQ(actual, Golden(name, actual)) << "golden file " << name;
+}
+
+std::string WithoutTimes(const std::string& text) {
+  static const std::regex kTime("[0-9]{2}:[0-9]{2}:[0-9]{2}");
+  static const std::regex kDate("[0-9]{2}-[0-9]{2}-[0-9]{4}");
+  return std::regex_replace(std::regex_replace(text, kTime, "hh:mm:ss"), kDate,
+                            "mm-dd-yyyy");
 }
 
 }  // namespace vexo::support

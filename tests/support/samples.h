@@ -20,4 +20,9 @@ std::string Golden(std::string_view name, const std::string& actual);
 // EXPECT_EQ of `actual` and its golden file, named in the failure.
 void ExpectGolden(std::string_view name, const std::string& actual);
 
+// `text` with every time of day (hh:mm:ss) and date (mm-dd-yyyy) made one
+// placeholder: what a run wrote at the machine's time, to be compared with
+// what it writes at another.
+std::string WithoutTimes(const std::string& text);
+
 }  // namespace vexo::support
