@@ -5,9 +5,9 @@
 #   that its layer's library links, directly or through another, as the
 #   vexo_layer(... DEPS ...) lines of CMakeLists.txt say; a test beside it
 #   also the tests' own folders (doubles, support) and GoogleTest;
-# - in the program's files (not the tests'), a host's headers (POSIX's,
-#   Windows') only in files named by that host's suffix (*_posix.*,
-#   *_win32.*), and a header so named only in files of the same suffix;
+# - in every file, the tests' too, a host's headers (POSIX's, Windows')
+#   only in files named by that host's suffix (*_posix.*, *_win32.*), and
+#   a header so named only in files of the same suffix;
 # - of the program's files, only platform/'s are named by a host's suffix
 #   (a test of any layer may be: it is built on its host only).
 # Each break is printed as file:line and what is wrong; the status is 1 if
@@ -109,7 +109,7 @@ awk -v layers="$layers" '
       printf "%s:%d: #include \"%s\": %s/ may include only%s%s\n", path, FNR, name, here, list[here], test ? " and, in a test, doubles/ support/ gtest/ gmock/" : ""
       bad = 1
     }
-    if (!test && (name ~ /_posix\.h$/ && host != "posix" || name ~ /_win32\.h$/ && host != "win32")) {
+    if ((name ~ /_posix\.h$/ && host != "posix" || name ~ /_win32\.h$/ && host != "win32")) {
       printf "%s:%d: #include \"%s\": a host'"'"'s header, included only by files named by the same suffix\n", path, FNR, name
       bad = 1
     }
@@ -119,7 +119,7 @@ awk -v layers="$layers" '
     sub(/^[^<]*</, "", name); sub(/>.*/, "", name)
     is_posix = name ~ posix
     is_win32 = name ~ win32
-    if (!test && (is_posix || is_win32) && !(is_posix && host == "posix") && !(is_win32 && host == "win32")) {
+    if ((is_posix || is_win32) && !(is_posix && host == "posix") && !(is_win32 && host == "win32")) {
       printf "%s:%d: #include <%s>: %s header, included only in files named %s\n", path, FNR, name, is_posix ? "a POSIX" : "a Windows", is_posix && is_win32 ? "*_posix.* or *_win32.*" : is_posix ? "*_posix.*" : "*_win32.*"
       bad = 1
     }
