@@ -100,9 +100,10 @@ class Terminal final : public TerminalIo {
  private:
   bool raw_ = false;
   LiveKeys keys_;
-  // The streams and the modes found at start.
-  struct Host;
-  std::unique_ptr<Host> host_;
+  // The terminal's device as the host knows it: its streams and the modes
+  // found at start.
+  struct Device;
+  std::unique_ptr<Device> device_;
 };
 
 }  // namespace vexo

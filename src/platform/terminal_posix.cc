@@ -13,7 +13,7 @@
 
 namespace vexo {
 
-struct Terminal::Host {
+struct Terminal::Device {
   int input_fd = 0, output_fd = 1;
   bool have_modes = false;
   termios modes{};
@@ -63,15 +63,15 @@ void HostStreams::WriteErr(std::string_view bytes) {
 Terminal::Terminal(InputMode mode) : Terminal(mode, TerminalStreams{}) {}
 
 Terminal::Terminal(InputMode mode, const TerminalStreams& streams)
-    : host_(std::make_unique<Host>()) {
-  host_->input_fd = streams.input_fd;
-  host_->output_fd = streams.output_fd;
+    : device_(std::make_unique<Device>()) {
+  device_->input_fd = streams.input_fd;
+  device_->output_fd = streams.output_fd;
   termios modes{};
-  host_->have_modes = tcgetattr(host_->input_fd, &modes) == 0;
-  host_->modes = modes;
-  host_->restore_before = BeginTerminal(host_->input_fd, host_->output_fd,
-                                        host_->have_modes ? &modes : nullptr);
-  if (mode == InputMode::kRaw && host_->have_modes) {
+  device_->have_modes = tcgetattr(device_->input_fd, &modes) == 0;
+  device_->modes = modes;
+  device_->restore_before = BeginTerminal(device_->input_fd, device_->output_fd,
+                                        device_->have_modes ? &modes : nullptr);
+  if (mode == InputMode::kRaw && device_->have_modes) {
     termios raw = modes;
     raw.c_iflag &=
         ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
@@ -85,22 +85,22 @@ Terminal::Terminal(InputMode mode, const TerminalStreams& streams)
     // Suspending would leave the sysop's shell in raw mode behind a
     // stopped screen; Ctrl-Z is just another key here.
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-    raw_ = tcsetattr(host_->input_fd, TCSANOW, &raw) == 0;
-    if (raw_) host_->watches_resizes = StartWatchingResizes();
+    raw_ = tcsetattr(device_->input_fd, TCSANOW, &raw) == 0;
+    if (raw_) device_->watches_resizes = StartWatchingResizes();
   }
 }
 
 Terminal::~Terminal() {
-  if (host_->watches_resizes) StopWatchingResizes();
+  if (device_->watches_resizes) StopWatchingResizes();
   if (raw_) {
     // Keys typed into the screens and never read must not reach the shell.
-    tcsetattr(host_->input_fd, TCSAFLUSH, &host_->modes);
+    tcsetattr(device_->input_fd, TCSAFLUSH, &device_->modes);
   }
-  EndTerminal(host_->restore_before);
+  EndTerminal(device_->restore_before);
 }
 
 void Terminal::Send(std::string_view bytes) {
-  (void)WriteAll(host_->output_fd, bytes);
+  (void)WriteAll(device_->output_fd, bytes);
 }
 
 namespace {
@@ -145,17 +145,17 @@ class PolledBytes final : public TerminalBytes {
 }  // namespace
 
 std::optional<Key> Terminal::ReadKey(int timeout_ms) {
-  PolledBytes bytes(host_->input_fd, host_->watches_resizes);
+  PolledBytes bytes(device_->input_fd, device_->watches_resizes);
   return ReadLiveKey(bytes, keys_, timeout_ms);
 }
 
 bool Terminal::ShowsEscapeSequences() const {
-  return isatty(host_->output_fd) == 1;
+  return isatty(device_->output_fd) == 1;
 }
 
 std::optional<TerminalSize> Terminal::Size() const {
-  if (auto size = SizeOf(host_->output_fd)) return size;
-  return SizeOf(host_->input_fd);
+  if (auto size = SizeOf(device_->output_fd)) return size;
+  return SizeOf(device_->input_fd);
 }
 
 void Terminal::SetRestoreSequence(std::string_view bytes) {
@@ -163,7 +163,7 @@ void Terminal::SetRestoreSequence(std::string_view bytes) {
 }
 
 void Terminal::DiscardTypedAhead() {
-  tcflush(host_->input_fd, TCIFLUSH);
+  tcflush(device_->input_fd, TCIFLUSH);
   keys_.decoder = KeyDecoder();
 }
 

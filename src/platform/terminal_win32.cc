@@ -131,7 +131,7 @@ bool HostConsoleCalls::SetOutputCodePage(unsigned code_page) {
   return SetConsoleOutputCP(code_page) != 0;
 }
 
-struct Terminal::Host {
+struct Terminal::Device {
   HANDLE input = nullptr, output = nullptr;
   bool console_input = false;
   ConsoleModes found;
@@ -182,45 +182,45 @@ void HostStreams::WriteErr(std::string_view bytes) {
 Terminal::Terminal(InputMode mode) : Terminal(mode, TerminalStreams{}) {}
 
 Terminal::Terminal(InputMode mode, const TerminalStreams& streams)
-    : host_(std::make_unique<Host>()) {
-  host_->input =
+    : device_(std::make_unique<Device>()) {
+  device_->input =
       streams.input != nullptr ? streams.input : Standard(STD_INPUT_HANDLE);
-  host_->output =
+  device_->output =
       streams.output != nullptr ? streams.output : Standard(STD_OUTPUT_HANDLE);
-  HostConsoleCalls calls(host_->input, host_->output);
+  HostConsoleCalls calls(device_->input, device_->output);
   // Held from the first look at the modes until an ending event knows
   // them, so that none comes between and leaves them set.
   ConsoleWriteLock lock;
-  host_->found = TakeConsole(calls, mode);
-  host_->console_input = host_->found.input.has_value();
-  raw_ = mode == InputMode::kRaw && host_->console_input;
-  host_->restore_before =
-      BeginTerminal(host_->input, host_->output, host_->found);
+  device_->found = TakeConsole(calls, mode);
+  device_->console_input = device_->found.input.has_value();
+  raw_ = mode == InputMode::kRaw && device_->console_input;
+  device_->restore_before =
+      BeginTerminal(device_->input, device_->output, device_->found);
 }
 
 Terminal::~Terminal() {
   ConsoleWriteLock lock;
   // Keys typed into the screens and never read must not reach the shell.
-  if (raw_) FlushConsoleInputBuffer(host_->input);
-  HostConsoleCalls calls(host_->input, host_->output);
-  PutConsoleBack(calls, host_->found);
-  EndTerminal(host_->restore_before);
+  if (raw_) FlushConsoleInputBuffer(device_->input);
+  HostConsoleCalls calls(device_->input, device_->output);
+  PutConsoleBack(calls, device_->found);
+  EndTerminal(device_->restore_before);
 }
 
 void Terminal::Send(std::string_view bytes) {
   ConsoleWriteLock lock;
-  WriteAll(host_->output, bytes);
+  WriteAll(device_->output, bytes);
 }
 
 std::optional<Key> Terminal::ReadKey(int timeout_ms) {
-  if (host_->console_input) {
-    return host_->ReadRecords(timeout_ms, keys_.closed);
+  if (device_->console_input) {
+    return device_->ReadRecords(timeout_ms, keys_.closed);
   }
-  HandleBytes bytes(host_->input);
+  HandleBytes bytes(device_->input);
   return ReadLiveKey(bytes, keys_, timeout_ms);
 }
 
-std::optional<Key> Terminal::Host::ReadRecords(int timeout_ms, bool& closed) {
+std::optional<Key> Terminal::Device::ReadRecords(int timeout_ms, bool& closed) {
   const auto deadline =
       SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
   bool looked = false;
@@ -268,13 +268,13 @@ std::optional<Key> Terminal::Host::ReadRecords(int timeout_ms, bool& closed) {
 
 bool Terminal::ShowsEscapeSequences() const {
   DWORD mode = 0;
-  return GetConsoleMode(host_->output, &mode) &&
+  return GetConsoleMode(device_->output, &mode) &&
          (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 std::optional<TerminalSize> Terminal::Size() const {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(host_->output, &info)) return std::nullopt;
+  if (!GetConsoleScreenBufferInfo(device_->output, &info)) return std::nullopt;
   const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
   const int columns = info.srWindow.Right - info.srWindow.Left + 1;
   if (rows <= 0 || columns <= 0) return std::nullopt;
@@ -286,8 +286,8 @@ void Terminal::SetRestoreSequence(std::string_view bytes) {
 }
 
 void Terminal::DiscardTypedAhead() {
-  if (host_->console_input) FlushConsoleInputBuffer(host_->input);
-  host_->typed.clear();
+  if (device_->console_input) FlushConsoleInputBuffer(device_->input);
+  device_->typed.clear();
   keys_.decoder = KeyDecoder();
 }
 
