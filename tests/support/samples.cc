@@ -4,7 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
+#include <string_view>
 
 #include "support/temp_dir.h"
 
@@ -46,11 +46,39 @@ void ExpectGolden(std::string_view name, const std::string& actual) {
   EXPECT_EQ(actual, Golden(name, actual)) << "golden file " << name;
 }
 
+namespace {
+
+// Whether `text` at `at` holds digits where `shape` has a '9' and the
+// shape's other bytes as they stand.
+bool Fits(const std::string& text, std::size_t at, std::string_view shape) {
+  if (text.size() - at < shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char c = text[at + i];
+    if (shape[i] == '9' ? c < '0' || c > '9' : c != shape[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// By hand, not with <regex>: GCC 12 warns falsely inside it in the
+// sanitizer build, which takes warnings for errors.
 std::string WithoutTimes(const std::string& text) {
-  static const std::regex kTime("[0-9]{2}:[0-9]{2}:[0-9]{2}");
-  static const std::regex kDate("[0-9]{2}-[0-9]{2}-[0-9]{4}");
-  return std::regex_replace(std::regex_replace(text, kTime, "hh:mm:ss"), kDate,
-                            "mm-dd-yyyy");
+  constexpr std::string_view kTime = "99:99:99", kDate = "99-99-9999";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    if (Fits(text, at, kTime)) {
+      out += "hh:mm:ss";
+      at += kTime.size();
+    } else if (Fits(text, at, kDate)) {
+      out += "mm-dd-yyyy";
+      at += kDate.size();
+    } else {
+      out += text[at++];
+    }
+  }
+  return out;
 }
 
 }  // namespace vexo::support
