@@ -115,7 +115,7 @@ void CheckSection(const CheckScope& scope,
   if (at == lines.end()) {
     report.Line(Finding::Problem, subject, where,
                 "no section " + section + ": such a caller gets no menu",
-                "add it, ended by END MESSAGE");
+                "add it, ended by " + std::string(kEndMessage));
     return;
   }
   const auto end = std::find_if(at + 1, lines.end(), [](const auto& l) {
@@ -125,10 +125,11 @@ void CheckSection(const CheckScope& scope,
   if (end == lines.end()) {
     report.Line(s.end_needed ? Finding::Problem : Finding::Warning, subject,
                 where,
-                section + " at line " + line_no + " has no END MESSAGE line" +
+                section + " at line " + line_no + " has no " +
+                    std::string(kEndMessage) + " line" +
                     (s.end_needed ? ": a run stops on it"
                                   : ": the rest of the file goes with it"),
-                "end it with a line END MESSAGE");
+                "end it with a line " + std::string(kEndMessage));
     return;
   }
   report.Line(Finding::Ok, subject, where,

@@ -71,8 +71,8 @@ void CopySection(MessageInput& in, TextWriter& out,
                  const std::vector<Token>& tokens) {
   for (;;) {
     if (in.AtEnd()) {
-      throw in.PastEnd("the section " + std::string(message_type) +
-                       " has no END MESSAGE line");
+      throw in.PastEnd("the section " + std::string(message_type) + " has no " +
+                       std::string(kEndMessage) + " line");
     }
     std::string line = in.ReadLine();
     std::string_view body = WithoutLeadingBlanks(line);

@@ -5,11 +5,6 @@
 #include "run/tokens.h"
 
 namespace vexo {
-namespace {
-
-constexpr std::string_view kEndMessage = "END MESSAGE";
-
-}  // namespace
 
 std::string MessageInputName(const Session& session) {
   return session.InConfigDir(session.config.MessageInputName +

@@ -52,6 +52,9 @@ class MessageInput {
   TextReader in_;
 };
 
+// The line that ends a section, as the sysop writes it.
+inline constexpr std::string_view kEndMessage = "END MESSAGE";
+
 // True when `body`, a body line without its leading blanks, ends the
 // section: "END MESSAGE", letters a-z in any case, nothing after it.
 bool IsSectionEnd(std::string_view body);
