@@ -38,14 +38,16 @@ OVERLAPPED At(std::uint64_t offset) {
 
 // Whether `error`, met moving a replacement into the place of `to`, says
 // that another process holds the old file open: Windows refuses the move
-// until it lets go (a sharing violation, or an access error). A file made
-// read-only refuses it for good.
+// until it lets go (a sharing violation, or an access error). An old file
+// that another node's run has just removed while a third still held it is
+// "delete pending" until let go of, and cannot even be looked at: that is
+// waited for too. A file made read-only refuses the move for good.
 bool HeldByAnother(DWORD error, const std::wstring& to) {
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
     return true;
   if (error != ERROR_ACCESS_DENIED) return false;
   const DWORD attributes = ::GetFileAttributesW(to.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
+  return attributes == INVALID_FILE_ATTRIBUTES ||
          (attributes & FILE_ATTRIBUTE_READONLY) == 0;
 }
 

@@ -74,6 +74,18 @@ class PrivateAccess {
     return &attributes_;
   }
 
+  // Gives the file at `path`, made without it, the same access list.
+  Status Give(const std::string& path) const {
+    if (descriptor_ == nullptr) return {};
+    if (!::SetFileSecurityW(
+            WidePath(path).c_str(),
+            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+            descriptor_)) {
+      return LastFailure();
+    }
+    return {};
+  }
+
  private:
   PSECURITY_DESCRIPTOR descriptor_ = nullptr;
   SECURITY_ATTRIBUTES attributes_{};
@@ -244,12 +256,19 @@ Result<std::unique_ptr<File>> OpenReplacement(const LookupCalls& looks,
   if (!handle) return handle.failure();
   auto file =
       std::make_unique<WinFile>(*handle, names, temp, target.path, looks);
+  // The old file may be gone since it was looked at: another node's run
+  // removes its menu as it starts. The new file is then a new one, private
+  // where it holds the password; nothing of it is written yet.
+  bool gone = false;
   if (target.exists && KeepsAccessLists(*handle)) {
-    if (Status copied = CopyAccess(target.path, temp); !copied)
-      return copied.failure();
+    Status copied = CopyAccess(target.path, temp);
+    gone = !copied && copied.failure().kind == FailureKind::FileNotFound;
+    if (gone) copied = Private(mode) ? access.Give(temp) : Status{};
+    if (!copied) return copied.failure();
   }
-  if (target.exists && mode == WriteMode::Record) {
-    if (Status copied = CopyInto(target.path, *file); !copied)
+  if (target.exists && !gone && mode == WriteMode::Record) {
+    Status copied = CopyInto(target.path, *file);
+    if (!copied && copied.failure().kind != FailureKind::FileNotFound)
       return copied.failure();
   }
   return std::unique_ptr<File>(std::move(file));

@@ -82,6 +82,41 @@ TEST_F(WindowsFilesTest, AReplacementWaitsForTheFileToBeLetGoOf) {
   EXPECT_EQ(dir_.List(), std::vector<std::string>{"VXPWD.ASC"});
 }
 
+// An old file that another node's run removed while a third held it open
+// stays "delete pending" until let go of: the move is refused as access
+// denied, and the name cannot even be looked at. That is waited for as a
+// file held open is; a read-only file is refused for good.
+TEST_F(WindowsFilesTest, AReplacementWaitsForAFileBeingRemoved) {
+  static std::atomic<int> moves{0};
+  moves = 0;
+  LookupCalls calls;
+  calls.move_file = [](LPCWSTR from, LPCWSTR to, DWORD flags) -> BOOL {
+    if (moves++ < 2) {
+      ::SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    return ::MoveFileExW(from, to, flags);
+  };
+  calls.replace_wait = std::chrono::milliseconds(300);
+  const HostFileSystem files(env_, dir_.path(), calls);
+  // Not there to look at while the move is refused, as a delete-pending
+  // file cannot be looked at.
+  ASSERT_TRUE(files.WriteRecord("MENU.MNU", "menu"));
+  EXPECT_EQ(moves, 3);
+  EXPECT_EQ(dir_.Read("MENU.MNU"), "menu");
+
+  // A read-only old file: one refusal, no wait.
+  ASSERT_TRUE(::SetFileAttributesW(WidePath(dir_.Path("VXPWD.ASC")).c_str(),
+                                   FILE_ATTRIBUTE_READONLY));
+  moves = 0;
+  const Status written = files.WriteRecord("VXPWD.ASC", "new");
+  EXPECT_FALSE(written);
+  EXPECT_EQ(moves, 1);
+  ::SetFileAttributesW(WidePath(dir_.Path("VXPWD.ASC")).c_str(),
+                       FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(dir_.Read("VXPWD.ASC"), "old");
+}
+
 // The same with the file really held open, as the board's DOS program
 // holds it (no sharing of its removal), and let go of while VEXO waits.
 TEST_F(WindowsFilesTest, AFileHeldOpenIsReplacedOnceLetGoOf) {
@@ -149,6 +184,40 @@ TEST_F(WindowsFilesTest, PrivateFilesHaveAnAccessListOfTheirOwn) {
   ASSERT_TRUE(writer->Close());
   EXPECT_EQ(AccessOf(dir_.Path("VXPWD.ASC")), before);
   EXPECT_NE(before.find(L";;;WD)"), std::wstring::npos) << WideToUtf8(before);
+}
+
+// A look that finds the old menu, which another node's run, starting,
+// removes before the replacement comes to it: the attributes of a file
+// for the name "GONE.MNU", which the disk does not hold.
+BOOL WINAPI LookFindsGoneMenu(LPCWSTR path, GET_FILEEX_INFO_LEVELS level,
+                              LPVOID info) {
+  const std::wstring name(path);
+  if (name.size() >= 8 && name.substr(name.size() - 8) == L"GONE.MNU") {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    data.dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
+    *static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(info) = data;
+    return TRUE;
+  }
+  return ::GetFileAttributesExW(path, level, info);
+}
+
+// The old file gone between the look and the replacement is no failure:
+// the menu is made as a new one, private from its first byte, and nothing
+// is left beside it.
+TEST_F(WindowsFilesTest, AFileRemovedWhileItIsReplacedIsMadeNew) {
+  LookupCalls calls;
+  calls.get_attributes = LookFindsGoneMenu;
+  const HostFileSystem files(env_, dir_.path(), calls);
+  auto writer = files.ReplacePrivateText("GONE.MNU");
+  ASSERT_TRUE(writer) << writer.failure().reason;
+  ASSERT_TRUE(writer->WriteLine("menu"));
+  const Status closed = writer->Close();
+  ASSERT_TRUE(closed) << closed.failure().reason;
+  EXPECT_EQ(dir_.Read("GONE.MNU"), "menu\r\n");
+  const std::wstring made = AccessOf(dir_.Path("GONE.MNU"));
+  EXPECT_NE(made.find(L"(A;;FA;;;SY)"), std::wstring::npos) << WideToUtf8(made);
+  EXPECT_EQ(std::count(made.begin(), made.end(), L'('), 2) << WideToUtf8(made);
+  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"GONE.MNU", "VXPWD.ASC"}));
 }
 
 // The shared log's lock is on one byte past any end: while one node holds
