@@ -202,8 +202,7 @@ void CheckMainMenu(const CheckScope& scope) {
   const ConfigRecord& config = scope.config;
   Report& report = scope.report;
   const std::string subject = SettingName(ConfigString::MainMenuName);
-  const std::string name =
-      config.MenuPath + config.MainMenuName + std::string(kMenuExtension);
+  const std::string name = MainMenuFile(config);
   const std::string where = Where(scope.files, name);
   if (config.MainMenuName.empty()) {
     report.Line(Finding::Problem, subject, where, "no menu named",

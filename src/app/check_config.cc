@@ -13,7 +13,7 @@ namespace {
 
 bool Digits(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
+                     AsciiDigit);
 }
 
 // Control bytes in a text: the screens take only printable characters.

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <limits>
 
+#include "platform/ascii.h"
+
 namespace vexo {
 namespace {
 
@@ -198,7 +200,7 @@ double AreaCodeNumber(std::string_view text) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-'))
     negative = text[i++] == '-';
   auto digit = [&](std::size_t k) {
-    return k < text.size() && text[k] >= '0' && text[k] <= '9';
+    return k < text.size() && AsciiDigit(text[k]);
   };
   if (!digit(i) && !(i < text.size() && text[i] == '.' && digit(i + 1)))
     return 0;

@@ -7,6 +7,9 @@
 
 namespace vexo {
 
+// The digits 0-9, and no other byte.
+constexpr bool AsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 constexpr char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }

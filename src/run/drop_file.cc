@@ -6,6 +6,7 @@
 
 #include "config/config_record.h"
 #include "core/stops.h"
+#include "platform/ascii.h"
 
 namespace vexo {
 namespace {
@@ -40,7 +41,7 @@ bool HasCallerNumberForm(std::string_view phone) {
   for (std::size_t i = 0; i < phone.size(); ++i) {
     const bool hyphen = i == 3 || i == 7;
     if (hyphen != (phone[i] == '-')) return false;
-    if (!hyphen && (phone[i] < '0' || phone[i] > '9')) return false;
+    if (!hyphen && !AsciiDigit(phone[i])) return false;
   }
   return true;
 }

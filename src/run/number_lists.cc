@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ascii.h"
 #include "run/tokens.h"
 
 namespace vexo {
@@ -11,8 +12,6 @@ namespace {
 constexpr std::string_view kEndOfList = "END_OF_LIST";
 constexpr std::size_t kRangeEntryLength = 7;
 constexpr double kLargestValue = 1e9;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -32,9 +31,9 @@ int ListIntegerValue(std::string_view text) {
     const char c = number[i];
     if (c == '.' && !seen_point) {
       seen_point = true;
-    } else if (IsDigit(c) && !seen_point) {
+    } else if (AsciiDigit(c) && !seen_point) {
       value = value * 10 + (c - '0');
-    } else if (IsDigit(c)) {
+    } else if (AsciiDigit(c)) {
       scale /= 10;
       value += (c - '0') * scale;
     } else {

@@ -136,6 +136,10 @@ std::string OutputMenuFile(const ConfigRecord& config) {
   return config.MenuPath + config.OutputMenuName + std::string(kMenuExtension);
 }
 
+std::string MainMenuFile(const ConfigRecord& config) {
+  return config.MenuPath + config.MainMenuName + std::string(kMenuExtension);
+}
+
 std::string CallBackBatchFile(const ConfigRecord& config) {
   return config.CbvPath + config.CbvBatchName + std::string(kBatchExtension);
 }
@@ -238,8 +242,8 @@ MenuVariant WriteOutputMenu(Session& session, const CallerId& caller) {
     // The board runs no door for a record without a command code: with a
     // CbvDoorFileType that has none, the caller is shown the display file
     // and goes on, as ReadMenuVariant reads such a menu back.
-    variant = door_code.empty() ? MenuVariant::DisplayOnly
-                                : MenuVariant::CallBack;
+    variant =
+        door_code.empty() ? MenuVariant::DisplayOnly : MenuVariant::CallBack;
     menu.Record({access, kShowLine, std::string(kSearchingCbv)});
     std::string command = CallBackCommand(config);
     const bool cut = command.size() > kBoardOptionsWidth;

@@ -25,6 +25,10 @@ inline constexpr std::size_t kBoardOptionsWidth = 50;
 // MenuPath + OutputMenuName + ".MNU": the menu the board runs next.
 std::string OutputMenuFile(const ConfigRecord& config);
 
+// MenuPath + MainMenuName + ".MNU": the board's menu the output menu goes
+// to at its end.
+std::string MainMenuFile(const ConfigRecord& config);
+
 // The call-back batch: CbvPath + CbvBatchName + ".BAT".
 std::string CallBackBatchFile(const ConfigRecord& config);
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace vexo {
 
 // The marks, in upper case; a-z in a line match either case.
@@ -50,8 +52,6 @@ inline constexpr std::size_t kLogonAt = kLogonMark.find(' ') - 1;
 // A line of the log ends at CR LF, CR alone or LF alone.
 inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A colour code is "^" and a digit: the board writes them into its log
 // and never shows them, so they take no column.
 inline constexpr std::size_t kColourCodeBytes = 2;
@@ -60,7 +60,7 @@ inline constexpr std::size_t kColourCodeBytes = 2;
 // of a colour code.
 inline std::size_t SkipColourCodes(std::string_view line, std::size_t at) {
   while (line.size() - at >= kColourCodeBytes && line[at] == '^' &&
-         IsDigit(line[at + 1])) {
+         AsciiDigit(line[at + 1])) {
     at += kColourCodeBytes;
   }
   return at;

@@ -78,7 +78,7 @@ LogonLine LogonLineOf(std::string_view line, const NodeNumber& node) {
   if (!MarkAt(line, at, kLogonMark)) return LogonLine::kNone;
   at += kLogonMark.size();
   std::size_t digits = at;
-  while (digits < line.size() && IsDigit(line[digits])) ++digits;
+  while (digits < line.size() && AsciiDigit(line[digits])) ++digits;
   // The number must be followed by something in the line; a line end
   // ends the line where `line` runs on past it.
   if (digits == at || digits == line.size() || IsLineEnd(line[digits]))

@@ -160,12 +160,14 @@ class CallerIdRule {
 // stopping at the last logon line of the node; a log without one is read
 // whole, as one could stand anywhere before the last hit. The answer is
 // CallerIdRule's, told every line of the log from the last.
-// Every byte is read at most once; memory stays within a chunk and two cut
-// lines a thread, whatever the log holds. A log that turns out shorter
-// than its size said (cut short while read) fails with "Input past end of
-// file". Where such a failure, or a read failure, comes below the last
-// line with a hit and no logon line of any node stands above it, the log
-// is taken for one without logon lines: the hit gives the text.
+// Every byte is read at most once, but for a cut line's worth on either
+// side of each chunk, read again for the line that runs across its edge;
+// memory stays within a chunk and two cut lines a thread, whatever the log
+// holds. A log that turns out shorter than its size said (cut short while read)
+// fails with "Input past end of file". Where such a failure, or a read failure,
+// comes below the last line with a hit and no logon line of any node stands
+// above it, the log is taken for one without logon lines: the hit gives the
+// text.
 Result<LogScan> ScanBackward(const RandomReader& log, const NodeNumber& node,
                              const ScanOptions& options = {});
 
