@@ -185,7 +185,9 @@ void CheckLogonLine(const CheckScope& scope, const std::string& line,
 void CheckLogRead(const CheckScope& scope, const BoardLogs& logs,
                   const CheckedNode& node, const std::string& name) {
   const std::string where = Where(scope.files, name);
-  const LogLook look = LookAtLog(scope.files, name, node);
+  // The board's own logs are read once, for every check of them.
+  const LogLook* read = logs.Read(name);
+  const LogLook look = read ? *read : LookAtLog(scope.files, name, node);
   if (look.colour_codes) {
     scope.report.Line(Finding::Note, kSysopLogSubject, where,
                       "the board keeps its colour codes (^0 to ^9) in the "
@@ -246,6 +248,12 @@ bool BoardLogs::Told(const std::string& name, const Failure& failure) const {
     if (look->name == name && look->unreadable) return true;
   }
   return stopped && Absent(failure);
+}
+
+const LogLook* BoardLogs::Read(const std::string& name) const {
+  for (const LogLook* look : {&current, &previous, &node_log})
+    if (look->there && look->name == name) return look;
+  return nullptr;
 }
 
 const LogLook* BoardLogs::LatestLogon() const {

@@ -42,6 +42,8 @@ struct BoardLogs {
   // Where the node's latest logon line is, in its own log, SYSOP.LOG or
   // SYSOP1.LOG, newest first; nullptr when none holds one.
   const LogLook* LatestLogon() const;
+  // The look at the log `name` already read; nullptr when none was.
+  const LogLook* Read(const std::string& name) const;
 };
 
 // The board's logs, the node's own, and the one a run reads now, for
