@@ -108,8 +108,8 @@ SysopLogChoice ChooseSysopLog(const Session& session, std::string_view log_name,
   return ReadAndScan(session, log_name, node);
 }
 
-LoggedCallerId ReadSysopLog(Session& session, std::string_view log_name,
-                            const NodeNumber& node) {
+LogScan ReadSysopLog(Session& session, std::string_view log_name,
+                     const NodeNumber& node) {
   SysopLogChoice chosen = ChooseSysopLog(session, log_name, node);
   if (chosen.unopened) {
     throw FatalStop{*chosen.unopened, Unit::SysopLog, Op::Open};
@@ -117,8 +117,7 @@ LoggedCallerId ReadSysopLog(Session& session, std::string_view log_name,
   session.Log(kReadingLog);
   session.Progress(kReadingProgress);
   if (chosen.stop) throw *chosen.stop;
-  return {std::move(chosen.scan.raw), chosen.scan.mark_outside_window,
-          chosen.scan.logon_of_node};
+  return std::move(chosen.scan);
 }
 
 CallerId Classify(std::string raw, std::string_view area_code) {
@@ -147,7 +146,7 @@ CallerId Classify(std::string raw, std::string_view area_code) {
 }
 
 void ReportCaller(Session& session, const CallerId& caller,
-                  const DropFileValues& drop, const LoggedCallerId& logged) {
+                  const DropFileValues& drop, const LogScan& logged) {
   const std::string user =
       drop.caller_name + std::string(kOnNode) + drop.node.text();
   session.Log(std::string(kIdentified) + caller.number);
@@ -159,7 +158,7 @@ void ReportCaller(Session& session, const CallerId& caller,
   if (logged.mark_outside_window) {
     const std::string ignored =
         std::string(kMarkOutside) + WindowColumns() + std::string(kIgnored);
-    session.Log(ignored + std::string(logged.from_logon_line
+    session.Log(ignored + std::string(logged.logon_of_node
                                           ? kLogonLineTooLong
                                           : kStripColourCodes));
     session.Progress(ignored);

@@ -13,19 +13,6 @@
 
 namespace vexo {
 
-// The caller ID the run's sysop log holds for this call, as its scan
-// found it.
-struct LoggedCallerId {
-  // The caller-ID text of the last hit as found; empty when none.
-  std::string raw;
-  // A caller-ID mark stands outside the columns looked at in a line after
-  // the last hit (in any line, when there is none): see ReportCaller.
-  bool mark_outside_window = false;
-  // The text, and the mark outside, come from this call's logon line,
-  // whose columns count as the board shows it.
-  bool from_logon_line = false;
-};
-
 // The sysop log a run reads, as ChooseSysopLog finds it.
 struct SysopLogChoice {
   std::string name;  // its DOS name
@@ -52,8 +39,8 @@ SysopLogChoice ChooseSysopLog(const Session& session, std::string_view log_name,
 // which is refused before any byte is read); or when the log cannot be
 // read or turns out shorter than its size while it is read ("Input past
 // end of file").
-LoggedCallerId ReadSysopLog(Session& session, std::string_view log_name,
-                            const NodeNumber& node);
+LogScan ReadSysopLog(Session& session, std::string_view log_name,
+                     const NodeNumber& node);
 
 // The caller for `raw`, the caller-ID text as the scan found it:
 // - "Local" is the keyboard logon: class Local, number "Local";
@@ -72,6 +59,6 @@ CallerId Classify(std::string raw, std::string_view area_code);
 // progress line that tell the sysop a caller-ID mark was ignored: the
 // caller number may be an earlier caller's, or none.
 void ReportCaller(Session& session, const CallerId& caller,
-                  const DropFileValues& drop, const LoggedCallerId& logged);
+                  const DropFileValues& drop, const LogScan& logged);
 
 }  // namespace vexo

@@ -66,7 +66,7 @@ TEST(ReadSysopLog, TellsOfAMarkOutsideTheWindowAfterTheLastHit) {
     Board board;
     board.dir.Write("RG/SYSOP.LOG", c.log);
     // For a node without a logon line in the log: the last hit counts.
-    const LoggedCallerId scan =
+    const LogScan scan =
         ReadSysopLog(board.session, "RG\\SYSOP.LOG", NodeNumber("2"));
     EXPECT_EQ(scan.raw, c.raw) << c.name;
     EXPECT_EQ(scan.mark_outside_window, c.outside) << c.name;
@@ -197,10 +197,9 @@ TEST(CallerClass, FromTheRawCallerIdText) {
 
 TEST(ReportCaller, ThreeLogLinesThenThreeProgressLinesUntrimmed) {
   Board board;
-  ReportCaller(board.session,
-               {"6045551234", "604-555-1234", CallerClass::Number},
-               {"JOHN SMITH ", " 604-555-1234", NodeNumber(" 1"), "555"},
-               LoggedCallerId{});
+  ReportCaller(
+      board.session, {"6045551234", "604-555-1234", CallerClass::Number},
+      {"JOHN SMITH ", " 604-555-1234", NodeNumber(" 1"), "555"}, LogScan{});
   EXPECT_EQ(board.LogMessages(),
             (std::vector<std::string>{
                 " [VEXO]: Caller was identified as 604-555-1234",
@@ -230,8 +229,10 @@ TEST(ReportCaller, AMarkOutsideTheWindowIsToldAfterTheReport) {
     ReportCaller(board.session,
                  {"5559876", "604-555-9876", CallerClass::Number},
                  {"JOHN SMITH", "604-555-1234", NodeNumber("1"), "555"},
-                 LoggedCallerId{"5559876", /*mark_outside_window=*/true,
-                                c.from_logon_line});
+                 LogScan{.found = true,
+                         .raw = "5559876",
+                         .mark_outside_window = true,
+                         .logon_of_node = c.from_logon_line});
     EXPECT_EQ(board.LogMessages(),
               (std::vector<std::string>{
                   " [VEXO]: Caller was identified as 604-555-9876",
@@ -250,8 +251,7 @@ TEST(ReportCaller, AMarkOutsideTheWindowIsToldAfterTheReport) {
 
 TEST(ReportCaller, EmptyValuesLeaveTheTextsAdjacent) {
   Board board;
-  ReportCaller(board.session, {"", "604--", CallerClass::None}, {},
-               LoggedCallerId{});
+  ReportCaller(board.session, {"", "604--", CallerClass::None}, {}, LogScan{});
   EXPECT_EQ(board.LogMessages()[2], " [VEXO]: User name is  on Node: ");
   EXPECT_EQ(board.ScreenLines()[1], "-=[ Number in Door file is  ]=-");
 }

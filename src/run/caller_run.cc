@@ -62,7 +62,7 @@ CallerRunOutcome RunCallerIdentification(Session& session) {
   const DailyData daily = CheckDailyData(session);
   const DropFileValues drop = ReadDropFile(session);
   const std::string log_name = SelectSysopLog(session, daily, drop.node.text());
-  LoggedCallerId logged = ReadSysopLog(session, log_name, drop.node);
+  LogScan logged = ReadSysopLog(session, log_name, drop.node);
   CallerRunOutcome outcome;
   const CallerId& caller = outcome.caller =
       Classify(std::move(logged.raw), session.config.AreaCode);
