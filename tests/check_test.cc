@@ -325,6 +325,19 @@ TEST(Check, EachMistakeIsNamedWithWhatToChange) {
         "SYSOP1.LOG: Path/File access error (a FIFO, not a file): a run "
         "reads it after the board's daily maintenance"},
        "1 problem, 1 warning"},
+      {"VEXO.DDF a FIFO",
+       [](CheckedBoard& b) {
+         fs::remove(b.board.Path("RG/VEXO/NODE1/VEXO.DDF"));
+         ASSERT_EQ(
+             mkfifo(b.board.Path("RG/VEXO/NODE1/VEXO.DDF").c_str(), 0644), 0);
+       },
+       node1,
+       "RG",
+       {"problem VEXO.DDF: C:/RG/VEXO/NODE1/VEXO.DDF -> ",
+        "VEXO.DDF: Path/File access error (a FIFO, not a file): a run stops "
+        "on it",
+        "note    Next run: ", "a run stops on C:/RG/VEXO/NODE1/VEXO.DDF"},
+       "1 problem, no warnings"},
       {"SYSOP.LOG a directory on a board of one node",
        [&multitasking_no](CheckedBoard& b) {
          multitasking_no(b);

@@ -212,11 +212,23 @@ void CheckLogRead(const CheckScope& scope, const BoardLogs& logs,
 }
 
 // The log a run reads now, as the run's own choice finds it.
-void CheckSysopLog(const CheckScope& scope, const BoardLogs& logs,
+void CheckSysopLog(const CheckScope& scope, BoardLogs& logs,
                    const CheckedNode& node) {
-  const std::string picked =
-      PickedSysopLog(scope.config, ReadDailyDate(scope.aside),
-                     scope.session.host.clock.Now(), node.text);
+  // The daily data file picks the log; one a run cannot read stops it
+  // before any log is chosen.
+  std::optional<std::string> stored;
+  if (const std::optional<FatalStop> stop =
+          StopOfStep([&] { stored = ReadDailyDate(scope.aside); })) {
+    logs.daily_data = stop->failure;
+    scope.report.Line(
+        Finding::Problem, kDailyDataName,
+        Where(scope.files, scope.aside.InConfigDir(kDailyDataName)),
+        FailureText(stop->failure) + ": a run stops on it",
+        "remove what stands there: a run makes VEXO.DDF itself");
+    return;
+  }
+  const std::string picked = PickedSysopLog(
+      scope.config, stored, scope.session.host.clock.Now(), node.text);
   SysopLogChoice chosen = ChooseSysopLog(scope.aside, picked, node.node);
   const std::string where = Where(scope.files, chosen.name);
   if (chosen.unopened || chosen.stop) {
@@ -247,6 +259,7 @@ bool BoardLogs::Told(const std::string& name, const Failure& failure) const {
   for (const LogLook* look : {&current, &previous, &node_log}) {
     if (look->name == name && look->unreadable) return true;
   }
+  if (daily_data && daily_data->dos_name == name) return true;
   return stopped && Absent(failure);
 }
 

@@ -35,6 +35,9 @@ struct BoardLogs {
   bool stopped = false;
   // The node is none that the board's logs show.
   bool strange = false;
+  // VEXO.DDF stands there but cannot be read (a FIFO, a device): a run
+  // stops on it before any log.
+  std::optional<Failure> daily_data;
 
   // Whether the failure of the log a run reads has been told already: a
   // log that is no plain file, or the log of a node that is not running.
