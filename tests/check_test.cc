@@ -181,6 +181,22 @@ TEST(Check, EachMistakeIsNamedWithWhatToChange) {
         "moved some node's logon line there"},
        "1 problem, 1 warning",
        {"node '", "node \""}},
+      {"MESSAGE AUTOPWD the message file's last line",
+       [](CheckedBoard& b) {
+         const std::string name = "RG/VEXO/NODE1/TARNWEB.MSG";
+         std::string text = b.board.Read(name);
+         text.resize(text.find("  MESSAGE AUTOPWD\r\n") +
+                     std::string("  MESSAGE AUTOPWD\r\n").size());
+         b.board.Write(name, text);
+       },
+       node1,
+       "RG",
+       {"problem Message Input: C:/RG/VEXO/NODE1/TARNWEB.MSG -> ",
+        "MESSAGE AUTOPWD (the password file of validated callers) at line ",
+        " is the file's last line: a run stops on it",
+        "problem Next run: ",
+        "MESSAGE AUTOPWD is the last line of the file"},
+       "2 problems, no warnings"},
       {"a drop file of a node the board does not have",
        [](CheckedBoard& b) { b.SetDropFileLine(4, "7"); },
        node1,

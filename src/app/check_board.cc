@@ -122,6 +122,16 @@ void CheckSection(const CheckScope& scope,
     return IsSectionEnd(WithoutLeadingBlanks(l));
   });
   const std::string line_no = std::to_string(at - lines.begin() + 1);
+  if (!s.end_needed && at + 1 == lines.end()) {
+    // The password file is copied from the line after the header: with
+    // none, the run stops there, however the rest may go.
+    report.Line(Finding::Problem, subject, where,
+                section + " at line " + line_no +
+                    " is the file's last line: a run stops on it",
+                "put the password file's lines after it, ended by " +
+                    std::string(kEndMessage));
+    return;
+  }
   if (end == lines.end()) {
     report.Line(s.end_needed ? Finding::Problem : Finding::Warning, subject,
                 where,
